@@ -1,0 +1,61 @@
+#include "kit/foundation/paths.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+namespace kit::paths {
+namespace fs = std::filesystem;
+
+namespace {
+const char* home()
+{
+    const char* h = std::getenv("INKWRIGHT_HOME");
+    return (h && *h) ? h : nullptr;
+}
+
+fs::path standard(QStandardPaths::StandardLocation where)
+{
+    return fs::path(QStandardPaths::writableLocation(where).toStdString());
+}
+} // namespace
+
+fs::path documents()
+{
+    if (const char* h = home())
+        return fs::path(h) / "Documents";
+    return standard(QStandardPaths::DocumentsLocation) / "Inkwright";
+}
+
+fs::path applicationSupport()
+{
+    if (const char* h = home())
+        return fs::path(h) / "Application Support" / "Inkwright";
+    return standard(QStandardPaths::GenericDataLocation) / "Inkwright";
+}
+
+fs::path settingsFile()
+{
+    if (const char* h = home())
+        return fs::path(h) / "Preferences" / "Inkwright.ini";
+    return standard(QStandardPaths::GenericConfigLocation) / "Inkwright" / "Inkwright.ini";
+}
+
+fs::path resources()
+{
+    if (const char* r = std::getenv("INKWRIGHT_RESOURCES"); r && *r)
+        return fs::path(r);
+    if (QCoreApplication::instance())
+        return fs::path(QCoreApplication::applicationDirPath().toStdString()) / "resources";
+    return fs::current_path() / "resources";
+}
+
+bool ensureDirectory(const fs::path& dir)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return fs::is_directory(dir, ec);
+}
+
+} // namespace kit::paths
