@@ -1,0 +1,96 @@
+#pragma once
+// The entity model of a store, declared in code. An entity is one table; an attribute is one
+// column of one of six kinds. Opening a store with a model creates missing tables and columns
+// (lightweight migration: entities and attributes may be added, never changed or removed).
+//
+//     kit::store::Model model;
+//     model.entity("Page")
+//         .text("pagePadID", kit::store::Indexed)
+//         .integer("pageNO")
+//         .image("drawdata", std::make_shared<MyPngTransformer>());
+//
+// Names must be plain identifiers (letters, digits, "_", not starting with a digit).
+
+#include <QAnyStringView>
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace kit::store {
+
+enum class AttributeKind {
+    Text,    // QString
+    Integer, // qint64
+    Decimal, // single precision; read back as the float's value in a double
+    Date,    // QDateTime, millisecond resolution
+    Boolean, // bool
+    Image,   // a value (normally QImage) stored as bytes through a ValueTransformer
+};
+
+// Turns an attribute's value into the bytes stored in the file and back. Called on whichever
+// thread saves or reads the row (the main thread or the store's writer thread), so it must not
+// touch shared state.
+class ValueTransformer {
+public:
+    virtual ~ValueTransformer() = default;
+    // The stored form of value; an empty array stores no value.
+    virtual QByteArray transformedValue(const QVariant& value) const = 0;
+    // The value of stored bytes; a null QVariant when they cannot be read.
+    virtual QVariant reverseTransformedValue(const QByteArray& data) const = 0;
+    virtual bool allowsReverseTransformation() const { return true; }
+};
+
+// Attribute options.
+enum AttributeOption { NoOption = 0, Indexed = 1 };
+
+struct Attribute {
+    QString name;
+    AttributeKind kind = AttributeKind::Text;
+    std::shared_ptr<const ValueTransformer> transformer; // Image attributes only
+    bool indexed = false;
+};
+
+class Entity {
+public:
+    explicit Entity(QString name) : name_(std::move(name)) {}
+
+    Entity& text(const QString& name, AttributeOption option = NoOption);
+    Entity& integer(const QString& name, AttributeOption option = NoOption);
+    Entity& decimal(const QString& name, AttributeOption option = NoOption);
+    Entity& date(const QString& name, AttributeOption option = NoOption);
+    Entity& boolean(const QString& name, AttributeOption option = NoOption);
+    Entity& image(const QString& name, std::shared_ptr<const ValueTransformer> transformer);
+
+    const QString& name() const { return name_; }
+    const std::vector<Attribute>& attributes() const { return attributes_; }
+    // Index of the attribute in attributes(), or -1.
+    int indexOf(QAnyStringView attribute) const;
+    const Attribute* find(QAnyStringView attribute) const;
+
+private:
+    Entity& add(const QString& name, AttributeKind kind, AttributeOption option,
+                std::shared_ptr<const ValueTransformer> transformer = {});
+    QString name_;
+    std::vector<Attribute> attributes_;
+};
+
+class Model {
+public:
+    // Adds an entity (or returns the one of that name) for declaring its attributes.
+    Entity& entity(const QString& name);
+
+    const std::vector<std::shared_ptr<Entity>>& entities() const { return entities_; }
+    int indexOf(QAnyStringView entity) const;
+    const Entity* find(QAnyStringView entity) const;
+
+private:
+    std::vector<std::shared_ptr<Entity>> entities_;
+};
+
+// True when name can be used as an entity or attribute name.
+bool isValidName(QAnyStringView name);
+
+} // namespace kit::store

@@ -1,0 +1,37 @@
+#pragma once
+// The one error discipline of the store: every operation that can fail reports a Status. A Status is
+// a small value (a code and a message for the log); Ok is the default.
+
+#include <QString>
+
+namespace kit::store {
+
+struct Status {
+    enum class Code {
+        Ok,
+        NotOpen,          // the store (or context) is closed
+        UnknownEntity,    // the model has no such entity
+        UnknownAttribute, // the entity has no such attribute, or it cannot be used that way
+        InvalidPredicate, // the predicate text could not be parsed, or its arguments do not fit
+        Busy,             // another connection held the file for longer than the busy timeout
+        Io,               // the file could not be read or written
+        Full,             // the disk (or a quota) is full
+        Corrupt,          // the file is not a valid store
+        Invalid,          // a caller error that is none of the above (bad path, wrong thread...)
+        Error,            // any other failure of the database engine
+    };
+
+    Code code = Code::Ok;
+    QString message;
+
+    bool ok() const { return code == Code::Ok; }
+    explicit operator bool() const { return ok(); }
+
+    static Status success() { return {}; }
+    static Status failure(Code code, QString message) { return {code, std::move(message)}; }
+};
+
+// "Io: disk I/O error (while saving)" and the like, for logs.
+QString describe(const Status& status);
+
+} // namespace kit::store

@@ -1,0 +1,170 @@
+#pragma once
+// The object store: rows of the entities of a Model, kept in one SQLite file (journal mode WAL).
+//
+// How to use:
+//     kit::store::Store store;
+//     if (auto s = store.open(path, model); !s) kit::log(kit::store::describe(s));
+//     auto page = store.create("Page");                     // a new row in the main context
+//     page.setText("pagePadID", padId); page.setInteger("pageNO", 1);
+//     store.save();                                         // one transaction, synchronous
+//     auto pages = store.fetchAll("Page", "pageNO", true, Predicate("(pagePadID == %@)", {padId}));
+//     auto one = store.fetchFirst("Page", Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, 2}));
+//     const auto id = one.id();                              // capture on the main thread...
+//     store.saveInBlock([id, html](Context& c) {             // ...runs on the writer thread
+//         if (auto row = c.object(id)) row.setText("text", html);
+//     }, [](const Status& s) { /* main thread, after the main context has the change */ });
+//     store.close();
+//
+// Contexts. The main context (main thread) holds the rows that the application reads and changes;
+// changes stay in memory until save(). Fetches see the main context's unsaved changes: new rows
+// that match, changed rows judged by their changed values, deleted rows left out. Block saves run
+// on one private writer thread, in the order they were requested, each in a fresh context of its
+// own that sees only the file; its changes are written in one transaction, then merged into the
+// main context's rows (attributes that the main context itself changed and has not saved keep the
+// main context's value), then the completion runs on the main thread.
+//
+// Errors: every operation leaves its Status in lastStatus(); failed fetches return nothing, log
+// the error and leave the file untouched. A failed save rolls its transaction back and keeps the
+// context's changes, so a later save can write them.
+
+#include "kit/store/model.h"
+#include "kit/store/object.h"
+#include "kit/store/predicate.h"
+#include "kit/store/status.h"
+
+#include <QAnyStringView>
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kit::store {
+
+namespace detail {
+class Connection;
+struct ContextState;
+struct StoreShared;
+} // namespace detail
+
+// A set of rows being read and changed on one thread, over one connection to the file.
+class Context {
+public:
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    ~Context();
+
+    // Reading. Rows come back in no particular order unless a sort key is given; sorting puts rows
+    // without a value first when ascending. A default Predicate matches every row.
+    std::vector<Object> fetchAll(QAnyStringView entity);
+    std::vector<Object> fetchAll(QAnyStringView entity, QAnyStringView sortKey, bool ascending,
+                                 const Predicate& where = {});
+    std::vector<Object> fetch(QAnyStringView entity, const Predicate& where);
+    // The first matching row (in sort order when a sort key is given), or a null Object.
+    Object fetchFirst(QAnyStringView entity, const Predicate& where = {}, QAnyStringView sortKey = {},
+                      bool ascending = true);
+    // How many rows match; -1 on error.
+    int count(QAnyStringView entity, const Predicate& where = {});
+    // The row with this identity in this context (fetched from the file when this context has not
+    // seen it yet), or a null Object when the file has no such row or it was deleted here.
+    Object object(const ObjectId& id);
+
+    // Writing. create() returns a new row with no values; remove() deletes a row at the next save
+    // (a row created and removed before a save never reaches the file).
+    Object create(QAnyStringView entity);
+    void remove(const Object& object);
+
+    // Writes every change of this context to the file in one transaction and returns when it is
+    // there. Returns Ok at once when there is nothing to write.
+    Status save();
+    bool hasChanges() const;
+
+    // The outcome of the last operation of this context.
+    const Status& lastStatus() const;
+
+private:
+    friend class Store;
+    friend class Object;
+    Context(std::shared_ptr<detail::StoreShared> shared, detail::Connection* connection);
+    std::shared_ptr<detail::ContextState> state_;
+};
+
+class Store {
+public:
+    Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+    // Closes the store (see close()).
+    ~Store();
+
+    // Opening and closing. open() creates the file when missing, adds missing tables and columns
+    // and sets journal mode WAL; the folder must exist. The model is copied. Returns Io (or
+    // another engine code) when the file cannot be opened, Corrupt when it is not a database.
+    Status open(const std::filesystem::path& file, const Model& model);
+    bool isOpen() const;
+    // The path given to open() (empty when closed): the file actually in use.
+    const std::filesystem::path& path() const;
+    const Model& model() const;
+    // Waits for every requested block save to be written, then closes the file. Unsaved changes of
+    // the main context are dropped; save() first to keep them. Rows held by callers stay readable
+    // (values already loaded) but can no longer be saved.
+    void close();
+
+    // The main context (main thread only) and shorthands for its operations.
+    Context& context();
+    std::vector<Object> fetchAll(QAnyStringView entity) { return context().fetchAll(entity); }
+    std::vector<Object> fetchAll(QAnyStringView entity, QAnyStringView sortKey, bool ascending,
+                                 const Predicate& where = {})
+    {
+        return context().fetchAll(entity, sortKey, ascending, where);
+    }
+    std::vector<Object> fetch(QAnyStringView entity, const Predicate& where) { return context().fetch(entity, where); }
+    Object fetchFirst(QAnyStringView entity, const Predicate& where = {}, QAnyStringView sortKey = {},
+                      bool ascending = true)
+    {
+        return context().fetchFirst(entity, where, sortKey, ascending);
+    }
+    int count(QAnyStringView entity, const Predicate& where = {}) { return context().count(entity, where); }
+    Object create(QAnyStringView entity) { return context().create(entity); }
+    void remove(const Object& object) { context().remove(object); }
+    Status save() { return context().save(); }
+    bool hasChanges() { return context().hasChanges(); }
+    const Status& lastStatus() { return context().lastStatus(); }
+
+    // Block saves. block runs later on the store's writer thread with a fresh context; whatever it
+    // changes there is saved in one transaction (nothing is written when it changes nothing). Then,
+    // on the main thread (kit::clock().postToMain), the changes are merged into the main context
+    // and completion (optional) runs with the save's status. Blocks run in request order. block
+    // must capture values, not main-thread objects: use Object::id() and Context::object().
+    void saveInBlock(std::function<void(Context&)> block, std::function<void(const Status&)> completion = {});
+    // Blocks the calling thread until every block save requested so far has been written (their
+    // merges and completions are then waiting on the main thread's queue).
+    void waitForBlockSaves();
+
+    // Whole-file operations.
+    // Writes a consistent copy of the file's committed content to destination (replaced
+    // atomically when it exists), while the store stays open and in use.
+    Status copySnapshot(const std::filesystem::path& destination);
+    // Replaces this store's file by incoming: incoming is validated first (PRAGMA integrity_check
+    // and every entity table of the model present); when it is bad nothing changes and the store
+    // stays open. Otherwise the store is closed (as close()) and the file replaced as
+    // replaceFile() does. The store is closed afterwards; open it again to use the new content.
+    Status replaceWith(const std::filesystem::path& incoming);
+
+    // Replaces the (closed) store file target by a validated copy of incoming: the copy is made
+    // beside target, the old file's -wal and -shm files are removed (so that the old journal is
+    // never applied to the new file), and the copy is renamed over target atomically. incoming is
+    // left as it was.
+    static Status replaceFile(const std::filesystem::path& target, const std::filesystem::path& incoming,
+                              const Model& model);
+    // Checks that file is a sound store of model (integrity check, every entity table present).
+    static Status validateFile(const std::filesystem::path& file, const Model& model);
+
+private:
+    std::shared_ptr<detail::StoreShared> shared_;
+    std::unique_ptr<Context> main_;
+    std::filesystem::path path_;
+};
+
+} // namespace kit::store
