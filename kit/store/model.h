@@ -79,6 +79,13 @@ private:
 
 class Model {
 public:
+    Model() = default;
+    // Copies are deep: a store keeps its own copy of the model it was opened with.
+    Model(const Model& other);
+    Model& operator=(const Model& other);
+    Model(Model&&) = default;
+    Model& operator=(Model&&) = default;
+
     // Adds an entity (or returns the one of that name) for declaring its attributes.
     Entity& entity(const QString& name);
 

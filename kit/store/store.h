@@ -44,6 +44,7 @@ namespace kit::store {
 
 namespace detail {
 class Connection;
+struct ContextAccess;
 struct ContextState;
 struct StoreShared;
 } // namespace detail
@@ -85,7 +86,7 @@ public:
 
 private:
     friend class Store;
-    friend class Object;
+    friend struct detail::ContextAccess;
     Context(std::shared_ptr<detail::StoreShared> shared, detail::Connection* connection);
     std::shared_ptr<detail::ContextState> state_;
 };

@@ -1,0 +1,555 @@
+#include "kit/store/store.h"
+
+#include "kit/foundation/log.h"
+#include "kit/store/detail/connection.h"
+#include "kit/store/detail/predicate_tree.h"
+#include "kit/store/detail/state.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kit::store {
+
+using namespace detail;
+
+// ---- ContextState -------------------------------------------------------------------------------
+
+namespace detail {
+
+ContextState::~ContextState()
+{
+    for (auto& [key, weak] : rows)
+        if (auto row = weak.lock())
+            row->context = nullptr;
+    for (auto& [key, row] : changes)
+        row->context = nullptr;
+}
+
+const Entity& ContextState::entity(int index) const
+{
+    return *shared->model.entities()[size_t(index)];
+}
+
+Status ContextState::setLast(Status s)
+{
+    if (!s.ok())
+        kit::log(QStringLiteral("store: %1").arg(describe(s)));
+    last = s;
+    return s;
+}
+
+std::shared_ptr<Row> ContextState::live(const RowKey& key)
+{
+    auto it = rows.find(key);
+    if (it == rows.end())
+        return nullptr;
+    auto row = it->second.lock();
+    if (!row)
+        rows.erase(it);
+    return row;
+}
+
+void ContextState::remember(const std::shared_ptr<Row>& row)
+{
+    rows[{row->entity, row->key}] = row;
+    if (rows.size() >= sweepAt) {
+        std::erase_if(rows, [](const auto& entry) { return entry.second.expired(); });
+        sweepAt = std::max<size_t>(1024, rows.size() * 2);
+    }
+}
+
+void ContextState::noteChanged(const std::shared_ptr<Row>& row)
+{
+    if (changes.emplace(RowKey{row->entity, row->key}, row).second)
+        ++changesPerEntity[size_t(row->entity)];
+}
+
+void ContextState::forget(const std::shared_ptr<Row>& row)
+{
+    const RowKey key{row->entity, row->key};
+    if (changes.erase(key))
+        --changesPerEntity[size_t(row->entity)];
+    rows.erase(key);
+}
+
+bool ContextState::loadImage(Row& row, int a)
+{
+    if (!connection)
+        return false;
+    if (row.inserted) {
+        row.loaded[size_t(a)] = 1;
+        return true;
+    }
+    const Attribute& attr = row.info->attributes()[size_t(a)];
+    Statement st(*connection, QStringLiteral("SELECT %1 FROM %2 WHERE \"_pk\" = ?")
+                                  .arg(quoted(attr.name), quoted(row.info->name())));
+    st.bind(1, QVariant::fromValue<qlonglong>(row.key));
+    QVariant value;
+    if (st.next()) {
+        if (!st.isNull(0))
+            value = attr.transformer->reverseTransformedValue(st.blob(0));
+    }
+    if (!st.status().ok()) {
+        setLast(st.status());
+        return false;
+    }
+    row.values[size_t(a)] = value;
+    row.loaded[size_t(a)] = 1;
+    return true;
+}
+
+void ContextState::merge(const ChangeSet& set)
+{
+    for (const auto& update : set.updates) {
+        auto row = live(update.row);
+        if (!row || row->deleted)
+            continue;
+        for (const auto& [a, value] : update.values) {
+            // This context's own unsaved change wins; it is written with its next save.
+            if (row->changed[size_t(a)])
+                continue;
+            row->values[size_t(a)] = value;
+            row->loaded[size_t(a)] = 1;
+        }
+    }
+    for (const auto& key : set.deletions) {
+        if (auto row = live(key)) {
+            row->deleted = true;
+            forget(row);
+        }
+    }
+}
+
+// Builds and reads contexts for the store and its writer thread.
+struct ContextAccess {
+    static std::unique_ptr<Context> make(std::shared_ptr<StoreShared> shared, Connection* connection)
+    {
+        return std::unique_ptr<Context>(new Context(std::move(shared), connection));
+    }
+    static const std::shared_ptr<ContextState>& state(const Context& c) { return c.state_; }
+};
+
+std::unique_ptr<Context> makeContext(std::shared_ptr<StoreShared> shared, Connection* connection)
+{
+    return ContextAccess::make(std::move(shared), connection);
+}
+
+std::shared_ptr<ContextState> stateOf(const Context& context)
+{
+    return ContextAccess::state(context);
+}
+
+} // namespace detail
+
+// ---- Context ------------------------------------------------------------------------------------
+
+Context::Context(std::shared_ptr<StoreShared> shared, Connection* connection)
+    : state_(std::make_shared<ContextState>())
+{
+    state_->connection = connection;
+    if (shared)
+        state_->changesPerEntity.assign(shared->model.entities().size(), 0);
+    state_->shared = std::move(shared);
+}
+
+Context::~Context() = default;
+
+const Status& Context::lastStatus() const
+{
+    return state_->last;
+}
+
+bool Context::hasChanges() const
+{
+    return !state_->changes.empty();
+}
+
+namespace {
+
+Status notOpen()
+{
+    return Status::failure(Status::Code::NotOpen, QStringLiteral("the store is not open"));
+}
+
+// The row for the current result of a select statement: the held one when there is one (it may
+// carry unsaved changes), else a new one filled from the columns.
+std::shared_ptr<Row> materialize(ContextState& s, int entity, const Statement& st)
+{
+    const RowKey key{entity, st.integer(0)};
+    if (auto held = s.live(key))
+        return held;
+    const auto& info = s.shared->model.entities()[size_t(entity)];
+    auto row = std::make_shared<Row>();
+    row->context = &s;
+    row->info = info;
+    row->entity = entity;
+    row->key = key.key;
+    const size_t n = info->attributes().size();
+    row->values.resize(n);
+    row->loaded.assign(n, 0);
+    row->changed.assign(n, 0);
+    const auto& plain = s.shared->sql[size_t(entity)].plain;
+    for (size_t c = 0; c < plain.size(); ++c) {
+        const int a = plain[c];
+        row->values[size_t(a)] = fromStored(info->attributes()[size_t(a)].kind, st.value(int(c) + 1));
+        row->loaded[size_t(a)] = 1;
+    }
+    s.remember(row);
+    return row;
+}
+
+struct Query {
+    int entity = -1;
+    int sort = -1;
+    bool ascending = true;
+    CompiledPredicate where;
+};
+
+Status prepare(ContextState& s, QAnyStringView entity, const Predicate& where, QAnyStringView sortKey,
+               bool ascending, Query& q)
+{
+    if (!s.connection)
+        return notOpen();
+    q.entity = s.shared->model.indexOf(entity);
+    if (q.entity < 0)
+        return Status::failure(Status::Code::UnknownEntity, QStringLiteral("no entity %1").arg(entity.toString()));
+    const Entity& info = s.entity(q.entity);
+    if (!where.isValid())
+        return Status::failure(Status::Code::InvalidPredicate, where.error());
+    if (Status st = compilePredicate(where.root().get(), info, q.where); !st)
+        return Status::failure(st.code, QStringLiteral("%1 in \"%2\"").arg(st.message, where.format()));
+    if (!sortKey.isEmpty()) {
+        q.sort = info.indexOf(sortKey);
+        if (q.sort < 0 || info.attributes()[size_t(q.sort)].kind == AttributeKind::Image)
+            return Status::failure(Status::Code::UnknownAttribute,
+                                   QStringLiteral("%1 cannot be sorted by %2").arg(info.name(), sortKey.toString()));
+    }
+    q.ascending = ascending;
+    return {};
+}
+
+// The rows of a prepared query, with this context's unsaved changes applied.
+Status run(ContextState& s, const Query& q, bool firstOnly, std::vector<std::shared_ptr<Row>>& out)
+{
+    const bool pending = s.changesPerEntity[size_t(q.entity)] > 0;
+    QString sql = s.shared->sql[size_t(q.entity)].select;
+    if (!q.where.all)
+        sql += QStringLiteral(" WHERE ") + q.where.sql;
+    if (q.sort >= 0)
+        sql += QStringLiteral(" ORDER BY %1 %2, \"_pk\"")
+                   .arg(quoted(s.entity(q.entity).attributes()[size_t(q.sort)].name),
+                        q.ascending ? QLatin1String("ASC") : QLatin1String("DESC"));
+    if (firstOnly && !pending)
+        sql += QStringLiteral(" LIMIT 1");
+    Statement st(*s.connection, sql);
+    for (size_t i = 0; i < q.where.binds.size(); ++i)
+        st.bind(int(i) + 1, q.where.binds[i]);
+    while (st.next()) {
+        auto row = materialize(s, q.entity, st);
+        // Rows with unsaved changes are judged below by their values in memory.
+        if (pending && s.changes.contains({row->entity, row->key}))
+            continue;
+        if (row->deleted)
+            continue;
+        out.push_back(std::move(row));
+    }
+    if (!st.status().ok())
+        return st.status();
+    if (!pending)
+        return {};
+    const auto first = s.changes.lower_bound({q.entity, std::numeric_limits<std::int64_t>::min()});
+    for (auto it = first; it != s.changes.end() && it->first.entity == q.entity; ++it) {
+        const auto& row = it->second;
+        if (!row->deleted && matches(q.where, row->values))
+            out.push_back(row);
+    }
+    if (q.sort >= 0) {
+        const AttributeKind kind = s.entity(q.entity).attributes()[size_t(q.sort)].kind;
+        const size_t a = size_t(q.sort);
+        std::stable_sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
+            const int c = compareValues(kind, x->values[a], y->values[a]);
+            if (c != 0)
+                return q.ascending ? c < 0 : c > 0;
+            return x->key < y->key;
+        });
+    }
+    if (firstOnly && out.size() > 1)
+        out.resize(1);
+    return {};
+}
+
+} // namespace
+
+std::vector<Object> Context::fetchAll(QAnyStringView entity)
+{
+    return fetchAll(entity, {}, true, Predicate());
+}
+
+std::vector<Object> Context::fetch(QAnyStringView entity, const Predicate& where)
+{
+    return fetchAll(entity, {}, true, where);
+}
+
+std::vector<Object> Context::fetchAll(QAnyStringView entity, QAnyStringView sortKey, bool ascending,
+                                      const Predicate& where)
+{
+    ContextState& s = *state_;
+    Query q;
+    std::vector<std::shared_ptr<Row>> rows;
+    Status st = prepare(s, entity, where, sortKey, ascending, q);
+    if (st)
+        st = run(s, q, false, rows);
+    s.setLast(st);
+    std::vector<Object> out;
+    if (!st)
+        return out;
+    out.reserve(rows.size());
+    for (auto& r : rows)
+        out.push_back(Object(std::move(r)));
+    return out;
+}
+
+Object Context::fetchFirst(QAnyStringView entity, const Predicate& where, QAnyStringView sortKey, bool ascending)
+{
+    ContextState& s = *state_;
+    Query q;
+    std::vector<std::shared_ptr<Row>> rows;
+    Status st = prepare(s, entity, where, sortKey, ascending, q);
+    if (st)
+        st = run(s, q, true, rows);
+    s.setLast(st);
+    if (!st || rows.empty())
+        return {};
+    return Object(std::move(rows.front()));
+}
+
+int Context::count(QAnyStringView entity, const Predicate& where)
+{
+    ContextState& s = *state_;
+    Query q;
+    Status st = prepare(s, entity, where, {}, true, q);
+    if (!st) {
+        s.setLast(st);
+        return -1;
+    }
+    if (s.changesPerEntity[size_t(q.entity)] > 0) {
+        std::vector<std::shared_ptr<Row>> rows;
+        st = run(s, q, false, rows);
+        s.setLast(st);
+        return st ? int(rows.size()) : -1;
+    }
+    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(s.entity(q.entity).name()));
+    if (!q.where.all)
+        sql += QStringLiteral(" WHERE ") + q.where.sql;
+    Statement stmt(*s.connection, sql);
+    for (size_t i = 0; i < q.where.binds.size(); ++i)
+        stmt.bind(int(i) + 1, q.where.binds[i]);
+    int n = stmt.next() ? int(stmt.integer(0)) : -1;
+    if (!stmt.status().ok()) {
+        s.setLast(stmt.status());
+        return -1;
+    }
+    s.setLast({});
+    return n;
+}
+
+Object Context::object(const ObjectId& id)
+{
+    ContextState& s = *state_;
+    if (!s.connection) {
+        s.setLast(notOpen());
+        return {};
+    }
+    if (id.entity < 0 || size_t(id.entity) >= s.shared->model.entities().size()) {
+        s.setLast(Status::failure(Status::Code::UnknownEntity, QStringLiteral("no such entity")));
+        return {};
+    }
+    s.setLast({});
+    if (auto row = s.live({id.entity, id.key}))
+        return row->deleted ? Object() : Object(row);
+    Statement st(*s.connection, s.shared->sql[size_t(id.entity)].select + QStringLiteral(" WHERE \"_pk\" = ?"));
+    st.bind(1, QVariant::fromValue<qlonglong>(id.key));
+    std::shared_ptr<Row> row;
+    if (st.next())
+        row = materialize(s, id.entity, st);
+    if (!st.status().ok()) {
+        s.setLast(st.status());
+        return {};
+    }
+    return row ? Object(row) : Object();
+}
+
+Object Context::create(QAnyStringView entity)
+{
+    ContextState& s = *state_;
+    if (!s.connection) {
+        s.setLast(notOpen());
+        return {};
+    }
+    const int e = s.shared->model.indexOf(entity);
+    if (e < 0) {
+        s.setLast(Status::failure(Status::Code::UnknownEntity, QStringLiteral("no entity %1").arg(entity.toString())));
+        return {};
+    }
+    const auto& info = s.shared->model.entities()[size_t(e)];
+    auto row = std::make_shared<Row>();
+    row->context = &s;
+    row->info = info;
+    row->entity = e;
+    row->key = s.shared->allocateKey(e);
+    const size_t n = info->attributes().size();
+    row->values.resize(n);
+    row->loaded.assign(n, 1);
+    row->changed.assign(n, 0);
+    row->inserted = true;
+    s.remember(row);
+    s.noteChanged(row);
+    s.setLast({});
+    return Object(row);
+}
+
+void Context::remove(const Object& object)
+{
+    ContextState& s = *state_;
+    const auto& row = object.row_;
+    if (!row || row->deleted)
+        return;
+    if (row->context != &s) {
+        s.setLast(Status::failure(Status::Code::Invalid, QStringLiteral("a row of another context cannot be removed here")));
+        return;
+    }
+    row->deleted = true;
+    if (row->inserted) {
+        // Never written: it simply goes away.
+        s.forget(row);
+        return;
+    }
+    s.noteChanged(row);
+}
+
+namespace {
+
+struct WriteOp {
+    std::shared_ptr<Row> row;
+    QString sql;
+    std::vector<QVariant> binds;
+};
+
+// The stored form of attribute a of row, images encoded by their transformer.
+Status storedValue(const Row& row, int a, QVariant& out)
+{
+    const Attribute& attr = row.info->attributes()[size_t(a)];
+    const QVariant& v = row.values[size_t(a)];
+    if (attr.kind != AttributeKind::Image) {
+        out = toStored(attr.kind, v);
+        return {};
+    }
+    if (v.isNull()) {
+        out = QVariant();
+        return {};
+    }
+    const QByteArray data = attr.transformer->transformedValue(v);
+    if (data.isEmpty())
+        return Status::failure(Status::Code::Error,
+                               QStringLiteral("%1.%2 could not be encoded").arg(row.info->name(), attr.name));
+    out = data;
+    return {};
+}
+
+} // namespace
+
+Status Context::save()
+{
+    ContextState& s = *state_;
+    if (!s.connection)
+        return s.setLast(notOpen());
+    if (s.changes.empty())
+        return s.setLast({});
+
+    // Encode everything before taking the write lock, so the other connection waits only for the
+    // writes themselves.
+    std::vector<WriteOp> ops;
+    ops.reserve(s.changes.size());
+    for (const auto& [key, row] : s.changes) {
+        const Entity& info = *row->info;
+        const QString table = quoted(info.name());
+        WriteOp op{row, {}, {}};
+        if (row->deleted) {
+            op.sql = QStringLiteral("DELETE FROM %1 WHERE \"_pk\" = ?").arg(table);
+            op.binds.push_back(QVariant::fromValue<qlonglong>(row->key));
+        } else if (row->inserted) {
+            op.sql = s.shared->sql[size_t(row->entity)].insert;
+            op.binds.push_back(QVariant::fromValue<qlonglong>(row->key));
+            for (size_t a = 0; a < info.attributes().size(); ++a) {
+                QVariant v;
+                if (Status st = storedValue(*row, int(a), v); !st)
+                    return s.setLast(st);
+                op.binds.push_back(v);
+            }
+        } else {
+            QString sets;
+            for (size_t a = 0; a < info.attributes().size(); ++a) {
+                if (!row->changed[a])
+                    continue;
+                QVariant v;
+                if (Status st = storedValue(*row, int(a), v); !st)
+                    return s.setLast(st);
+                if (!sets.isEmpty())
+                    sets += QStringLiteral(", ");
+                sets += quoted(info.attributes()[a].name) + QStringLiteral(" = ?");
+                op.binds.push_back(v);
+            }
+            if (sets.isEmpty())
+                continue;
+            op.sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"_pk\" = ?").arg(table, sets);
+            op.binds.push_back(QVariant::fromValue<qlonglong>(row->key));
+        }
+        ops.push_back(std::move(op));
+    }
+
+    {
+        Transaction tx(*s.connection);
+        if (!tx.status().ok())
+            return s.setLast(tx.status());
+        for (const auto& op : ops) {
+            Statement st(*s.connection, op.sql);
+            for (size_t i = 0; i < op.binds.size(); ++i)
+                st.bind(int(i) + 1, op.binds[i]);
+            if (Status r = st.run(); !r)
+                return s.setLast(r); // the transaction rolls back; the changes stay here
+        }
+        if (Status c = tx.commit(); !c)
+            return s.setLast(c);
+    }
+
+    // In the file: the rows are clean now.
+    ChangeSet saved;
+    std::vector<std::shared_ptr<Row>> done;
+    done.reserve(s.changes.size());
+    for (auto& [key, row] : s.changes)
+        done.push_back(row);
+    for (const auto& row : done) {
+        if (row->deleted) {
+            if (s.collectChanges)
+                saved.deletions.push_back({row->entity, row->key});
+            s.forget(row);
+            continue;
+        }
+        if (s.collectChanges && !row->inserted) {
+            ChangeSet::Update u{{row->entity, row->key}, {}};
+            for (size_t a = 0; a < row->changed.size(); ++a)
+                if (row->changed[a])
+                    u.values.emplace_back(int(a), row->values[a]);
+            saved.updates.push_back(std::move(u));
+        }
+        row->inserted = false;
+        std::fill(row->changed.begin(), row->changed.end(), 0);
+    }
+    s.changes.clear();
+    std::fill(s.changesPerEntity.begin(), s.changesPerEntity.end(), 0);
+    if (s.collectChanges)
+        s.saved = std::move(saved);
+    return s.setLast({});
+}
+
+} // namespace kit::store

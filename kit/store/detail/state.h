@@ -1,0 +1,131 @@
+#pragma once
+// Internal: the records behind Object, Context and Store.
+
+#include "kit/store/detail/connection.h"
+#include "kit/store/model.h"
+#include "kit/store/object.h"
+#include "kit/store/status.h"
+
+#include <QVariant>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace kit::store {
+class Context;
+}
+
+namespace kit::store::detail {
+
+struct ContextState;
+
+// One row as a context holds it. values are typed (see fromStored); image values are the
+// transformer's reverse value and are loaded on first read (loaded[i] false until then).
+struct Row {
+    ContextState* context = nullptr; // null once the context has gone
+    std::shared_ptr<const Entity> info;
+    int entity = -1;
+    std::int64_t key = 0;
+    std::vector<QVariant> values;
+    std::vector<std::uint8_t> loaded;
+    std::vector<std::uint8_t> changed; // changed since the last save
+    bool inserted = false;             // not in the file yet
+    bool deleted = false;              // removed (pending when still in the context's changes)
+};
+
+struct RowKey {
+    int entity;
+    std::int64_t key;
+    friend bool operator==(const RowKey&, const RowKey&) = default;
+    friend bool operator<(const RowKey& a, const RowKey& b)
+    {
+        return a.entity != b.entity ? a.entity < b.entity : a.key < b.key;
+    }
+};
+
+struct RowKeyHash {
+    size_t operator()(const RowKey& k) const noexcept
+    {
+        return std::hash<std::int64_t>()(k.key * 31 + k.entity);
+    }
+};
+
+// What a saved block changed, to be merged into the main context's rows.
+struct ChangeSet {
+    struct Update {
+        RowKey row;
+        std::vector<std::pair<int, QVariant>> values; // attribute index, typed value
+    };
+    std::vector<Update> updates;
+    std::vector<RowKey> deletions;
+};
+
+struct StoreShared;
+
+struct ContextState {
+    std::shared_ptr<StoreShared> shared;
+    Connection* connection = nullptr; // null when closed
+    std::unordered_map<RowKey, std::weak_ptr<Row>, RowKeyHash> rows;
+    size_t sweepAt = 1024;
+    std::map<RowKey, std::shared_ptr<Row>> changes; // inserted, changed or deleted rows, in key order
+    std::vector<int> changesPerEntity;
+    Status last;
+    ChangeSet saved; // what the last save wrote (kept only when collecting for a merge)
+    bool collectChanges = false;
+
+    ~ContextState();
+
+    const Entity& entity(int index) const;
+    Status setLast(Status s);
+    // The row held for key, or null.
+    std::shared_ptr<Row> live(const RowKey& key);
+    void remember(const std::shared_ptr<Row>& row);
+    void noteChanged(const std::shared_ptr<Row>& row);
+    void forget(const std::shared_ptr<Row>& row);
+    // Loads image attribute a of row from the file; false when it could not be read.
+    bool loadImage(Row& row, int a);
+    void merge(const ChangeSet& changes);
+};
+
+struct BlockJob {
+    std::function<void(Context&)> block;
+    std::function<void(const Status&)> completion;
+};
+
+// SQL that depends only on the entity, written once at open.
+struct EntitySql {
+    QString select;             // SELECT "_pk", <plain columns> FROM "E"
+    QString insert;             // INSERT INTO "E" ("_pk", <all columns>) VALUES (?, ...)
+    std::vector<int> plain;     // attributes in select order (every kind but images)
+};
+
+struct StoreShared {
+    Model model;
+    std::vector<EntitySql> sql;
+    std::unique_ptr<std::atomic<std::int64_t>[]> nextKey; // per entity
+    std::unique_ptr<Connection> mainConnection;
+    std::unique_ptr<Connection> writerConnection;
+
+    // Writer thread.
+    std::thread writer;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<BlockJob> jobs;
+    bool busy = false;
+    bool stopping = false;
+    std::weak_ptr<ContextState> mainContext;
+
+    std::int64_t allocateKey(int entity) { return nextKey[size_t(entity)].fetch_add(1); }
+};
+
+} // namespace kit::store::detail
