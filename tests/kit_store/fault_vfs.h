@@ -1,0 +1,91 @@
+#pragma once
+// A file layer under SQLite that fails writes on demand, for tests that inject disk faults:
+// FaultInjection::install() makes it the default, failWith(code) arms it, failWith(0) disarms it.
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace storetest::faults {
+
+inline std::atomic<int> failWith{0}; // 0: pass everything through
+inline sqlite3_vfs* realVfs = nullptr;
+inline sqlite3_vfs faultVfs;
+inline sqlite3_io_methods faultMethods;
+
+struct FaultFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+
+inline sqlite3_file* realOf(sqlite3_file* f)
+{
+    return reinterpret_cast<FaultFile*>(f)->real;
+}
+
+inline int fWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off)
+{
+    if (const int rc = failWith.load())
+        return rc;
+    return realOf(f)->pMethods->xWrite(realOf(f), p, n, off);
+}
+inline int fSync(sqlite3_file* f, int flags)
+{
+    if (const int rc = failWith.load())
+        return rc == SQLITE_FULL ? SQLITE_IOERR_FSYNC : rc;
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+inline int fClose(sqlite3_file* f) { return realOf(f)->pMethods->xClose(realOf(f)); }
+inline int fRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) { return realOf(f)->pMethods->xRead(realOf(f), p, n, off); }
+inline int fTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+inline int fFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
+inline int fLock(sqlite3_file* f, int l) { return realOf(f)->pMethods->xLock(realOf(f), l); }
+inline int fUnlock(sqlite3_file* f, int l) { return realOf(f)->pMethods->xUnlock(realOf(f), l); }
+inline int fCheck(sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); }
+inline int fControl(sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); }
+inline int fSector(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+inline int fDevice(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
+inline int fShmMap(sqlite3_file* f, int pg, int sz, int ext, void volatile** pp)
+{
+    return realOf(f)->pMethods->xShmMap(realOf(f), pg, sz, ext, pp);
+}
+inline int fShmLock(sqlite3_file* f, int o, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), o, n, flags); }
+inline void fShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
+inline int fShmUnmap(sqlite3_file* f, int del) { return realOf(f)->pMethods->xShmUnmap(realOf(f), del); }
+inline int fFetch(sqlite3_file* f, sqlite3_int64 off, int n, void** pp) { return realOf(f)->pMethods->xFetch(realOf(f), off, n, pp); }
+inline int fUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), off, p); }
+
+inline int fOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* ff = reinterpret_cast<FaultFile*>(file);
+    ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+    const int rc = realVfs->xOpen(realVfs, name, ff->real, flags, outFlags);
+    ff->base.pMethods = (rc == SQLITE_OK && ff->real->pMethods) ? &faultMethods : nullptr;
+    return rc;
+}
+
+// Makes the faulty layer the default file layer (disarmed).
+inline void install()
+{
+    realVfs = sqlite3_vfs_find(nullptr);
+    faultVfs = *realVfs;
+    faultVfs.zName = "inkwright-faults";
+    faultVfs.szOsFile = int(sizeof(FaultFile)) + realVfs->szOsFile;
+    faultVfs.xOpen = fOpen;
+    faultMethods = sqlite3_io_methods{3,         fClose,  fRead,    fWrite,      fTruncate, fSync,
+                                      fFileSize, fLock,   fUnlock,  fCheck,      fControl,  fSector,
+                                      fDevice,   fShmMap, fShmLock, fShmBarrier, fShmUnmap, fFetch,
+                                      fUnfetch};
+    sqlite3_vfs_register(&faultVfs, 1);
+    failWith = 0;
+}
+
+// Puts the real file layer back as the default.
+inline void uninstall()
+{
+    failWith = 0;
+    sqlite3_vfs_unregister(&faultVfs);
+    sqlite3_vfs_register(realVfs, 1);
+}
+
+} // namespace storetest::faults
