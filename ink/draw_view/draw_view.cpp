@@ -1,0 +1,199 @@
+#include "ink/draw_view/draw_view.h"
+
+#include "kit/foundation/user_defaults.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTabletEvent>
+#include <QTouchEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ink {
+
+namespace {
+
+constexpr std::int64_t kMouseId = -1;
+constexpr std::int64_t kPenId = -2;
+
+double seconds(quint64 milliseconds) { return static_cast<double>(milliseconds) / 1000.0; }
+
+InkTouches one(const InkTouch& raw)
+{
+    InkTouches touches;
+    if (auto t = sanitizeTouch(raw))
+        touches.push_back(*t);
+    return touches;
+}
+
+} // namespace
+
+DrawView::DrawView(const QRect& frame, const InkState& state, QWidget* parent) : QWidget(parent)
+{
+    setGeometry(frame);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAutoFillBackground(false);
+    setUserInteractionEnabled(false);
+
+    canvas_ = std::make_unique<InkCanvas>(state, frame.width(), frame.height(), canvasScaleFor(devicePixelRatioF()));
+    canvas_->setPresentHandler([this](const kit::gl::SurfaceView&, const kit::gl::PixelRect& dirty) { surfacePresented(dirty); });
+    stylusPressure_ = kit::UserDefaults::standard().integerForKey(QStringLiteral("JaJaStylus")) == 1;
+}
+
+DrawView::~DrawView() = default;
+
+void DrawView::erase() { canvas_->erase(); }
+void DrawView::eraseNoUndo() { canvas_->eraseNoUndo(); }
+void DrawView::imageToContext() { canvas_->imageToContext(); }
+QImage DrawView::snapshot() { return canvas_->snapshot(); }
+void DrawView::readPixels() { canvas_->readPixels(); }
+void DrawView::drawPixels() { canvas_->drawPixels(); }
+void DrawView::clearUndo() { canvas_->clearUndo(); }
+void DrawView::checkUndo() { canvas_->checkUndo(); }
+void DrawView::updateColor() { canvas_->updateColor(); }
+void DrawView::eraser() { canvas_->eraser(); }
+void DrawView::setBrushColorWithRed(float red, float green, float blue) { canvas_->setBrushColorWithRed(red, green, blue); }
+
+void DrawView::setUserInteractionEnabled(bool enabled)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+}
+
+bool DrawView::isUserInteractionEnabled() const
+{
+    return !testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void DrawView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    canvas_->setFrameSize(width(), height());
+    canvas_->layoutSubviews();
+}
+
+void DrawView::surfacePresented(const kit::gl::PixelRect& dirty)
+{
+    if (dirty.isEmpty())
+        return;
+    // Surface pixels to widget points, widened to whole points.
+    const double s = canvas_->canvasScale();
+    const int x0 = static_cast<int>(std::floor(dirty.x / s));
+    const int y0 = static_cast<int>(std::floor(dirty.y / s));
+    const int x1 = static_cast<int>(std::ceil((dirty.x + dirty.width) / s));
+    const int y1 = static_cast<int>(std::ceil((dirty.y + dirty.height) / s));
+    update(QRect(x0, y0, x1 - x0, y1 - y0));
+}
+
+void DrawView::paintEvent(QPaintEvent* event)
+{
+    const kit::gl::SurfaceView surface = canvas_->context().colorSurface();
+    if (!surface.pixels || surface.width <= 0 || surface.height <= 0)
+        return;
+    // A view of the surface's own memory: nothing is copied but the painted rectangle.
+    const QImage image(surface.pixels, surface.width, surface.height, surface.bytesPerRow,
+                       QImage::Format_RGBA8888_Premultiplied);
+    const double s = canvas_->canvasScale();
+    QPainter painter(this);
+    if (s != devicePixelRatioF())
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const QRect& r : event->region()) {
+        const QRectF source(r.x() * s, r.y() * s, r.width() * s, r.height() * s);
+        painter.drawImage(QRectF(r), image, source);
+    }
+}
+
+// --- Input --------------------------------------------------------------------------------------
+
+void DrawView::mousePressEvent(QMouseEvent* event)
+{
+    // Touch and tablet input reaches the canvas as itself; their mouse copies are dropped.
+    if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton)
+        return;
+    InkTouch t{kMouseId, InkTouch::Device::Mouse, event->position().x(), event->position().y(), 0, seconds(event->timestamp()), -1};
+    canvas_->touchesBegan(one(t));
+}
+
+void DrawView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->source() != Qt::MouseEventNotSynthesized || !(event->buttons() & Qt::LeftButton))
+        return;
+    InkTouch t{kMouseId, InkTouch::Device::Mouse, event->position().x(), event->position().y(), 0, seconds(event->timestamp()), -1};
+    canvas_->touchesMoved(one(t));
+}
+
+void DrawView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton)
+        return;
+    InkTouch t{kMouseId, InkTouch::Device::Mouse, event->position().x(), event->position().y(), 0, seconds(event->timestamp()), -1};
+    canvas_->touchesEnded(one(t));
+}
+
+void DrawView::tabletEvent(QTabletEvent* event)
+{
+    event->accept();
+    const InkTouch raw{kPenId, InkTouch::Device::Pen, event->position().x(), event->position().y(), 0,
+                       seconds(event->timestamp()), static_cast<float>(event->pressure())};
+    const InkTouches touches = one(raw);
+    if (touches.empty())
+        return;
+    if (stylusPressure_)
+        canvas_->setLastPressure(touches.front().pressure);
+    switch (event->type()) {
+    case QEvent::TabletPress:
+        canvas_->touchesBegan(touches);
+        break;
+    case QEvent::TabletMove:
+        if (event->buttons() != Qt::NoButton) // hovering pens move too
+            canvas_->touchesMoved(touches);
+        break;
+    case QEvent::TabletRelease:
+        canvas_->touchesEnded(touches);
+        break;
+    default:
+        break;
+    }
+}
+
+bool DrawView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        auto* te = static_cast<QTouchEvent*>(event);
+        InkTouches touches;
+        bool began = false, moved = false, ended = false;
+        for (const QEventPoint& p : te->points()) {
+            const QSizeF d = p.ellipseDiameters();
+            InkTouch raw{p.id(), InkTouch::Device::Finger, p.position().x(), p.position().y(),
+                         static_cast<float>(std::max(d.width(), d.height()) / 2.0), seconds(p.timestamp()), -1};
+            if (auto t = sanitizeTouch(raw))
+                touches.push_back(*t);
+            began |= p.state() == QEventPoint::Pressed;
+            moved |= p.state() == QEventPoint::Updated;
+            ended |= p.state() == QEventPoint::Released;
+        }
+        if (event->type() == QEvent::TouchCancel) {
+            canvas_->touchesCancelled(touches);
+        } else {
+            if (began)
+                canvas_->touchesBegan(touches);
+            if (moved)
+                canvas_->touchesMoved(touches);
+            if (ended)
+                canvas_->touchesEnded(touches);
+        }
+        event->accept();
+        return true;
+    }
+    default:
+        return QWidget::event(event);
+    }
+}
+
+} // namespace ink

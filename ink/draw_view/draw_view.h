@@ -1,0 +1,83 @@
+#pragma once
+// The page's ink canvas as a widget: a transparent view over the whole page that shows the
+// canvas surface and feeds it the pointer input. The drawing itself is InkCanvas's; this class
+// turns mouse, touch and tablet events into InkTouch values (positions in points, pressure
+// clamped, unusable values refused) and copies to the screen only the rectangle each present
+// reports.
+//
+// The page editor creates one per editor with the page frame (0, 0, 768, 960) and the shared
+// ink state, and calls the operations below. Input is off until the editor turns it on
+// (setUserInteractionEnabled) in draw and erase modes.
+
+#include "ink/draw_view/ink_canvas.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace ink {
+
+class DrawView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The canvas scale is 2.14 when the widget's device pixel ratio exceeds 1, else 1.0.
+    DrawView(const QRect& frame, const InkState& state, QWidget* parent = nullptr);
+    ~DrawView() override;
+
+    // Surface.
+    void erase();
+    void eraseNoUndo();
+    void imageToContext();
+    // The page ink image; a null image when the canvas has no surface yet (nothing to save).
+    QImage snapshot();
+
+    // Undo.
+    void readPixels();
+    void drawPixels();
+    void clearUndo();
+    void checkUndo();
+    const std::vector<QImage>& undoBuffers() const { return canvas_->undoBuffers(); }
+    void setUndoBuffers(std::vector<QImage> buffers) { canvas_->setUndoBuffers(std::move(buffers)); }
+
+    // Pen and eraser.
+    void updateColor();
+    void eraser();
+    void setBrushColorWithRed(float red, float green, float blue);
+
+    // Input.
+    void setUserInteractionEnabled(bool enabled);
+    bool isUserInteractionEnabled() const;
+    bool isMultipleTouchEnabled() const { return true; }
+
+    // For the pen accessory and the stylus.
+    void renderLineFromPoint(Vec2 from, Vec2 to, double speed) { canvas_->renderLineFromPoint(from, to, speed); }
+    void renderCurvedLineFromPoint(Vec2 from, Vec2 middle, Vec2 to, double speed)
+    {
+        canvas_->renderCurvedLineFromPoint(from, middle, to, speed);
+    }
+    bool calibrated() const { return canvas_->calibrated(); }
+    void setCalibrated(bool calibrated) { canvas_->setCalibrated(calibrated); }
+    float lastPressure() const { return canvas_->lastPressure(); }
+    void setLastPressure(float pressure) { canvas_->setLastPressure(pressure); }
+
+    float canvasScale() const { return canvas_->canvasScale(); }
+    InkCanvas& canvas() { return *canvas_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void surfacePresented(const kit::gl::PixelRect& dirty);
+
+    std::unique_ptr<InkCanvas> canvas_;
+    bool stylusPressure_ = false; // tablet pressure feeds the stroke sizes ("JaJaStylus" is 1)
+};
+
+} // namespace ink

@@ -1,0 +1,182 @@
+#pragma once
+// The ink canvas without its widget: the transparent drawing surface that lies over a page, with
+// its GL state, brush, undo snapshots, pen and eraser modes and the stroke renderer that turns
+// contacts into ink. DrawView wraps it in a widget; tests and benchmarks drive it directly.
+//
+// Surface. The canvas draws through a kit::gl context into a surface of the frame (in points)
+// times the canvas scale, truncated to whole pixels; GL units are points times the scale and y
+// grows upwards. The surface keeps its pixels between presents, so each stroke segment draws only
+// its own points, and each present reports just the rectangle that changed.
+//
+// Page ink image. snapshot() reads the whole surface back as RGBA premultiplied bytes, first row
+// the top of the page, fully transparent where there is no ink: the format the page stores, and
+// the format of every undo snapshot.
+//
+// Undo. A snapshot is taken 0.5 s after a stroke ends (strokes in quick succession share one)
+// and before erase(); the list keeps at most 9. The last snapshot is the current state, so undo
+// draws the one before it; the first stroke on a freshly shown page cannot be undone.
+//
+// Strokes. A contact starts a stroke when no stroke is active and it is the topmost contact and
+// passes palm rejection; each move further than 3 and nearer than 300 points draws a segment
+// (straight for the first, then a curve fitted through the last three samples) whose point size
+// follows the speed and the stylus pressure (stroke_sizing.h); any lift-off ends the stroke.
+//
+// Notifications posted: "startedDrawingSaving" (each segment), "enableUndo"/"disableUndo".
+// Everything runs on the main thread; the delayed snapshot is cancelled when the canvas goes away.
+
+#include "ink/draw_view/curve_fit.h"
+#include "ink/draw_view/canvas_geometry.h"
+#include "ink/draw_view/ink_state.h"
+#include "ink/draw_view/ink_touch.h"
+#include "ink/draw_view/stroke_sizing.h"
+#include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/gl/gl.h"
+
+#include <QImage>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace ink {
+
+class InkCanvas {
+public:
+    using PresentHandler = std::function<void(const kit::gl::SurfaceView&, const kit::gl::PixelRect&)>;
+
+    static constexpr int kUndoCap = 10;             // adding the 10th snapshot drops the oldest
+    static constexpr double kSnapshotDelay = 0.5;   // seconds after a stroke ends
+    static constexpr const char* kBrushPicture = "Particle.png";
+
+    // Creates the canvas for a frame of frameWidth x frameHeight points at the given canvas scale
+    // (canvasScaleFor()), reading the tool and colours from state, which must outlive it. The
+    // surface itself is made by the first layoutSubviews().
+    InkCanvas(const InkState& state, double frameWidth, double frameHeight, float canvasScale);
+    ~InkCanvas();
+    InkCanvas(const InkCanvas&) = delete;
+    InkCanvas& operator=(const InkCanvas&) = delete;
+
+    // Told about every present: the surface's pixels and the rectangle that changed.
+    void setPresentHandler(PresentHandler handler) { present_ = std::move(handler); }
+
+    // --- Layout and surface ---------------------------------------------------------------
+    // Changes the frame; the next layoutSubviews() remakes the surface when its size changed.
+    void setFrameSize(double width, double height);
+    // Makes the surface when there is none or the frame's pixel size changed, clears it once
+    // after creation, and draws drawImageNew in when the surface was just made (a relayout of an
+    // existing surface keeps the ink drawn since).
+    void layoutSubviews();
+    bool createFramebuffer();
+    void destroyFramebuffer();
+    // True when a complete surface of the frame's pixel size exists.
+    bool hasValidSurface();
+
+    // --- Drawing the whole surface ------------------------------------------------------------
+    void erase();        // undo snapshot, then clear to transparent
+    void eraseNoUndo();  // clear to transparent
+    void imageToContext(); // replace the surface by the state's drawImageNew (image-in)
+    // The page ink image of the surface; a null image when there is no valid surface.
+    QImage snapshot();
+
+    // --- Undo -----------------------------------------------------------------------------
+    void readPixels();  // adds a snapshot (none while a stroke is active)
+    void drawPixels();  // one undo step
+    void clearUndo();
+    void checkUndo();
+    // Schedules readPixels() kSnapshotDelay later unless one is already pending.
+    void scheduleUndoSnapshot();
+    const std::vector<QImage>& undoBuffers() const { return undoBuffers_; }
+    void setUndoBuffers(std::vector<QImage> buffers) { undoBuffers_ = std::move(buffers); }
+
+    // --- Pen and eraser -------------------------------------------------------------------
+    void updateColor(); // pen mode in the current colour, unless the tool is the eraser
+    void eraser();      // eraser mode
+    void setBrushColorWithRed(float red, float green, float blue);
+
+    // --- Strokes --------------------------------------------------------------------------
+    void touchesBegan(const InkTouches& touches);
+    void touchesMoved(const InkTouches& touches);
+    void touchesEnded(const InkTouches& touches);
+    void touchesCancelled(const InkTouches& touches);
+    void drawCurvedLine(const InkTouch& touch);
+    // Segments between canvas points (y upwards) at a speed in points per second.
+    void renderLineFromPoint(Vec2 from, Vec2 to, double speed);
+    void renderCurvedLineFromPoint(Vec2 from, Vec2 middle, Vec2 to, double speed);
+
+    // --- State ------------------------------------------------------------------------------
+    float canvasScale() const { return scale_; }
+    double frameWidth() const { return frameWidth_; }
+    double frameHeight() const { return frameHeight_; }
+    int backingWidth() const { return backingWidth_; }
+    int backingHeight() const { return backingHeight_; }
+    kit::gl::Context& context() { return gl_; }
+    kit::gl::GLuint brushTexture() const { return brushTexture_; }
+
+    bool calibrated() const { return calibrated_; }
+    void setCalibrated(bool calibrated) { calibrated_ = calibrated; }
+    // Last stylus pressure, 0..1, or -1 for none; values outside are clamped, NaN means none.
+    float lastPressure() const { return lastPressure_; }
+    void setLastPressure(float pressure);
+
+    bool strokeActive() const { return strokeActive_; }
+    bool snapshotPending() const { return snapshotPending_; }
+    float carriedSize() const { return carriedSize_; }
+    bool firstTouch() const { return firstTouch_; }
+    Vec2 location() const { return location_; }
+    void setLocation(Vec2 p) { location_ = p; }
+    Vec2 previousLocation() const { return previousLocation_; }
+    void setPreviousLocation(Vec2 p) { previousLocation_ = p; }
+    Vec2 previousLocation2() const { return previousLocation2_; }
+    void setPreviousLocation2(Vec2 p) { previousLocation2_ = p; }
+    Vec2 templocation() const { return templocation_; }
+    Vec2 calcPoint() const { return calcPoint_; }
+    std::optional<std::int64_t> touch() const { return touch_; }
+
+private:
+    class SurfaceLink;
+
+    void applyProjection();
+    void loadBrush(kit::gl::GLenum minFilter);
+    void drawImageOverSurface(const QImage& image);
+    void presentSurface();
+    SizeParams sizeParams() const;
+    Vec2 canvasPoint(const InkTouch& t) const; // y flipped, points
+
+    const InkState& state_;
+    kit::gl::Context gl_;
+    std::unique_ptr<SurfaceLink> link_;
+    PresentHandler present_;
+    kit::Timers timers_;
+    kit::Observers observers_;
+
+    float scale_;
+    double frameWidth_;
+    double frameHeight_;
+
+    kit::gl::GLuint viewFramebuffer_ = 0;
+    kit::gl::GLuint viewRenderbuffer_ = 0;
+    kit::gl::GLuint depthRenderbuffer_ = 0;
+    int backingWidth_ = 0;
+    int backingHeight_ = 0;
+    kit::gl::GLuint brushTexture_ = 0;
+    bool needsErase_ = true;
+    std::vector<QImage> undoBuffers_;
+    bool calibrated_ = false;
+    float lastPressure_ = -1.0f;
+
+    // Stroke state.
+    bool strokeActive_ = false;
+    bool snapshotPending_ = false;
+    bool firstTouch_ = false;
+    std::optional<std::int64_t> touch_;
+    Vec2 location_, previousLocation_, previousLocation2_, templocation_, calcPoint_;
+    double lastEventTime_ = 0;
+    float carriedSize_ = 0;
+
+    // Point lists, reused between segments; they only grow.
+    std::vector<float> lineVertices_, lineSizes_;
+    std::vector<float> curveVertices_, curveSizes_, curveParams_;
+};
+
+} // namespace ink
