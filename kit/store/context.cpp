@@ -134,6 +134,16 @@ std::unique_ptr<Context> makeContext(std::shared_ptr<StoreShared> shared, Connec
     return ContextAccess::make(std::move(shared), connection);
 }
 
+std::shared_ptr<ContextState> newContextState(std::shared_ptr<StoreShared> shared, Connection* connection)
+{
+    auto state = std::make_shared<ContextState>();
+    state->connection = connection;
+    if (shared)
+        state->changesPerEntity.assign(shared->model.entities().size(), 0);
+    state->shared = std::move(shared);
+    return state;
+}
+
 std::shared_ptr<ContextState> stateOf(const Context& context)
 {
     return ContextAccess::state(context);
@@ -144,12 +154,8 @@ std::shared_ptr<ContextState> stateOf(const Context& context)
 // ---- Context ------------------------------------------------------------------------------------
 
 Context::Context(std::shared_ptr<StoreShared> shared, Connection* connection)
-    : state_(std::make_shared<ContextState>())
+    : state_(newContextState(std::move(shared), connection))
 {
-    state_->connection = connection;
-    if (shared)
-        state_->changesPerEntity.assign(shared->model.entities().size(), 0);
-    state_->shared = std::move(shared);
 }
 
 Context::~Context() = default;

@@ -338,8 +338,10 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     }
     buildSql(*shared);
     shared_ = shared;
-    main_ = makeContext(shared, shared->mainConnection.get());
-    shared->mainContext = stateOf(*main_);
+    // The main context object stays the same across close and open, so references to it do not
+    // dangle; only its state is renewed.
+    main_->state_ = newContextState(shared, shared->mainConnection.get());
+    shared->mainContext = main_->state_;
     shared->writer = std::thread(writerLoop, shared);
     path_ = file;
     return {};
@@ -357,7 +359,7 @@ void Store::close()
     if (shared_->writer.joinable())
         shared_->writer.join();
     // The rows keep their loaded values but lose their way to the file.
-    main_ = makeContext(nullptr, nullptr);
+    main_->state_ = newContextState(nullptr, nullptr);
     shared_->writerConnection.reset();
     shared_->mainConnection.reset();
     shared_.reset();

@@ -23,6 +23,8 @@
 // main context's rows (attributes that the main context itself changed and has not saved keep the
 // main context's value), then the completion runs on the main thread.
 //
+// While a Store has the file open it is the file's only writer: it hands out the row keys itself.
+//
 // Errors: every operation leaves its Status in lastStatus(); failed fetches return nothing, log
 // the error and leave the file untouched. A failed save rolls its transaction back and keeps the
 // context's changes, so a later save can write them.
@@ -112,7 +114,8 @@ public:
     // (values already loaded) but can no longer be saved.
     void close();
 
-    // The main context (main thread only) and shorthands for its operations.
+    // The main context (main thread only; one object for the life of the Store, closed while the
+    // store is closed) and shorthands for its operations.
     Context& context();
     std::vector<Object> fetchAll(QAnyStringView entity) { return context().fetchAll(entity); }
     std::vector<Object> fetchAll(QAnyStringView entity, QAnyStringView sortKey, bool ascending,

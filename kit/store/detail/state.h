@@ -96,6 +96,9 @@ struct ContextState {
     void merge(const ChangeSet& changes);
 };
 
+// A fresh state for a context over connection (null: closed).
+std::shared_ptr<ContextState> newContextState(std::shared_ptr<StoreShared> shared, Connection* connection);
+
 struct BlockJob {
     std::function<void(Context&)> block;
     std::function<void(const Status&)> completion;
