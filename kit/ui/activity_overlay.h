@@ -1,0 +1,51 @@
+#pragma once
+// The activity overlay shown while work scheduled on the main loop runs: a spinning indicator and a
+// label, either over the whole of a view (full screen) or in a small dark box in its middle
+// (bezel). Either way the view below takes no clicks while it shows. The overlay removes itself
+// when told to; screens tie that to the "removeActivity" notification or to a delay.
+
+#include "kit/foundation/clock.h"
+#include "kit/ui/view.h"
+
+#include <QPointer>
+
+#include <vector>
+
+namespace kit::ui {
+
+class Label;
+
+class ActivityOverlay : public View {
+    Q_OBJECT
+public:
+    enum class Kind { FullScreen, Bezel };
+
+    // Shows an overlay with text over host (the key window's screen when null); returns it.
+    static ActivityOverlay* show(QWidget* host, const QString& text, Kind kind = Kind::Bezel);
+    // Removes every overlay shown, fading out over 0.3 s when animated.
+    static void removeAll(bool animated);
+    // The overlays shown now, oldest first.
+    static std::vector<ActivityOverlay*> visibleOverlays();
+
+    ~ActivityOverlay() override;
+
+    QString text() const;
+    Kind kind() const { return kind_; }
+    void remove(bool animated);
+
+protected:
+    void layoutSubviews() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ActivityOverlay(QWidget* host, const QString& text, Kind kind);
+    QRectF boxRect() const;
+
+    Kind kind_;
+    Label* label_ = nullptr;
+    int spoke_ = 0;
+    bool removing_ = false;
+    kit::Timers timers_;
+};
+
+} // namespace kit::ui

@@ -1,0 +1,170 @@
+#include "kit/ui/application.h"
+
+#include "kit/foundation/clock.h"
+#include "kit/ui/window.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QSysInfo>
+
+namespace kit::ui {
+
+namespace {
+Application* sharedApplication = nullptr;
+} // namespace
+
+// ---- LifeCycle ----
+
+void LifeCycle::launched()
+{
+    if (state_ == State::NotRunning)
+        state_ = State::Inactive;
+}
+
+void LifeCycle::platformChanged(bool focused, bool visible)
+{
+    if (state_ == State::NotRunning || state_ == State::Terminated)
+        return;
+    if (!visible) {
+        if (state_ == State::Active) {
+            delegate_.applicationWillResignActive();
+            state_ = State::Inactive;
+        }
+        if (state_ != State::Background) {
+            state_ = State::Background;
+            delegate_.applicationDidEnterBackground();
+        }
+        return;
+    }
+    if (state_ == State::Background) {
+        state_ = State::Inactive;
+        delegate_.applicationWillEnterForeground();
+    }
+    if (focused && state_ != State::Active) {
+        state_ = State::Active;
+        delegate_.applicationDidBecomeActive();
+    } else if (!focused && state_ == State::Active) {
+        state_ = State::Inactive;
+        delegate_.applicationWillResignActive();
+    }
+}
+
+void LifeCycle::terminate()
+{
+    if (state_ == State::Terminated)
+        return;
+    if (state_ == State::NotRunning) {
+        state_ = State::Terminated;
+        return;
+    }
+    if (state_ == State::Active) {
+        state_ = State::Inactive;
+        delegate_.applicationWillResignActive();
+    }
+    if (state_ != State::Background) {
+        state_ = State::Background;
+        delegate_.applicationDidEnterBackground();
+    }
+    state_ = State::Terminated;
+    delegate_.applicationWillTerminate();
+}
+
+// ---- Application ----
+
+Application::Application(ApplicationDelegate& delegate, QObject* parent)
+    : QObject(parent)
+    , delegate_(delegate)
+    , lifeCycle_(delegate)
+{
+    sharedApplication = this;
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, this, &Application::platformStateChanged);
+        connect(gui, &QCoreApplication::aboutToQuit, this, &Application::terminate);
+    }
+}
+
+Application::~Application()
+{
+    if (sharedApplication == this)
+        sharedApplication = nullptr;
+}
+
+Application* Application::shared()
+{
+    return sharedApplication;
+}
+
+bool Application::launch(const LaunchOptions& options)
+{
+    const bool ok = delegate_.didFinishLaunchingWithOptions(options);
+    lifeCycle_.launched();
+    if (ok && !options.url.isEmpty() && !options.url.isLocalFile())
+        delegate_.handleOpenURL(options.url);
+    platformStateChanged();
+    return ok;
+}
+
+bool Application::openURL(const QUrl& url)
+{
+    return delegate_.handleOpenURL(url);
+}
+
+void Application::setApplicationIconBadgeNumber(int number)
+{
+    badge_ = std::max(0, number);
+}
+
+void Application::registerForRemoteNotificationTypes(int types)
+{
+    remoteTypes_ = types;
+    QPointer<Application> self(this);
+    kit::clock().schedule(this, 0, [self] {
+        if (self)
+            self->delegate_.didRegisterForRemoteNotificationsWithDeviceToken(deviceToken());
+    });
+}
+
+QByteArray Application::deviceToken()
+{
+    QByteArray seed = QSysInfo::machineUniqueId();
+    if (seed.isEmpty())
+        seed = QSysInfo::machineHostName().toUtf8();
+    return QCryptographicHash::hash(seed + "/Inkwright", QCryptographicHash::Sha256);
+}
+
+void Application::deliverRemoteNotification(const QVariantMap& message)
+{
+    delegate_.didReceiveRemoteNotification(message);
+}
+
+void Application::watchWindow(Window* window)
+{
+    if (window_)
+        disconnect(window_, nullptr, this, nullptr);
+    window_ = window;
+    if (window_)
+        connect(window_, &Window::minimizedChanged, this, &Application::platformStateChanged);
+}
+
+void Application::platformStateChanged()
+{
+    const Qt::ApplicationState s = QGuiApplication::instance() ? QGuiApplication::applicationState() : Qt::ApplicationActive;
+    const bool minimized = window_ && window_->isMinimized();
+    const bool visible = !minimized && s != Qt::ApplicationHidden && s != Qt::ApplicationSuspended;
+    lifeCycle_.platformChanged(s == Qt::ApplicationActive, visible);
+}
+
+void Application::terminate()
+{
+    kit::clock().cancelAll(this);
+    lifeCycle_.terminate();
+}
+
+void Application::exit(int status)
+{
+    terminate();
+    QCoreApplication::exit(status);
+}
+
+} // namespace kit::ui

@@ -1,0 +1,91 @@
+#include "kit/ui/image.h"
+
+#include "kit/foundation/log.h"
+#include "kit/foundation/paths.h"
+
+#include <QHash>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kit::ui {
+
+namespace {
+QHash<QString, QImage>& cache()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+} // namespace
+
+Image::Image(QImage pixels, QString name)
+    : pixels_(std::move(pixels))
+    , name_(std::move(name))
+{
+}
+
+Image Image::named(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    auto& pictures = cache();
+    if (const auto it = pictures.constFind(name); it != pictures.constEnd())
+        return Image(*it, name);
+    // Only a plain file name is looked up: a name never leads outside the pictures folder.
+    QImage pixels;
+    if (!name.contains('/') && !name.contains('\\') && name != ".." && name != ".") {
+        const auto file = kit::paths::resources() / "images" / name.toStdString();
+        pixels.load(QString::fromStdString(file.string()));
+    }
+    if (pixels.isNull())
+        kit::logOnce("picture:" + name, QStringLiteral("Missing picture: %1").arg(name));
+    pictures.insert(name, pixels);
+    return Image(pixels, name);
+}
+
+void Image::clearCache()
+{
+    cache().clear();
+}
+
+Image Image::resizable(const EdgeInsets& capInsets) const
+{
+    Image copy = *this;
+    copy.caps_ = capInsets;
+    copy.resizable_ = true;
+    return copy;
+}
+
+void Image::draw(QPainter& painter, const QRectF& target) const
+{
+    if (pixels_.isNull() || target.isEmpty())
+        return;
+    if (!resizable_ || caps_.isZero()) {
+        painter.drawImage(target, pixels_);
+        return;
+    }
+    // Nine pieces: source and target cut at the caps. When the target is smaller than the caps,
+    // they shrink in proportion so that the pieces never overlap.
+    const double w = pixels_.width();
+    const double h = pixels_.height();
+    const double l = std::min(caps_.left, w), r = std::min(caps_.right, w - l);
+    const double t = std::min(caps_.top, h), b = std::min(caps_.bottom, h - t);
+    const double sx = (l + r) > target.width() ? target.width() / (l + r) : 1.0;
+    const double sy = (t + b) > target.height() ? target.height() / (t + b) : 1.0;
+    const double tl = l * sx, tr = r * sx, tt = t * sy, tb = b * sy;
+
+    const double srcX[4] = {0, l, w - r, w};
+    const double srcY[4] = {0, t, h - b, h};
+    const double dstX[4] = {target.left(), target.left() + tl, target.right() - tr, target.right()};
+    const double dstY[4] = {target.top(), target.top() + tt, target.bottom() - tb, target.bottom()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRectF src(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);
+            const QRectF dst(dstX[col], dstY[row], dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]);
+            if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0)
+                painter.drawImage(dst, pixels_, src);
+        }
+    }
+}
+
+} // namespace kit::ui

@@ -1,0 +1,32 @@
+#pragma once
+// A view that shows one picture. Like the platform's image view it does not take clicks unless
+// told to, and stretches its picture over its whole frame by default.
+
+#include "kit/ui/image.h"
+#include "kit/ui/view.h"
+
+namespace kit::ui {
+
+class ImageView : public View {
+    Q_OBJECT
+public:
+    enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
+
+    explicit ImageView(QWidget* parent = nullptr);
+    // Sized to the picture, at (0, 0).
+    explicit ImageView(const Image& image, QWidget* parent = nullptr);
+
+    void setImage(const Image& image);
+    const Image& image() const { return image_; }
+    void setContentMode(ContentMode mode);
+    ContentMode contentMode() const { return mode_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Image image_;
+    ContentMode mode_ = ContentMode::ScaleToFill;
+};
+
+} // namespace kit::ui

@@ -1,0 +1,48 @@
+#pragma once
+// A line (or lines) of text in a frame: font, colour, alignment, an optional shadow. Transparent
+// behind the text and never takes clicks, like the platform's label.
+
+#include "kit/ui/view.h"
+
+#include <QFont>
+
+namespace kit::ui {
+
+class Label : public View {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    Label(const QRectF& frame, const QString& text, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    void setTextFont(const QFont& font);
+    QFont textFont() const { return font_; }
+    void setTextColor(const QColor& color);
+    QColor textColor() const { return color_; }
+    // Qt::AlignLeft (default), Qt::AlignHCenter or Qt::AlignRight; always centred vertically.
+    void setTextAlignment(Qt::Alignment alignment);
+    Qt::Alignment textAlignment() const { return alignment_; }
+    // 1 (default) draws one line cut with an ellipsis; 0 wraps into as many lines as fit.
+    void setNumberOfLines(int lines);
+    int numberOfLines() const { return lines_; }
+    // No shadow while the colour is invalid (the default).
+    void setShadowColor(const QColor& color);
+    QColor shadowColor() const { return shadowColor_; }
+    void setShadowOffset(const QPointF& offset);
+    QPointF shadowOffset() const { return shadowOffset_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QFont font_;
+    QColor color_ = Qt::black;
+    Qt::Alignment alignment_ = Qt::AlignLeft;
+    int lines_ = 1;
+    QColor shadowColor_;
+    QPointF shadowOffset_{0, -1};
+};
+
+} // namespace kit::ui
