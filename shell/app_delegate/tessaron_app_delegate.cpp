@@ -1,0 +1,427 @@
+#include "shell/app_delegate/tessaron_app_delegate.h"
+
+#include "kit/foundation/log.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/services/dropbox_session.h"
+#include "kit/ui/image_view.h"
+#include "kit/ui/navigation_controller.h"
+#include "kit/ui/window.h"
+#include "shell/store/location.h"
+#include "shell/store/model.h"
+#include "shell/widgets/custom_alert_view.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+namespace {
+
+TessaronAppDelegate* sharedDelegate = nullptr;
+
+// The platform's gray and brown.
+QColor grayTint()
+{
+    return QColor::fromRgbF(0.5, 0.5, 0.5);
+}
+
+QColor brownTint()
+{
+    return QColor::fromRgbF(0.6, 0.4, 0.2);
+}
+
+} // namespace
+
+TessaronAppDelegate::TessaronAppDelegate(AppEnvironment environment)
+    : env_(std::move(environment))
+{
+    sharedDelegate = this;
+    // The window exists before launch, as one loaded from the main interface file would.
+    window_ = std::make_unique<kit::ui::Window>();
+    window_->setWindowTitle(QStringLiteral("Inkwright"));
+}
+
+TessaronAppDelegate::~TessaronAppDelegate()
+{
+    observers_.removeAll();
+    timers_.cancelAll();
+    // The navigation stack's views live in the window: the screens go first, then the window.
+    navigationController_.reset();
+    window_.reset();
+    if (sharedDelegate == this)
+        sharedDelegate = nullptr;
+}
+
+TessaronAppDelegate* TessaronAppDelegate::shared()
+{
+    return sharedDelegate;
+}
+
+TessaronAppDelegate& appDelegate()
+{
+    return *TessaronAppDelegate::shared();
+}
+
+// ---- launch ----
+
+bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOptions& options)
+{
+    const auto& keys = env_.keys;
+
+    // 1. Pasteboard.
+    if (env_.generalPasteboard && env_.generalPasteboard->string()) {
+        cleanGeneralPasteboard();
+        changeCount_ = env_.generalPasteboard->changeCount();
+    }
+
+    // 2-5. Service clients.
+    env_.push->start(keys.pushApplicationId, keys.pushClientKey);
+    env_.analytics->start(keys.analyticsProjectToken);
+    env_.rating->start(keys.ratingApiKey, keys.ratingStorePageId);
+    // The navigation controller does not exist yet: no host screen for a prompt at launch.
+    env_.rating->appLaunched(true, nullptr);
+    env_.crashReporter->start(keys.crashReportAppId, keys.crashReportKey, keys.crashReportSecret);
+
+    // 6. Remote notifications.
+    env_.platform->registerForRemoteNotificationTypes(kit::ui::Application::Badge | kit::ui::Application::Sound
+                                                      | kit::ui::Application::Alert);
+
+    // 7. Observers.
+    observers_.on(kSetToolbarGray, [this] { setToolbarGray(); });
+    observers_.on(kSetToolbarBrown, [this] { setToolbarBrown(); });
+    observers_.on(kit::kPasteboardChangedNotification, [this] { pasteboardChangedNotification(); });
+
+    // 8. Accessories.
+    env_.accessories->registerForLocalNotifications();
+    env_.accessories->observe([this](const ConnectedAccessory& a) { penConnected(a); },
+                              [this](const ConnectedAccessory& a) { penDisconnected(a); });
+
+    // 9. The store.
+    if (const kit::store::Status s = env_.openStore(store_); !s)
+        kit::log(QStringLiteral("Store: %1").arg(kit::store::describe(s)));
+    storePath_ = store_.path();
+
+    // 10. The library inside the navigation controller.
+    std::unique_ptr<kit::ui::ViewController> library = env_.makeLibraryScreen ? env_.makeLibraryScreen() : nullptr;
+    if (!library)
+        library = std::make_unique<kit::ui::ViewController>();
+    navigationController_ = std::make_unique<kit::ui::NavigationController>(std::move(library));
+
+    // 11. The look.
+    applyVisualStyle(kit::UserDefaults::standard().integerForKey(QStringLiteral("UIStyle")));
+
+    // 12. The window.
+    if (bgImageHome_) {
+        kit::ui::setFrame(bgImageHome_, window_->bounds());
+        window_->addSubview(bgImageHome_);
+    }
+    window_->setRootViewController(navigationController_.get());
+    window_->makeKeyAndVisible();
+    kit::ui::Device::beginGeneratingDeviceOrientationNotifications();
+
+    // 13. Shared state and badge.
+    static_cast<SharedEditingState&>(*this) = SharedEditingState{};
+    currentPadDate = QDateTime::currentDateTime();
+    env_.platform->setApplicationIconBadgeNumber(0);
+
+    // 14. A file to import.
+    if (options.url.isLocalFile()) {
+        launchURL = options.url.toString(QUrl::FullyEncoded);
+        timers_.after(kImportNotifyDelay, [this] { postImportNotify(); });
+    }
+
+    // 15. Dropbox.
+    kit::services::DropboxSession::setSharedSession(
+        std::make_unique<kit::services::DropboxSession>(keys.dropboxAppKey, keys.dropboxAppSecret, keys.dropboxRoot));
+
+    // 16.
+    logUsageEvent(QStringLiteral("Open"));
+    return true;
+}
+
+void TessaronAppDelegate::applyVisualStyle(int style)
+{
+    QString background, bars;
+    QColor tint;
+    if (style == 0) {
+        background = QStringLiteral("GrayLinen.png");
+        bars = QStringLiteral("ToolbarGray.png");
+        tint = grayTint();
+    } else if (style == 1) {
+        background = QStringLiteral("WoodGrain.png");
+        bars = QStringLiteral("ToolbarBrown.png");
+        tint = brownTint();
+    } else {
+        return; // no home background, the bars as they come
+    }
+    bgImageHome_ = new kit::ui::ImageView(kit::ui::Image::named(background));
+    kit::ui::NavigationBar* navigationBar = navigationController_->navigationBar();
+    kit::ui::Toolbar* toolbar = navigationController_->toolbar();
+    navigationBar->setTintColor(tint);
+    toolbar->setTintColor(tint);
+    navigationBar->setBackgroundImage(kit::ui::Image::named(bars));
+    toolbar->setBackgroundImage(kit::ui::Image::named(bars));
+}
+
+// ---- life cycle ----
+
+void TessaronAppDelegate::applicationDidBecomeActive()
+{
+    kit::postNotification(kDidBecomeActive);
+    env_.platform->setApplicationIconBadgeNumber(0);
+    if (env_.generalPasteboard && env_.generalPasteboard->changeCount() != changeCount_)
+        stripHTMLPasteboard();
+    env_.rating->appEnteredForeground(true, navigationController_.get());
+    logUsageEvent(QStringLiteral("Open"));
+}
+
+void TessaronAppDelegate::applicationDidEnterBackground()
+{
+    // After a store hand-over the file on disk is the new store: nothing of the old may reach it.
+    if (!storeReplaced_ && store_.isOpen() && store_.hasChanges()) {
+        if (const kit::store::Status s = store_.save(); !s)
+            kit::log(QStringLiteral("Store: saving on entering the background: %1").arg(kit::store::describe(s)));
+    }
+    kit::postNotification(kDidEnterBackground);
+}
+
+void TessaronAppDelegate::applicationWillTerminate()
+{
+    store_.close();
+}
+
+void TessaronAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token)
+{
+    env_.push->registerDeviceToken(token);
+    env_.push->subscribeToChannel(QString());
+}
+
+void TessaronAppDelegate::didReceiveRemoteNotification(const QVariantMap& message)
+{
+    env_.push->handlePush(message);
+}
+
+// ---- URLs ----
+
+bool TessaronAppDelegate::handleOpenURL(const QUrl& url)
+{
+    if (url.path() == QLatin1String(kImportDatabasePath)) {
+        importPending_ = true;
+        auto* question = new CustomAlertView(QStringLiteral("ImportAlert"), QStringLiteral("ImportAlertMessage"),
+                                             QStringLiteral("ImportAlertNo"), {QStringLiteral("ImportAlertYes")},
+                                             [this](int index) { alertViewClickedButtonAtIndex(index); });
+        question->setStyle(1);
+        question->show();
+        return true;
+    }
+    if (auto* session = kit::services::DropboxSession::sharedSession(); session && session->handleOpenURL(url))
+        return true;
+    if (url.isEmpty())
+        return false;
+    launchURL = url.toString(QUrl::FullyEncoded);
+    kit::postNotification(kImportPDF);
+    return true;
+}
+
+void TessaronAppDelegate::alertViewClickedButtonAtIndex(int buttonIndex)
+{
+    if (buttonIndex != 1 || !importPending_)
+        return;
+    importPending_ = false;
+    if (!importHandedOverStore()) {
+        showImportFailed();
+        return;
+    }
+    auto* done = new CustomAlertView(QStringLiteral("ImportComplete"), QStringLiteral("ImportCompleteMessage"), QString(), {});
+    done->setStyle(2);
+    done->show();
+    timers_.after(kExitAfterImport, [this] { exit(); });
+}
+
+bool TessaronAppDelegate::importHandedOverStore()
+{
+    std::unique_ptr<kit::Pasteboard> pasteboard =
+        env_.namedPasteboard ? env_.namedPasteboard(kCopyPasteboardName, kCopyPasteboardType) : nullptr;
+    const QByteArray data = pasteboard ? pasteboard->dataForType(kCopyPasteboardType) : QByteArray();
+    if (data.isEmpty()) {
+        kit::log(QStringLiteral("Store hand-over: no store data on the pasteboard"));
+        return false;
+    }
+    if (!store_.isOpen() || storePath_.empty()) {
+        kit::log(QStringLiteral("Store hand-over: the store is not open"));
+        return false;
+    }
+    // The data goes to a file beside the store first, so that it can be checked as a store before
+    // anything is replaced.
+    const QString folder = QString::fromStdString(storePath_.parent_path().string());
+    QTemporaryFile incoming(QDir(folder).filePath(QStringLiteral("Tessaron-incoming-XXXXXX.sqlite")));
+    if (!incoming.open() || incoming.write(data) != data.size() || !incoming.flush()) {
+        kit::log(QStringLiteral("Store hand-over: cannot write %1").arg(incoming.fileName()));
+        return false;
+    }
+    incoming.close();
+    const std::filesystem::path incomingPath = incoming.fileName().toStdString();
+    if (const kit::store::Status s = kit::store::Store::validateFile(incomingPath, shell::store::model()); !s) {
+        kit::log(QStringLiteral("Store hand-over: not a notebook store: %1").arg(kit::store::describe(s)));
+        return false;
+    }
+    // The store in use is kept as it is now, beside it.
+    std::filesystem::path backup = storePath_;
+    backup.replace_filename("Tessaron-before-import.sqlite");
+    if (const kit::store::Status s = store_.copySnapshot(backup); !s) {
+        kit::log(QStringLiteral("Store hand-over: cannot keep a copy of the store: %1").arg(kit::store::describe(s)));
+        return false;
+    }
+    if (const kit::store::Status s = store_.replaceWith(incomingPath); !s) {
+        kit::log(QStringLiteral("Store hand-over: %1").arg(kit::store::describe(s)));
+        // The replacement closed the store before it failed; the old file is untouched: open it again.
+        if (!store_.isOpen())
+            if (const kit::store::Status reopened = env_.openStore(store_); !reopened)
+                kit::log(QStringLiteral("Store: %1").arg(kit::store::describe(reopened)));
+        return false;
+    }
+    storeReplaced_ = true;
+    return true;
+}
+
+void TessaronAppDelegate::showImportFailed()
+{
+    auto* failed = new CustomAlertView(QStringLiteral("ImportFailed"), QStringLiteral("ImportFailedMessage"),
+                                       QStringLiteral("OK"), {});
+    failed->setStyle(1);
+    failed->show();
+}
+
+// ---- accessory, style, pasteboard ----
+
+void TessaronAppDelegate::penConnected(const ConnectedAccessory& accessory)
+{
+    if (!accessory.protocolStrings.contains(QLatin1String(kIPenProtocol)))
+        return;
+    iPenConnected = 1;
+    kit::postNotification(kIPenConnected);
+}
+
+void TessaronAppDelegate::penDisconnected(const ConnectedAccessory& accessory)
+{
+    if (!accessory.protocolStrings.contains(QLatin1String(kIPenProtocol)))
+        return;
+    iPenConnected = 0;
+    kit::postNotification(kIPenDisconnected);
+}
+
+void TessaronAppDelegate::setToolbarGray()
+{
+    if (bgImageHome_)
+        bgImageHome_->setImage(kit::ui::Image::named(QStringLiteral("GrayLinen.png")));
+}
+
+void TessaronAppDelegate::setToolbarBrown()
+{
+    if (bgImageHome_)
+        bgImageHome_->setImage(kit::ui::Image::named(QStringLiteral("WoodGrain.png")));
+}
+
+void TessaronAppDelegate::pasteboardChangedNotification()
+{
+    if (env_.generalPasteboard)
+        changeCount_ = env_.generalPasteboard->changeCount();
+}
+
+bool TessaronAppDelegate::cleanGeneralPasteboard()
+{
+    kit::Pasteboard* pasteboard = env_.generalPasteboard;
+    const std::optional<QString> text = pasteboard ? pasteboard->string() : std::nullopt;
+    // Plain text is left as the user copied it: stripping could only cut it (a "<" in a formula
+    // drops everything after it), and there is nothing else on the pasteboard to drop.
+    if (!text || !pasteboard->hasRichContent())
+        return false;
+    pasteboard->setString(stripTags(*text));
+    return true;
+}
+
+void TessaronAppDelegate::stripHTMLPasteboard()
+{
+    if (pasteGuard_)
+        return;
+    pasteGuard_ = true;
+    if (cleanGeneralPasteboard()) {
+        timers_.after(kPasteGuardReset, [this] { resetPasteTimer(); });
+        return;
+    }
+    // Nothing was written: this content has been looked at, and the guard has nothing to wait for.
+    if (env_.generalPasteboard)
+        changeCount_ = env_.generalPasteboard->changeCount();
+    pasteGuard_ = false;
+}
+
+void TessaronAppDelegate::resetPasteTimer()
+{
+    pasteGuard_ = false;
+}
+
+// ---- for every screen ----
+
+QString TessaronAppDelegate::stripTags(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto skipSpace = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    auto moreThanSpaceLeft = [&] {
+        for (qsizetype j = i; j < n; ++j)
+            if (!text[j].isSpace())
+                return true;
+        return false;
+    };
+    QString result;
+    while (moreThanSpaceLeft()) {
+        skipSpace();
+        qsizetype open = text.indexOf(QLatin1Char('<'), i);
+        if (open < 0)
+            open = n;
+        result += QStringView(text).mid(i, open - i);
+        i = open;
+        skipSpace();
+        qsizetype close = text.indexOf(QLatin1Char('>'), i);
+        if (close < 0)
+            close = n;
+        i = close;
+        if (moreThanSpaceLeft())
+            ++i;
+    }
+    return result;
+}
+
+std::optional<QString> TessaronAppDelegate::stripTags(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return stripTags(*text);
+}
+
+void TessaronAppDelegate::logUsageEvent(const QString& name)
+{
+    env_.analytics->logEvent(name);
+    env_.crashReporter->leaveBreadcrumb(name);
+}
+
+void TessaronAppDelegate::logSignificantEvent()
+{
+    env_.rating->userDidSignificantEvent(false, navigationController_.get());
+}
+
+void TessaronAppDelegate::postImportNotify()
+{
+    kit::postNotification(kImportPDF);
+}
+
+void TessaronAppDelegate::exit()
+{
+    env_.platform->exit(0);
+}
+
+int TessaronAppDelegate::sqliteStoredWhere() const
+{
+    return shell::store::sqliteStoredWhere(storePath_);
+}

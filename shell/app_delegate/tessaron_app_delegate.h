@@ -1,0 +1,140 @@
+#pragma once
+// The application delegate: it launches the application (store, service clients, the library
+// inside a navigation controller, the visual style), answers its life-cycle events and the URLs
+// given to it, cleans mark-up off the pasteboard, and holds the shared editing state through which
+// the screens hand data to one another.
+//
+// Every screen reaches it with TessaronAppDelegate::shared() (or appDelegate()), reads and writes
+// the SharedEditingState members on it, and uses store() for the notebook store. All on the main
+// thread.
+//
+// Launch, in this order: pasteboard clean-up; push, analytics, rating and crash-report clients;
+// remote notifications; observers of "setToolbarGray", "setToolbarBrown" and the pasteboard; the
+// accessory notifications; the store; the library inside the navigation controller; the "UIStyle"
+// look; the window; the shared state's launch values and the badge; a launch file handed to the
+// PDF import 0.3 s later; the Dropbox session; the usage event "Open".
+
+#include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/store/store.h"
+#include "kit/ui/application.h"
+#include "shell/app_delegate/app_environment.h"
+#include "shell/app_delegate/shared_editing_state.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace kit::ui {
+class ImageView;
+class NavigationController;
+class Window;
+} // namespace kit::ui
+
+class TessaronAppDelegate : public kit::ui::ApplicationDelegate, public SharedEditingState {
+public:
+    // Names of the notifications it posts.
+    static constexpr const char* kDidBecomeActive = "didBecomeActive";
+    static constexpr const char* kDidEnterBackground = "didEnterBackground";
+    static constexpr const char* kImportPDF = "importPDF";
+    static constexpr const char* kIPenConnected = "iPenConnected";
+    static constexpr const char* kIPenDisconnected = "iPenDisconnected";
+    // ... and observes.
+    static constexpr const char* kSetToolbarGray = "setToolbarGray";
+    static constexpr const char* kSetToolbarBrown = "setToolbarBrown";
+
+    // The store-copy hand-over from another edition of the application.
+    static constexpr const char* kImportDatabasePath = "/importDatabase";
+    static constexpr const char* kCopyPasteboardName = "InkwrightCopySQLITE";
+    static constexpr const char* kCopyPasteboardType = "com.harbelmoorstudio.InkwrightData.data";
+    // The pen accessory's protocol.
+    static constexpr const char* kIPenProtocol = "com.cregleipen.myProtocol";
+
+    static constexpr double kImportNotifyDelay = 0.3;
+    static constexpr double kPasteGuardReset = 0.5;
+    static constexpr double kExitAfterImport = 5.0;
+
+    explicit TessaronAppDelegate(AppEnvironment environment);
+    ~TessaronAppDelegate() override;
+
+    // The delegate of the running application (the one made last), or null.
+    static TessaronAppDelegate* shared();
+
+    // ---- life cycle ----
+    bool didFinishLaunchingWithOptions(const kit::ui::LaunchOptions& options) override;
+    void applicationDidBecomeActive() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillTerminate() override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) override;
+    void didReceiveRemoteNotification(const QVariantMap& message) override;
+
+    // ---- URLs ----
+    // "/importDatabase" asks whether to take over the store handed over; the Dropbox session's own
+    // URLs finish its link; no URL answers false; any other URL goes to the PDF import at once.
+    bool handleOpenURL(const QUrl& url) override;
+    // The answer to the store-copy question: 1 ("ImportAlertYes") takes the store over when the
+    // question is pending; any other answer leaves everything as it is.
+    void alertViewClickedButtonAtIndex(int buttonIndex);
+    bool isImportPending() const { return importPending_; }
+
+    // ---- accessory, style, pasteboard ----
+    void penConnected(const ConnectedAccessory& accessory);
+    void penDisconnected(const ConnectedAccessory& accessory);
+    void setToolbarGray();
+    void setToolbarBrown();
+    void pasteboardChangedNotification();
+    void stripHTMLPasteboard();
+    void resetPasteTimer();
+    bool isPasteboardGuardSet() const { return pasteGuard_; }
+    int rememberedChangeCount() const { return changeCount_; }
+
+    // ---- for every screen ----
+    // The text outside "<" ... ">" runs, each kept run without the white space and line breaks it
+    // starts with; text after a "<" with no ">" after it is dropped; a lone ">" stays.
+    static QString stripTags(const QString& text);
+    static std::optional<QString> stripTags(const std::optional<QString>& text);
+    // Records a usage event with analytics and leaves it as a crash-report breadcrumb.
+    void logUsageEvent(const QString& name);
+    // Tells the rating client the user did something significant (never prompting right then).
+    void logSignificantEvent();
+    void postImportNotify();
+    // Ends the process (status 0).
+    void exit();
+    // 0 when the store in use is Documents/Tessaron.sqlite, 1 when it is the Application Support
+    // copy.
+    int sqliteStoredWhere() const;
+
+    kit::store::Store& store() { return store_; }
+    kit::ui::Window* window() const { return window_.get(); }
+    kit::ui::NavigationController* navigationController() const { return navigationController_.get(); }
+    // The full-window background behind the navigation controller; null for a "UIStyle" other
+    // than 0 and 1.
+    kit::ui::ImageView* bgImageHome() const { return bgImageHome_; }
+
+private:
+    void applyVisualStyle(int style);
+    // Replaces the pasteboard's rich content by its text with the tags stripped; true when it wrote.
+    bool cleanGeneralPasteboard();
+    // The hand-over itself once the user agreed; false (and nothing changed) when the data was
+    // unusable or the store could not be replaced.
+    bool importHandedOverStore();
+    void showImportFailed();
+
+    AppEnvironment env_;
+    kit::store::Store store_;
+    std::filesystem::path storePath_;
+    bool storeReplaced_ = false;
+    std::unique_ptr<kit::ui::Window> window_;
+    std::unique_ptr<kit::ui::NavigationController> navigationController_;
+    kit::ui::ImageView* bgImageHome_ = nullptr;
+
+    int changeCount_ = 0;
+    bool pasteGuard_ = false;
+    bool importPending_ = false;
+
+    kit::Observers observers_;
+    kit::Timers timers_;
+};
+
+// Shorthand for *TessaronAppDelegate::shared().
+TessaronAppDelegate& appDelegate();
