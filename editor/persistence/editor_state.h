@@ -1,0 +1,55 @@
+#pragma once
+// The page editor's state that lives once for the whole process, outside any editor object: the
+// page numbers and the flags that decide when the open page is written and how turns behave. The
+// editor screen and its collaborators (saving, turning, typing, layout, images, audio) all read
+// and write this one value, on the main thread only. Every flag starts as the process starts and
+// survives from one editor to the next (a turn's save leaves the next page clean, and leaving the
+// editor saves and so leaves the next notebook clean).
+
+namespace editor {
+
+struct EditorState {
+    // ---- Pages ---------------------------------------------------------------------------------
+    // The number of the page shown; set when the editor loads, changed by turns and jumps.
+    int currentPage = 0;
+    // The page number before the last stepping turn or jump (read by the thumbnail strip).
+    int previousPage = 0;
+
+    // ---- Saving --------------------------------------------------------------------------------
+    // True when the page's ink has been written and not drawn on since. Cleared by every drawn
+    // stroke, by clearing, deleting and inserting pages, by the exports just before they save and
+    // by leaving the editor; set by every save that writes the ink.
+    bool clean = false;
+    // True when text was typed (or replaced) since the page's text was last written, so that the
+    // autosave writes typed text even when no ink changed. Set by the text layer's changes, cleared
+    // by every save that writes the text.
+    bool textChanged = false;
+    // True from the start of a page turn until 0.8 s later; while it is set, saves write the ink
+    // even when the page is clean.
+    bool turnInProgress = false;
+    // Set whenever a page is created; the next turn that saves does so synchronously and clears it.
+    bool newPage = false;
+
+    // ---- Turning -------------------------------------------------------------------------------
+    // True while turns step the page number by one and jumps are accepted; cleared for 1.5 s after
+    // a jump.
+    bool step = true;
+    // Set by a page deletion for the right turn that follows it (which neither steps nor saves).
+    bool deleteTurn = false;
+
+    // ---- Typing --------------------------------------------------------------------------------
+    bool textEditingActive = false;
+    bool keyboardBar = false; // the accessory key row is up
+    bool keyboardUp = false;  // the second keyboard flag: the keyboard is shown
+
+    // ---- Layout, images, audio -----------------------------------------------------------------
+    // The side of the landscape tool menu: the user default "toolSide", 0 right, 1 left.
+    int toolSide = 0;
+    bool imagePlacing = false;
+    bool audioBar = false;
+};
+
+// The state of this process.
+EditorState& editorState();
+
+} // namespace editor

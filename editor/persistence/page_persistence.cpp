@@ -1,0 +1,226 @@
+#include "editor/persistence/page_persistence.h"
+
+#include "editor/persistence/paper_rule.h"
+#include "shell/store/model.h"
+
+#include <functional>
+#include <utility>
+
+namespace editor {
+
+namespace page = shell::store::page;
+namespace pad = shell::store::pad;
+namespace entity = shell::store::entity;
+
+using kit::store::Object;
+using kit::store::Predicate;
+
+// What one save writes into one row, taken on the main thread. Only values: the same capture is
+// applied to the main context's row at once and to the writer's copy of the row later.
+struct PagePersistence::Capture {
+    bool ink = false;
+    QImage drawing;
+    QImage thumbnail;
+    std::optional<QString> text;
+
+    bool isEmpty() const { return !ink && !text; }
+    void applyTo(Object& row) const
+    {
+        if (ink) {
+            row.setImage(page::drawdata, drawing);
+            row.setImage(page::thumbdrawdata, thumbnail);
+        }
+        if (text)
+            row.setText(page::text, *text);
+    }
+};
+
+namespace {
+
+// Applies `apply` to the main context's row now, and hands it to the store's writer, which applies
+// it to its own copy of the row with that identity (when the row still exists) and writes it.
+// `apply` must capture values only: it runs on the writer thread too.
+void writeInBackground(kit::store::Store& store, Object row, const std::function<void(Object&)>& apply)
+{
+    if (!row)
+        return;
+    apply(row);
+    store.saveInBlock([id = row.id(), apply](kit::store::Context& context) {
+        auto copy = context.object(id);
+        if (copy && !copy.isDeleted())
+            apply(copy);
+    });
+}
+
+} // namespace
+
+PagePersistence::PagePersistence(kit::store::Store& store, EditorState& state, OpenPage& open,
+                                 PageCanvas& canvas, PageTextSource& text, NotebookHandOver& handOver)
+    : store_(store), state_(state), open_(open), canvas_(canvas), text_(text), handOver_(handOver)
+{
+}
+
+QImage PagePersistence::inkThumbnail(const QImage& snapshot)
+{
+    if (snapshot.isNull())
+        return {};
+    return snapshot.scaled(kThumbnailWidth, kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+std::optional<QString> PagePersistence::readText()
+{
+    auto html = text_.html();
+    if (html)
+        open_.currentText = *html;
+    return html;
+}
+
+PagePersistence::Capture PagePersistence::captureInk(Capture capture)
+{
+    const QImage drawing = canvas_.snapshot();
+    if (drawing.isNull())
+        return capture; // the stored ink stays; the page stays not clean
+    capture.ink = true;
+    capture.drawing = drawing;
+    capture.thumbnail = inkThumbnail(drawing);
+    return capture;
+}
+
+bool PagePersistence::write(const Capture& capture)
+{
+    if (capture.isEmpty() || !open_.page)
+        return false;
+    writeInBackground(store_, open_.page, [capture](Object& row) { capture.applyTo(row); });
+    return true;
+}
+
+void PagePersistence::saveBothMainThread()
+{
+    if (!hasTitle())
+        return;
+    Capture capture;
+    const bool inkWanted = inkDue();
+    if (inkWanted)
+        capture = captureInk(capture);
+    capture.text = readText();
+    write(capture);
+    // Everything asked before (and this page's values) reaches the file first, so no older
+    // background save of this page can land after the save below; then the main context carries
+    // the rest of what changed on the main thread.
+    store_.waitForBlockSaves();
+    store_.save();
+    if (!inkWanted || capture.ink)
+        state_.clean = true;
+    if (capture.text)
+        state_.textChanged = false;
+}
+
+void PagePersistence::saveBoth()
+{
+    if (!hasTitle())
+        return;
+    const auto html = readText();
+    Capture capture;
+    const bool inkWanted = inkDue();
+    if (inkWanted)
+        capture = captureInk(capture);
+    if (inkWanted || state_.textChanged)
+        capture.text = html;
+    write(capture);
+    if (!inkWanted || capture.ink)
+        state_.clean = true;
+    if (capture.text)
+        state_.textChanged = false;
+}
+
+void PagePersistence::saveImage()
+{
+    if (!inkDue())
+        return;
+    const Capture capture = captureInk({});
+    if (!capture.ink)
+        return;
+    write(capture);
+    state_.clean = true;
+}
+
+void PagePersistence::saveText()
+{
+    if (!inkDue() && !state_.textChanged)
+        return;
+    Capture capture;
+    capture.text = readText();
+    if (!capture.text)
+        return;
+    write(capture);
+    state_.textChanged = false;
+}
+
+void PagePersistence::hasDrawn()
+{
+    state_.clean = false;
+}
+
+void PagePersistence::hasTyped()
+{
+    state_.textChanged = true;
+}
+
+void PagePersistence::fetchPad()
+{
+    open_.padPredicate = Predicate("(PadID == %@)", {handOver_.currentPadIndex()});
+    open_.padArray.clear();
+    if (auto found = store_.fetchFirst(entity::Pad, open_.padPredicate))
+        open_.padArray.push_back(found);
+    open_.pad = open_.padArray.empty() ? Object() : open_.padArray.front();
+}
+
+Object PagePersistence::makeAndSaveNewPage(int number)
+{
+    state_.newPage = true;
+    auto created = store_.create(entity::Page);
+    created.setText(page::pagePadID, handOver_.currentPadIndex());
+    created.setInteger(page::pageNO, number);
+
+    QString notebookDefault;
+    if (handOver_.currentPadType() != QLatin1String("PDF")) {
+        if (!open_.pad)
+            fetchPad();
+        if (open_.pad)
+            notebookDefault = open_.pad.text(pad::DefaultPageBG);
+    }
+    const NewPagePaper paper = newPagePaper(handOver_.currentPadType(), notebookDefault);
+    created.setText(page::background, paper.paper);
+    if (paper.becomesNotebookDefault) {
+        fetchPad();
+        if (open_.pad)
+            open_.pad.setText(pad::DefaultPageBG, paper.paper);
+    }
+
+    open_.pageArray.insert(open_.pageArray.begin(), created);
+    store_.save();
+    return created;
+}
+
+void PagePersistence::updateSyncBool()
+{
+    fetchPad();
+    if (!open_.pad)
+        return;
+    open_.pad.setBoolean(pad::synced, false);
+    store_.save();
+}
+
+void PagePersistence::saveChanges(const QString& paper)
+{
+    writeInBackground(store_, open_.page, [paper](Object& row) { row.setText(page::background, paper); });
+}
+
+void PagePersistence::saveChangesAll(const QString& paper)
+{
+    saveChanges(paper);
+    fetchPad();
+    writeInBackground(store_, open_.pad, [paper](Object& row) { row.setText(pad::DefaultPageBG, paper); });
+}
+
+} // namespace editor

@@ -1,0 +1,110 @@
+#pragma once
+// How the page editor writes the page it shows into the store: its ink (with a 64 x 80 thumbnail)
+// and its page HTML, the creation of a missing page with its paper, the paper the user applies,
+// and the notebook's synced flag.
+//
+// When the ink is written. The process-wide clean flag (EditorState) says whether the ink on the
+// canvas has been written since the last stroke; the turn-in-progress flag forces the write while
+// a page is being turned. The text-changed flag says whether text was typed since the page's text
+// was last written, so the autosave also writes typed text alone.
+//
+// Background saves. saveBoth, saveImage, saveText and the paper saves take everything they write
+// (the page row's identity, the canvas snapshot, the page HTML) on the main thread when they are
+// asked, set those values at once on the page row in the main context (so anything that reads the
+// page again, a turn back to it or an export, sees them), and hand the same values to the store's
+// one writer thread, which writes them in request order into the row of that identity. So a turn
+// that shows the next page before the writer runs still writes the old page; an older snapshot
+// never lands after a newer one; and a row deleted meanwhile is simply not written. Nothing of the
+// editor is read off the main thread, and the caller never waits.
+//
+// The synchronous save (saveBothMainThread, for leaving the editor and going to the background)
+// writes the same way and then waits until the writer has written it and every save asked before
+// it; then it saves the main context, which carries every other change made on the main thread.
+//
+// Failures are not reported: a failed write leaves the stored page as it was. A canvas that cannot
+// be read back leaves the stored ink (and the page not clean, so a later save tries again); a text
+// layer that cannot be read leaves the stored text.
+//
+// Threading: main thread only.
+
+#include "editor/persistence/editor_state.h"
+#include "editor/persistence/open_page.h"
+#include "editor/persistence/page_sources.h"
+
+#include "kit/store/store.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace editor {
+
+class PagePersistence {
+public:
+    // Size of the ink thumbnail stored beside the ink.
+    static constexpr int kThumbnailWidth = 64;
+    static constexpr int kThumbnailHeight = 80;
+
+    // Nothing is owned; every argument must outlive this object.
+    PagePersistence(kit::store::Store& store, EditorState& state, OpenPage& open, PageCanvas& canvas,
+                    PageTextSource& text, NotebookHandOver& handOver);
+
+    // ---- Saving the page shown -----------------------------------------------------------------
+    // Writes the page now and returns once it is in the store file: the ink when the page is not
+    // clean or a turn is under way, and the text. Nothing while the notebook title is empty.
+    void saveBothMainThread();
+    // The same in the background: the ink when the page is not clean or a turn is under way, the
+    // text with it or when text was typed since it was last written. Nothing while the notebook
+    // title is empty.
+    void saveBoth();
+    // The ink alone, in the background, when the page is not clean or a turn is under way.
+    void saveImage();
+    // The text alone, in the background, when the page is not clean, a turn is under way or text
+    // was typed. Leaves the clean flag as it is, so ink drawn before is still written later.
+    void saveText();
+
+    // A stroke was drawn: the ink is no longer clean.
+    void hasDrawn();
+    // The text layer's content changed (typing, pasting, clearing).
+    void hasTyped();
+
+    // ---- Pages and notebook --------------------------------------------------------------------
+    // Creates page `number` of the open notebook with its paper (see paper_rule.h), puts it first in
+    // pageArray, saves the main context and waits; sets the new-page flag. Returns the page.
+    kit::store::Object makeAndSaveNewPage(int number);
+    // Loads the open notebook into padArray and pad and marks it not synced (saved at once). Does
+    // nothing more when the notebook is not in the store.
+    void updateSyncBool();
+    // Writes `paper` as the page's paper in the background.
+    void saveChanges(const QString& paper);
+    // Also loads the notebook and writes `paper` as its paper for new pages, in the background.
+    // The other pages keep theirs.
+    void saveChangesAll(const QString& paper);
+
+    // ---- Helpers -------------------------------------------------------------------------------
+    // The 64 x 80 thumbnail of a page ink image, scaled smoothly; null for a null image.
+    static QImage inkThumbnail(const QImage& snapshot);
+
+private:
+    struct Capture;
+    // Reads the text layer into currentText; the HTML, or nullopt when it cannot be read.
+    std::optional<QString> readText();
+    // Takes the snapshot; null when the canvas cannot be read.
+    Capture captureInk(Capture capture);
+    // Sets the captured values on the main context's row and hands them to the writer; false when
+    // there was nothing to write.
+    bool write(const Capture& capture);
+    bool inkDue() const { return !state_.clean || state_.turnInProgress; }
+    bool hasTitle() const { return !handOver_.currentPadTitle().isEmpty(); }
+    void fetchPad();
+
+    kit::store::Store& store_;
+    EditorState& state_;
+    OpenPage& open_;
+    PageCanvas& canvas_;
+    PageTextSource& text_;
+    NotebookHandOver& handOver_;
+};
+
+} // namespace editor

@@ -1,0 +1,44 @@
+#pragma once
+// What the page save reads from the screen, as three small interfaces: the ink canvas, the text
+// layer and the open-notebook fields of the shared editing state. The editor screen hands its
+// canvas, its text view and the application delegate to the save through these, so the save's
+// rules run in tests without any of them.
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace editor {
+
+// The ink canvas.
+class PageCanvas {
+public:
+    virtual ~PageCanvas() = default;
+    // The whole canvas read back as the page ink image; a null image when it cannot be read.
+    virtual QImage snapshot() = 0;
+};
+
+// The text layer.
+class PageTextSource {
+public:
+    virtual ~PageTextSource() = default;
+    // The page HTML shown; nullopt when it cannot be read (no page loaded), never an empty text in
+    // its place.
+    virtual std::optional<QString> html() const = 0;
+};
+
+// The open notebook as the library handed it over (the shared editing state).
+class NotebookHandOver {
+public:
+    virtual ~NotebookHandOver() = default;
+    // The notebook's title; the library empties it when it comes back on screen, after which the
+    // editor's saves write nothing.
+    virtual QString currentPadTitle() const = 0;
+    // The notebook's `PadID`: the key of every fetch.
+    virtual QString currentPadIndex() const = 0;
+    // "Notebook", "Whiteboard" or "PDF".
+    virtual QString currentPadType() const = 0;
+};
+
+} // namespace editor
