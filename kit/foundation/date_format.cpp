@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <unicode/udat.h>
+#include <unicode/udatpg.h>
 #include <unicode/ustring.h>
 
 #include <vector>
@@ -63,6 +64,37 @@ QString formatDatePattern(const QDateTime& when, const QString& pattern)
     if (U_FAILURE(status))
         return QLocale::system().toString(when, pattern);
     return format(fmt, when, status);
+}
+
+QString formatDateTemplate(const QDateTime& when, const QString& skeleton, const QString& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray loc = locale.toUtf8();
+    UDateTimePatternGenerator* generator = udatpg_open(loc.constData(), &status);
+    if (U_FAILURE(status))
+        return formatDatePattern(when, skeleton);
+    const std::u16string skel = skeleton.toStdU16String();
+    std::vector<UChar> pattern(64);
+    int32_t len = udatpg_getBestPattern(generator, reinterpret_cast<const UChar*>(skel.data()), int32_t(skel.size()),
+                                        pattern.data(), int32_t(pattern.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        status = U_ZERO_ERROR;
+        pattern.resize(len + 1);
+        len = udatpg_getBestPattern(generator, reinterpret_cast<const UChar*>(skel.data()), int32_t(skel.size()),
+                                    pattern.data(), int32_t(pattern.size()), &status);
+    }
+    udatpg_close(generator);
+    if (U_FAILURE(status))
+        return formatDatePattern(when, skeleton);
+    UDateFormat* fmt = udat_open(UDAT_PATTERN, UDAT_PATTERN, loc.constData(), nullptr, -1, pattern.data(), len, &status);
+    if (U_FAILURE(status))
+        return formatDatePattern(when, skeleton);
+    return format(fmt, when, status);
+}
+
+QString formatDateTemplate(const QDateTime& when, const QString& skeleton)
+{
+    return formatDateTemplate(when, skeleton, QLocale::system().name());
 }
 
 } // namespace kit

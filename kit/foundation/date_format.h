@@ -16,5 +16,9 @@ QString formatDate(const QDateTime& when, DateStyle date, DateStyle time);
 QString formatDate(const QDateTime& when, DateStyle date, DateStyle time, const QString& locale);
 // A fixed ICU pattern such as "MMM dd yyyy HH-mm-ss", with the current locale's month names.
 QString formatDatePattern(const QDateTime& when, const QString& pattern);
+// A date template ("skeleton") such as "EdMMM": the fields it names, in the order and punctuation
+// of the current locale (e.g. "Mon, Dec 14" in English (United States)).
+QString formatDateTemplate(const QDateTime& when, const QString& skeleton);
+QString formatDateTemplate(const QDateTime& when, const QString& skeleton, const QString& locale);
 
 } // namespace kit

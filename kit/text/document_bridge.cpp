@@ -1,10 +1,12 @@
 #include "kit/text/document_bridge.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -72,6 +74,15 @@ TextStyle styleOf(const QTextCharFormat& format)
         s.color = qRgb(c.red(), c.green(), c.blue());
     }
     return s;
+}
+
+double laidOutHeight(const QTextDocument& document, const PageLook& look)
+{
+    document.documentLayout()->documentSize(); // lays out every block
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    return lines * look.lineHeight;
 }
 
 void writeRichText(QTextDocument& document, const RichText& text, const PageLook& look)

@@ -29,6 +29,10 @@ inline constexpr int kFontSizeValueProperty = QTextFormat::UserProperty + 1;
 QTextCharFormat charFormatFor(const TextStyle& style);
 TextStyle styleOf(const QTextCharFormat& format);
 
+// The height of the laid-out text: the look's line height for every line (a line that wraps counts
+// each of its lines). Lays the document out when needed.
+double laidOutHeight(const QTextDocument& document, const PageLook& look);
+
 // Replaces the document's whole content by the text (the document's undo history is cleared).
 void writeRichText(QTextDocument& document, const RichText& text, const PageLook& look);
 RichText readRichText(const QTextDocument& document);

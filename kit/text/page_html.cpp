@@ -297,7 +297,10 @@ TextStyle styleOfElement(const Token& tag, TextStyle style)
 // a <br> that ends a block adds no empty line, and white space collapses.
 class LineBuilder {
 public:
-    explicit LineBuilder(LineBreaks lineBreaks) : newlineIsBreak_(lineBreaks == LineBreaks::AreBreaks) {}
+    LineBuilder(LineBreaks lineBreaks, HtmlScope scope)
+        : newlineIsBreak_(lineBreaks == LineBreaks::AreBreaks), fragment_(scope == HtmlScope::Fragment)
+    {
+    }
 
     void text(const QString& s, const TextStyle& style)
     {
@@ -314,21 +317,26 @@ public:
     }
 
     // <br>: ends the current line, even an empty one.
-    void lineBreak() { finishLine(); }
+    void lineBreak()
+    {
+        finishLine(false);
+        endsWithBreak_ = true;
+    }
 
     // The start or end of a block element: ends the current line unless nothing has been put on it.
     void blockBoundary()
     {
         if (open_)
-            finishLine();
+            finishLine(false);
         else
             current_ = {};
+        endsWithBreak_ = false;
     }
 
     RichText finish()
     {
-        if (open_)
-            finishLine();
+        if (open_ || (fragment_ && (endsWithBreak_ || !current_.runs.empty())))
+            finishLine(fragment_);
         RichText out = std::move(out_);
         out.normalize();
         return out;
@@ -337,6 +345,7 @@ public:
 private:
     void append(QChar c, const TextStyle& style)
     {
+        endsWithBreak_ = false;
         if (!current_.runs.empty() && current_.runs.back().style == style)
             current_.runs.back().text += c;
         else
@@ -344,16 +353,17 @@ private:
     }
 
     // Collapses white space (a collapsible space after another space, or at either end of the line,
-    // goes) and stores the line.
-    void finishLine()
+    // goes; a fragment keeps one at its own start and end) and stores the line.
+    void finishLine(bool keepTrailing)
     {
+        const bool keepLeading = fragment_ && out_.lines.empty();
         TextLine line;
         QChar last;
         bool any = false;
         for (const TextRun& run : current_.runs) {
             QString kept;
             for (const QChar c : run.text) {
-                if (c == u' ' && (!any || last == u' '))
+                if (c == u' ' && ((!any && !keepLeading) || last == u' '))
                     continue;
                 kept += c;
                 last = c;
@@ -362,7 +372,7 @@ private:
             if (!kept.isEmpty())
                 line.runs.push_back({kept, run.style});
         }
-        while (!line.runs.empty() && line.runs.back().text.endsWith(u' ')) {
+        while (!keepTrailing && !line.runs.empty() && line.runs.back().text.endsWith(u' ')) {
             line.runs.back().text.chop(1);
             if (line.runs.back().text.isEmpty())
                 line.runs.pop_back();
@@ -373,6 +383,8 @@ private:
     }
 
     bool newlineIsBreak_;
+    bool fragment_;
+    bool endsWithBreak_ = false; // the last thing read was a line break
     RichText out_;
     TextLine current_;
     bool open_ = false; // something other than collapsible white space is on the current line
@@ -387,9 +399,9 @@ constexpr size_t kMaxNesting = 256;
 
 } // namespace
 
-RichText parsePageHtml(const QString& html, LineBreaks lineBreaks)
+RichText parsePageHtml(const QString& html, LineBreaks lineBreaks, HtmlScope scope)
 {
-    LineBuilder lines(lineBreaks);
+    LineBuilder lines(lineBreaks, scope);
     std::vector<Element> stack;
     const auto currentStyle = [&stack] { return stack.empty() ? TextStyle{} : stack.back().style; };
 

@@ -33,6 +33,17 @@ enum class LineBreaks {
     AreSpaces,
 };
 
-RichText parsePageHtml(const QString& html, LineBreaks lineBreaks = LineBreaks::AreBreaks);
+enum class HtmlScope {
+    // A whole page: white space at either end of a line is not text, and a <br> that ends the
+    // mark-up adds no line.
+    Page,
+    // A snippet that goes in at the caret, between the text before and after it: a blank at
+    // either end of it is kept (a list marker "● " keeps its blank), and a <br> at its end starts
+    // the line that the text after the caret goes on.
+    Fragment,
+};
+
+RichText parsePageHtml(const QString& html, LineBreaks lineBreaks = LineBreaks::AreBreaks,
+                       HtmlScope scope = HtmlScope::Page);
 
 } // namespace kit::text

@@ -12,7 +12,7 @@
 namespace kit::text {
 
 PageLayout::PageLayout(const PageLook& look, const std::optional<QString>& pageHtml)
-    : document_(std::make_unique<QTextDocument>())
+    : document_(std::make_unique<QTextDocument>()), look_(look)
 {
     installFontAliases();
     hasPage_ = !(pageHtml && pageHtml->size() > RichTextView::kMaxPageHtmlLength);
@@ -23,7 +23,7 @@ PageLayout::~PageLayout() = default;
 
 double PageLayout::contentHeight() const
 {
-    return document_->size().height();
+    return laidOutHeight(*document_, look_);
 }
 
 void PageLayout::draw(QPainter& painter, const QRectF& clip) const

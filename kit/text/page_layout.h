@@ -32,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<QTextDocument> document_;
+    PageLook look_;
     bool hasPage_ = false;
 };
 

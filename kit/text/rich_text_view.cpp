@@ -62,7 +62,7 @@ void RichTextView::applyLook()
 bool RichTextView::loadPage(const PageLook& look, const std::optional<QString>& pageHtml)
 {
     blur();
-    removeAllHighlights();
+    clearHighlights();
     twin_.reset();
     look_ = look;
     applyLook();
@@ -124,15 +124,15 @@ QRectF RichTextView::selectedTextRect() const
     return QRectF(blockRect.left() + line.cursorToX(inBlock), blockRect.top() + line.y(), 1, line.height());
 }
 
-void RichTextView::updateLineTest()
+void RichTextView::copyToMeasuringTwin()
 {
     twin_.reset(document()->clone());
     setUpDocument(*twin_, look_);
 }
 
-double RichTextView::lineTestHeight() const
+double RichTextView::measuringTwinHeight() const
 {
-    return twin_ ? twin_->size().height() : 0.0;
+    return twin_ ? laidOutHeight(*twin_, look_) : 0.0;
 }
 
 void RichTextView::setEditable(bool editable)
@@ -161,7 +161,7 @@ void RichTextView::pasteHtmlAtCaret(const QString& html)
     if (!hasPage_)
         return;
     QTextCursor cursor = textCursor();
-    insertRichText(cursor, parsePageHtml(html, LineBreaks::AreBreaks));
+    insertRichText(cursor, parsePageHtml(html, LineBreaks::AreBreaks, HtmlScope::Fragment));
     setTextCursor(cursor);
 }
 
@@ -188,9 +188,9 @@ bool RichTextView::execCommand(EditCommand command, const QString& value)
     return done;
 }
 
-int RichTextView::highlightAllOccurrences(const QString& text)
+int RichTextView::highlightAll(const QString& text)
 {
-    removeAllHighlights();
+    clearHighlights();
     if (!hasPage_ || text.isEmpty())
         return 0;
     QTextCharFormat mark;
@@ -210,7 +210,7 @@ int RichTextView::highlightAllOccurrences(const QString& text)
     return int(marks.size());
 }
 
-void RichTextView::removeAllHighlights()
+void RichTextView::clearHighlights()
 {
     setExtraSelections({});
 }

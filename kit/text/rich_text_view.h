@@ -68,10 +68,10 @@ public:
     // ---- Measuring twin ------------------------------------------------------------------------
     // Copies the current text into the measuring twin, a document of the page's width with no
     // height limit.
-    void updateLineTest();
+    void copyToMeasuringTwin();
     // The twin's height in points: the page's line height for every laid-out line; 0 while the
-    // twin is empty (after a load, before updateLineTest).
-    double lineTestHeight() const;
+    // twin is empty (after a load, before copyToMeasuringTwin).
+    double measuringTwinHeight() const;
 
     // ---- Editing state -------------------------------------------------------------------------
     // Editable: the user can type, and a touch gives the view the focus. Not editable: the text
@@ -96,8 +96,8 @@ public:
     // Marks every occurrence of text (case-insensitive, within a line, not overlapping) in the
     // look's highlight colour, replacing earlier marks; answers their number. An empty text marks
     // nothing.
-    int highlightAllOccurrences(const QString& text);
-    void removeAllHighlights();
+    int highlightAll(const QString& text);
+    void clearHighlights();
     int highlightCount() const;
 
     // ---- Edit menu -----------------------------------------------------------------------------

@@ -143,6 +143,32 @@ TEST(PageHtmlReading, PastedMarkupTakesLineBreaksAsSpaces)
     EXPECT_EQ(serializePageHtml(parsePageHtml("<p>a\nb</p>\n<p>c</p>", LineBreaks::AreSpaces)), "a b<div>c</div>");
 }
 
+TEST(PageHtmlReading, ASnippetKeepsItsEdgesForTheTextAroundTheCaret)
+{
+    struct Case {
+        QString html;
+        std::vector<QString> lines;
+    };
+    const std::vector<Case> cases = {
+        {" ", {" "}},
+        {QString::fromUtf8("● "), {QString::fromUtf8("● ")}},
+        {"  a   b  ", {" a b "}},
+        {"x<br>", {"x", ""}},
+        {"<br>", {"", ""}},
+        {"a\nb\n", {"a", "b", ""}},
+        {"a <br> b", {"a", "b"}},
+        {"", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html.toStdString());
+        const RichText t = parsePageHtml(c.html, LineBreaks::AreBreaks, HtmlScope::Fragment);
+        std::vector<QString> lines;
+        for (const TextLine& l : t.lines)
+            lines.push_back(l.plainText());
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 // Whatever the input, reading never fails, and what we write of it reads back as itself.
 TEST(PageHtmlReading, AnyInputSettlesAfterOneRoundTrip)
 {

@@ -99,16 +99,16 @@ TEST_F(TextView, CaretOffsetCountsCharactersButNotLineBreaks)
 TEST_F(TextView, TheTwinMeasuresALineHeightALine)
 {
     load(std::nullopt);
-    EXPECT_EQ(view.lineTestHeight(), 0); // the twin is empty until it is updated
-    view.updateLineTest();
-    EXPECT_EQ(view.lineTestHeight(), 30);
+    EXPECT_EQ(view.measuringTwinHeight(), 0); // the twin is empty until it is updated
+    view.copyToMeasuringTwin();
+    EXPECT_EQ(view.measuringTwinHeight(), 30);
     load("a<div>b</div><div><br></div>");
-    view.updateLineTest();
-    EXPECT_EQ(view.lineTestHeight(), 90);
+    view.copyToMeasuringTwin();
+    EXPECT_EQ(view.measuringTwinHeight(), 90);
     load(QString(300, u'w')); // one word wider than the page breaks over lines
-    view.updateLineTest();
-    EXPECT_GT(view.lineTestHeight(), 30);
-    EXPECT_EQ(int(view.lineTestHeight()) % 30, 0);
+    view.copyToMeasuringTwin();
+    EXPECT_GT(view.measuringTwinHeight(), 30);
+    EXPECT_EQ(int(view.measuringTwinHeight()) % 30, 0);
 }
 
 TEST_F(TextView, PastedMarkupLandsAtTheCaretAndTakesItsStyle)
@@ -135,17 +135,17 @@ TEST_F(TextView, HighlightsAreAnOverlayThatNeverReachesTheHtml)
 {
     load("Apple pie<div>apple, APPLE</div>");
     const QString before = *view.innerHtml();
-    EXPECT_EQ(view.highlightAllOccurrences("apple"), 3);
+    EXPECT_EQ(view.highlightAll("apple"), 3);
     EXPECT_EQ(view.highlightCount(), 3);
     EXPECT_EQ(view.innerHtml(), before);
-    EXPECT_EQ(view.highlightAllOccurrences("pp"), 3); // replaces the earlier marks
-    EXPECT_EQ(view.highlightAllOccurrences("aa"), 0);
-    EXPECT_EQ(view.highlightAllOccurrences(""), 0);
-    view.highlightAllOccurrences("pie");
-    view.removeAllHighlights();
+    EXPECT_EQ(view.highlightAll("pp"), 3); // replaces the earlier marks
+    EXPECT_EQ(view.highlightAll("aa"), 0);
+    EXPECT_EQ(view.highlightAll(""), 0);
+    view.highlightAll("pie");
+    view.clearHighlights();
     EXPECT_EQ(view.highlightCount(), 0);
     EXPECT_EQ(view.innerHtml(), before);
-    view.highlightAllOccurrences("pie");
+    view.highlightAll("pie");
     load("pie");
     EXPECT_EQ(view.highlightCount(), 0); // a load replaces everything
 }
