@@ -456,6 +456,8 @@ void InkCanvas::renderLineFromPoint(Vec2 from, Vec2 to, double speed)
     carriedSize_ = rampSizes(params, SegmentKind::Straight, speed, carriedSize_, targetSize(params, speed),
                              lineSizes_.data(), n);
 
+    if (points_)
+        points_(lineVertices_.data(), lineSizes_.data(), n);
     gl_.vertexPointer(2, gl::FLOAT, 0, lineVertices_.data());
     gl_.pointSizePointerOES(gl::FLOAT, 0, lineSizes_.data());
     gl_.drawArrays(gl::POINTS, 0, n);
@@ -492,6 +494,8 @@ void InkCanvas::renderCurvedLineFromPoint(Vec2 from, Vec2 middle, Vec2 to, doubl
             curveVertices_[2 * i + 1] = q.y;
         }
         carriedSize_ = rampSizes(params, SegmentKind::Curved, speed, carriedSize_, target, curveSizes_.data(), perPass);
+        if (points_)
+            points_(curveVertices_.data(), curveSizes_.data(), perPass);
         gl_.vertexPointer(2, gl::FLOAT, 0, curveVertices_.data());
         gl_.pointSizePointerOES(gl::FLOAT, 0, curveSizes_.data());
         gl_.drawArrays(gl::POINTS, 0, perPass);

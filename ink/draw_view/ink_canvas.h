@@ -59,6 +59,10 @@ public:
 
     // Told about every present: the surface's pixels and the rectangle that changed.
     void setPresentHandler(PresentHandler handler) { present_ = std::move(handler); }
+    // Told about every row of points a segment draws, just before it is drawn: x, y pairs and
+    // sizes in pixels. Records strokes so that they can be replayed exactly (benchmarks, tests).
+    using PointsHandler = std::function<void(const float* xy, const float* sizes, int count)>;
+    void setPointsHandler(PointsHandler handler) { points_ = std::move(handler); }
 
     // --- Layout and surface ---------------------------------------------------------------
     // Changes the frame; the next layoutSubviews() remakes the surface when its size changed.
@@ -147,6 +151,7 @@ private:
     kit::gl::Context gl_;
     std::unique_ptr<SurfaceLink> link_;
     PresentHandler present_;
+    PointsHandler points_;
     kit::Timers timers_;
     kit::Observers observers_;
 

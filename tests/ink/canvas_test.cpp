@@ -1,0 +1,362 @@
+// The canvas with a flat, fully opaque brush, so that every pixel is predictable.
+#include "ink/draw_view/ink_canvas.h"
+#include "ink/draw_view/texture2d.h"
+#include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/foundation/user_defaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+using namespace ink;
+
+namespace {
+
+// A temporary home and resource folder whose brush is a flat opaque white square.
+class FlatBrushEnvironment {
+public:
+    FlatBrushEnvironment()
+    {
+        QDir(dir_.path()).mkpath("images");
+        QImage brush(4, 4, QImage::Format_RGBA8888);
+        brush.fill(Qt::white);
+        brush.save(dir_.filePath("images/Particle.png"));
+        setenv("INKWRIGHT_RESOURCES", dir_.path().toLocal8Bit().constData(), 1);
+        setenv("INKWRIGHT_HOME", dir_.filePath("home").toLocal8Bit().constData(), 1);
+        kit::UserDefaults::resetStandard();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+bool sameBytes(const QImage& a, const QImage& b)
+{
+    return a.size() == b.size() && a.format() == b.format()
+        && std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
+}
+
+// A page-sized picture with a pattern in valid premultiplied RGBA.
+QImage pattern(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const int a = (x * 7 + y * 3) % 256;
+            row[x * 4 + 0] = static_cast<uchar>(a * ((x / 13) % 2));
+            row[x * 4 + 1] = static_cast<uchar>(a / 2);
+            row[x * 4 + 2] = static_cast<uchar>(a * ((y / 17) % 2));
+            row[x * 4 + 3] = static_cast<uchar>(a);
+        }
+    }
+    return image;
+}
+
+class CanvasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { static FlatBrushEnvironment environment; }
+
+    void SetUp() override
+    {
+        kit::setClock(&clock);
+        for (const char* name : {"enableUndo", "disableUndo", "startedDrawingSaving"})
+            kit::NotificationCenter::defaultCenter().addObserver(this, name, [this, name] { posted.push_back(name); });
+        state.currentState = InkState::Draw;
+        state.colorHue = 0;
+        state.colorBrightness = 0.5f; // pure red
+    }
+
+    void TearDown() override
+    {
+        kit::NotificationCenter::defaultCenter().removeObserver(this);
+        canvas.reset();
+        kit::setClock(nullptr);
+    }
+
+    InkCanvas& make(float scale = 1.0f, double w = 768, double h = 960)
+    {
+        canvas = std::make_unique<InkCanvas>(state, w, h, scale);
+        canvas->layoutSubviews();
+        canvas->updateColor();
+        return *canvas;
+    }
+
+    InkTouch at(double x, double y, double time, std::int64_t id = 1, float radius = 0)
+    {
+        InkTouch t;
+        t.id = id;
+        t.x = x;
+        t.y = y;
+        t.timestamp = time;
+        t.majorRadius = radius;
+        return t;
+    }
+
+    // A stroke along the points (view coordinates), 10 ms apart from time t0.
+    void stroke(std::initializer_list<std::pair<double, double>> points, double t0)
+    {
+        double t = t0;
+        bool first = true;
+        std::pair<double, double> last{};
+        for (auto p : points) {
+            if (first)
+                canvas->touchesBegan({at(p.first, p.second, t)});
+            else
+                canvas->touchesMoved({at(p.first, p.second, t)});
+            first = false;
+            last = p;
+            t += 0.01;
+        }
+        canvas->touchesEnded({at(last.first, last.second, t)});
+    }
+
+    int count(const char* name) const { return static_cast<int>(std::count(posted.begin(), posted.end(), name)); }
+
+    // Pixel of the page ink image at (x, y) in view points at scale 1.
+    QRgb pixelAt(int x, int y) { return canvas->snapshot().pixel(x, y); }
+
+    kit::VirtualClock clock;
+    InkState state;
+    std::unique_ptr<InkCanvas> canvas;
+    std::vector<std::string> posted;
+};
+
+} // namespace
+
+TEST_F(CanvasTest, ImageInThenReadBackIsTheIdentity)
+{
+    for (float scale : {1.0f, 2.14f}) {
+        const PixelSize size = backingSizeFor(768, 960, scale);
+        state.drawImageNew = pattern(size.width, size.height);
+        make(scale);
+        const QImage back = canvas->snapshot();
+        EXPECT_EQ(back.size(), QSize(size.width, size.height));
+        EXPECT_TRUE(sameBytes(back, state.drawImageNew)) << "scale " << scale;
+    }
+}
+
+TEST_F(CanvasTest, StoredPageIsStretchedOverTheWholeCanvas)
+{
+    QImage page(768, 960, QImage::Format_ARGB32); // as decoded from a stored PNG
+    page.fill(QColor(0, 0, 255, 255));
+    state.drawImageNew = page;
+    make(2.14f);
+    const QImage back = canvas->snapshot();
+    ASSERT_EQ(back.size(), QSize(1643, 2054));
+    EXPECT_EQ(back.pixel(1, 1), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(back.pixel(1640, 2050), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(back.pixel(800, 1000), qRgba(0, 0, 255, 255));
+
+    // Image-in replaces what is there, transparent areas included.
+    QImage empty(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    empty.fill(Qt::transparent);
+    state.drawImageNew = empty;
+    canvas->imageToContext();
+    EXPECT_EQ(canvas->snapshot().pixel(800, 1000), qRgba(0, 0, 0, 0));
+}
+
+TEST_F(CanvasTest, WithoutASurfaceThereIsNoSnapshot)
+{
+    canvas = std::make_unique<InkCanvas>(state, 768, 960, 1.0f); // never laid out
+    EXPECT_TRUE(canvas->snapshot().isNull());
+    canvas->readPixels();
+    EXPECT_TRUE(canvas->undoBuffers().empty());
+    canvas->erase();
+    canvas->drawPixels();
+
+    make(1.0f, 0, 0); // an empty frame has no surface either
+    EXPECT_TRUE(canvas->snapshot().isNull());
+}
+
+TEST_F(CanvasTest, RelayoutKeepsTheInkUntilTheSizeChanges)
+{
+    make();
+    stroke({{100, 100}, {110, 100}, {120, 100}}, 1.0);
+    ASSERT_EQ(qAlpha(pixelAt(110, 100)), 255);
+    canvas->layoutSubviews();
+    EXPECT_EQ(qAlpha(pixelAt(110, 100)), 255) << "a layout pass wiped the ink";
+
+    canvas->setFrameSize(768, 900);
+    canvas->layoutSubviews();
+    const QImage back = canvas->snapshot();
+    EXPECT_EQ(back.size(), QSize(768, 900));
+    EXPECT_EQ(qAlpha(back.pixel(110, 100)), 0); // a new surface shows drawImageNew (none here)
+}
+
+TEST_F(CanvasTest, PenEraserAndOpacity)
+{
+    make();
+    canvas->touchesBegan({at(200, 200, 1)});
+    canvas->touchesEnded({at(200, 200, 1.05)}); // a tap: one dot at the floor size
+    EXPECT_EQ(pixelAt(200, 200), qRgba(255, 0, 0, 255));
+
+    state.currentState = InkState::Erase;
+    canvas->eraser();
+    canvas->updateColor(); // changes nothing in eraser mode
+    canvas->touchesBegan({at(200, 200, 2)});
+    canvas->touchesEnded({at(200, 200, 2.05)});
+    EXPECT_EQ(pixelAt(200, 200), qRgba(0, 0, 0, 0));
+
+    state.currentState = InkState::Draw;
+    state.colorAlpha = 0.5f; // alpha 0.5 x 0.5 x 0.5^0.5, about 0.177, premultiplied
+    canvas->updateColor();
+    canvas->touchesBegan({at(300, 300, 3)});
+    canvas->touchesEnded({at(300, 300, 3.05)});
+    const QImage back = canvas->snapshot();
+    const uchar* p = back.constScanLine(300) + 300 * 4;
+    EXPECT_EQ(p[0], 45);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[3], 45);
+}
+
+TEST_F(CanvasTest, EraseThenUndoRestoresTheDrawing)
+{
+    make();
+    stroke({{100, 100}, {150, 120}, {200, 100}, {250, 130}}, 1.0);
+    clock.advance(1.0);
+    const QImage drawn = canvas->snapshot();
+    canvas->erase();
+    EXPECT_EQ(qAlpha(pixelAt(150, 120)), 0);
+    canvas->drawPixels();
+    EXPECT_TRUE(sameBytes(canvas->snapshot(), drawn));
+}
+
+TEST_F(CanvasTest, UndoListStartsDisabledAndIsCapped)
+{
+    make();
+    stroke({{100, 100}, {120, 100}}, 1.0);
+    clock.advance(1.0);
+    EXPECT_EQ(canvas->undoBuffers().size(), 1u);
+    EXPECT_EQ(posted.back(), "disableUndo"); // the first stroke cannot be undone
+    const QImage afterFirst = canvas->snapshot();
+
+    stroke({{100, 200}, {120, 200}}, 3.0);
+    clock.advance(1.0);
+    EXPECT_EQ(posted.back(), "enableUndo");
+    canvas->drawPixels();
+    EXPECT_TRUE(sameBytes(canvas->snapshot(), afterFirst));
+    EXPECT_EQ(posted.back(), "disableUndo");
+
+    for (int i = 0; i < 12; ++i) {
+        stroke({{100.0, 300.0 + 10 * i}, {140.0, 300.0 + 10 * i}}, 10.0 + i);
+        clock.advance(1.0);
+    }
+    EXPECT_EQ(canvas->undoBuffers().size(), 9u);
+    int steps = 0;
+    while (canvas->undoBuffers().size() >= 2) {
+        canvas->drawPixels();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 8);
+    canvas->drawPixels(); // with one snapshot left, nothing happens
+    EXPECT_EQ(canvas->undoBuffers().size(), 1u);
+
+    canvas->clearUndo();
+    EXPECT_EQ(posted.back(), "disableUndo");
+}
+
+TEST_F(CanvasTest, StrokesWithinHalfASecondShareOneSnapshot)
+{
+    make();
+    stroke({{100, 100}, {120, 100}}, 1.0); // ends at 1.02, snapshot due 0.5 s later
+    clock.advance(0.1);
+    stroke({{100, 200}, {120, 200}}, 1.2);
+    EXPECT_TRUE(canvas->snapshotPending());
+    clock.advance(2.0);
+    ASSERT_EQ(canvas->undoBuffers().size(), 1u);
+    const QImage only = canvas->undoBuffers().front();
+    EXPECT_EQ(qAlpha(only.pixel(110, 100)), 255);
+    EXPECT_EQ(qAlpha(only.pixel(110, 200)), 255);
+}
+
+TEST_F(CanvasTest, StrokeStartGatingAndPalms)
+{
+    make();
+    // Palms and pins never start a stroke.
+    for (float radius : {12.0f, 3.0f, 25.0f}) {
+        canvas->touchesBegan({at(100, 100, 1, 1, radius)});
+        EXPECT_FALSE(canvas->strokeActive()) << radius;
+    }
+    // A fingertip does; a move of exactly 3 points draws nothing, one of 300 neither.
+    canvas->touchesBegan({at(100, 100, 1, 1, 8)});
+    ASSERT_TRUE(canvas->strokeActive());
+    canvas->touchesMoved({at(103, 100, 1.01, 1, 8)});
+    canvas->touchesMoved({at(400, 100, 1.02, 1, 8)});
+    EXPECT_EQ(count("startedDrawingSaving"), 0);
+    canvas->touchesMoved({at(103.5, 100, 1.03, 1, 8)});
+    EXPECT_EQ(count("startedDrawingSaving"), 1);
+
+    // A second finger neither starts a stroke nor disturbs it; lifting it ends the first one.
+    canvas->touchesBegan({at(103.5, 100, 1.04, 1, 8), at(300, 50, 1.04, 2, 8)});
+    EXPECT_EQ(canvas->touch(), 1);
+    canvas->touchesEnded({at(103.5, 100, 1.05, 1, 8), at(300, 50, 1.05, 2, 8)});
+    EXPECT_FALSE(canvas->strokeActive());
+
+    // Of two fingers landing together the higher one draws.
+    canvas->touchesBegan({at(100, 500, 2, 1), at(100, 300, 2, 2)});
+    EXPECT_EQ(canvas->touch(), 2);
+}
+
+TEST_F(CanvasTest, SizesStayFiniteWithoutElapsedTime)
+{
+    make();
+    canvas->touchesBegan({at(100, 100, 5)});
+    canvas->touchesMoved({at(120, 100, 5)}); // same time stamp
+    canvas->touchesMoved({at(140, 110, 5)});
+    canvas->touchesEnded({at(140, 110, 5)});
+    EXPECT_TRUE(std::isfinite(canvas->carriedSize()));
+    EXPECT_GT(canvas->carriedSize(), 0);
+    EXPECT_EQ(qAlpha(pixelAt(110, 100)), 255);
+}
+
+TEST_F(CanvasTest, PendingSnapshotGoesAwayWithTheCanvas)
+{
+    make();
+    stroke({{100, 100}, {120, 100}}, 1.0);
+    ASSERT_TRUE(canvas->snapshotPending());
+    canvas.reset();
+    posted.clear();
+    clock.advance(1.0);
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST(Texture2DTest, SizingAndFormats)
+{
+    kit::gl::Context gl;
+    struct Case {
+        QSize image;
+        QImage::Format format;
+        unsigned wide, high;
+        QSizeF content;
+        int pixelFormat;
+    };
+    const Case cases[] = {
+        {{768, 960}, QImage::Format_RGBA8888_Premultiplied, 1024, 1024, {768, 960}, Texture2D::RGBA8888},
+        {{1643, 2054}, QImage::Format_ARGB32, 2048, 4096, {1643, 2054}, Texture2D::RGBA8888},
+        {{64, 64}, QImage::Format_RGB32, 64, 64, {64, 64}, Texture2D::RGB565},
+        {{5000, 100}, QImage::Format_ARGB32, 4096, 64, {2500, 50}, Texture2D::RGBA8888},
+        {{30, 5}, QImage::Format_Alpha8, 32, 8, {30, 5}, Texture2D::A8},
+    };
+    for (const Case& c : cases) {
+        QImage image(c.image, c.format);
+        image.fill(Qt::red);
+        auto t = Texture2D::initWithImage(gl, image);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->pixelsWide(), c.wide);
+        EXPECT_EQ(t->pixelsHigh(), c.high);
+        EXPECT_EQ(t->contentSize(), c.content);
+        EXPECT_EQ(t->pixelFormat(), c.pixelFormat);
+        EXPECT_FLOAT_EQ(t->maxS(), static_cast<float>(c.content.width() / c.wide));
+        EXPECT_FLOAT_EQ(t->maxT(), static_cast<float>(c.content.height() / c.high));
+        EXPECT_EQ(gl.getError(), kit::gl::NO_ERROR);
+    }
+    EXPECT_FALSE(Texture2D::initWithImage(gl, QImage()));
+    EXPECT_THROW(Texture2D(gl, nullptr, 4, 2, 2, QSizeF(2, 2)), std::logic_error);
+}
