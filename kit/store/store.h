@@ -19,9 +19,10 @@
 // changes stay in memory until save(). Fetches see the main context's unsaved changes: new rows
 // that match, changed rows judged by their changed values, deleted rows left out. Block saves run
 // on one private writer thread, in the order they were requested, each in a fresh context of its
-// own that sees only the file; its changes are written in one transaction, then merged into the
-// main context's rows (attributes that the main context itself changed and has not saved keep the
-// main context's value), then the completion runs on the main thread.
+// own that sees only the file (a row the main context created and has not saved is not found
+// there); its changes are written in one transaction, then merged into the main context's rows
+// (attributes that the main context itself changed and has not saved keep the main context's
+// value), then the completion runs on the main thread.
 //
 // While a Store has the file open it is the file's only writer: it hands out the row keys itself.
 //

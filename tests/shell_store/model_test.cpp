@@ -122,4 +122,24 @@ TEST_F(NotebookStore, APageKeepsItsInkAndThumbnailThroughTheFile)
     EXPECT_TRUE(back.image(s::page::pdfdata).isNull());
 }
 
+TEST_F(NotebookStore, NotebooksWithoutAFolderOrWithAnEmptyOneAreAtTheTopLevel)
+{
+    namespace s = shell::store;
+    const std::pair<const char*, QVariant> pads[] = {{"absent", QVariant()}, {"empty", QString("")}, {"inside", QString("F")}};
+    for (const auto& [id, folder] : pads) {
+        auto pad = store.create(s::entity::Pad);
+        pad.setText(s::pad::PadID, id);
+        pad.setValue(s::pad::padFolderID, folder);
+    }
+    for (bool saved : {false, true}) {
+        if (saved)
+            ASSERT_TRUE(store.save().ok());
+        QStringList top;
+        for (const auto& pad : store.fetchAll(s::entity::Pad, s::pad::PadID, true,
+                                              kit::store::Predicate("(padFolderID == NIL || padFolderID == \"\")")))
+            top << pad.text(s::pad::PadID);
+        EXPECT_EQ(top, (QStringList{"absent", "empty"})) << (saved ? "saved" : "unsaved");
+    }
+}
+
 } // namespace
