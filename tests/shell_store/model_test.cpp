@@ -132,8 +132,9 @@ TEST_F(NotebookStore, NotebooksWithoutAFolderOrWithAnEmptyOneAreAtTheTopLevel)
         pad.setValue(s::pad::padFolderID, folder);
     }
     for (bool saved : {false, true}) {
-        if (saved)
+        if (saved) {
             ASSERT_TRUE(store.save().ok());
+        }
         QStringList top;
         for (const auto& pad : store.fetchAll(s::entity::Pad, s::pad::PadID, true,
                                               kit::store::Predicate("(padFolderID == NIL || padFolderID == \"\")")))
