@@ -5,7 +5,8 @@
 // into a notebook, and opening the import pickers and the Dropbox link screen.
 //
 // The library screen (RootViewController) owns one NotebookManager and its lists of rows; the
-// manager changes the store and tells the screen what to show through LibraryScreen. The dialogs
+// manager changes the store and tells the screen what to show through LibraryScreen. It reads and
+// writes the shared editing state of the application delegate (TessaronAppDelegate is one). The dialogs
 // (AddPadViewController, EditNBViewController, MoveToFolder) talk to it only through the shared
 // editing state of the application delegate and the notifications listed below, which the screen
 // routes here with registerObservers().
@@ -25,7 +26,7 @@
 
 #include <functional>
 
-class TessaronAppDelegate;
+struct SharedEditingState;
 
 namespace kit {
 class Observers;
@@ -115,8 +116,9 @@ inline constexpr const char* kImportPDFFailed = "importPDFFailed";
 
 class NotebookManager {
 public:
-    // None of the three is owned; all outlive the manager.
-    NotebookManager(LibraryScreen& screen, kit::store::Store& store, TessaronAppDelegate& appDelegate);
+    // None of the three is owned; all outlive the manager. state is the application delegate's
+    // shared editing state.
+    NotebookManager(LibraryScreen& screen, kit::store::Store& store, SharedEditingState& state);
     ~NotebookManager();
     NotebookManager(const NotebookManager&) = delete;
     NotebookManager& operator=(const NotebookManager&) = delete;
@@ -175,9 +177,12 @@ public:
     void importPDF2();
 
 private:
+    kit::store::Object notebookWithKey(const QString& padID);
+    kit::store::Object folderWithKey(const QString& folderID);
+
     LibraryScreen& screen_;
     kit::store::Store& store_;
-    TessaronAppDelegate& app_;
+    SharedEditingState& app_;
     bool creationAllowed_ = true;
     bool deleting_ = false;
     // Keys remembered for the edit, move and delete answers.

@@ -1,0 +1,369 @@
+#include "shell/notebooks/notebook_manager.h"
+
+#include "kit/foundation/log.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/store/store.h"
+#include "shell/app_delegate/shared_editing_state.h"
+#include "shell/notebooks/covers.h"
+#include "shell/notebooks/pdf_import.h"
+#include "shell/store/cascades.h"
+#include "shell/store/identifiers.h"
+#include "shell/store/model.h"
+
+#include <QDateTime>
+
+namespace notebooks {
+
+namespace {
+
+namespace entity = shell::store::entity;
+namespace pad = shell::store::pad;
+namespace folder = shell::store::folder;
+
+constexpr double kReloadDelay = 0.2;
+constexpr double kCreationGuardDelay = 0.2;
+constexpr double kDeleteGuardDelay = 0.5;
+constexpr double kImportDelay = 0.1;
+constexpr double kImportOverlayDelay = 0.5;
+constexpr double kDropboxLinkDelay = 0.5;
+
+// The default title of a notebook or folder the user gave none.
+const QString kDefaultTitle = QStringLiteral("Title");
+
+QString orDefaultTitle(const QString& title)
+{
+    return title.isEmpty() ? kDefaultTitle : title;
+}
+
+} // namespace
+
+NotebookManager::NotebookManager(LibraryScreen& screen, kit::store::Store& store, SharedEditingState& state)
+    : screen_(screen), store_(store), app_(state)
+{
+}
+
+NotebookManager::~NotebookManager() = default;
+
+void NotebookManager::registerObservers(kit::Observers& observers)
+{
+    observers.on(kAddPadYes, [this] { addPadYes(); });
+    observers.on(kAddFolderYes, [this] { addFolderYes(); });
+    observers.on(kFinishEditNB, [this] { saveNBChanges(); });
+    observers.on(kMoveToFolder, [this] { moveToFolder(); });
+    observers.on(kImportPDF, [this] { importPDF(); });
+    observers.on(kImportPDFPopup, [this] { importPDFPopup(); });
+    observers.on(kImportDropboxPopup, [this] { importDropboxPopup(); });
+    observers.on(kLinkDropbox, [this] { linkDropbox(); });
+}
+
+// --- guards ---------------------------------------------------------------------------------
+
+void NotebookManager::libraryDidLoad()
+{
+    creationAllowed_ = true;
+}
+
+void NotebookManager::saveCheck()
+{
+    creationAllowed_ = true;
+}
+
+void NotebookManager::resetDeleting()
+{
+    deleting_ = false;
+}
+
+// --- lookups --------------------------------------------------------------------------------
+
+kit::store::Object NotebookManager::notebookWithKey(const QString& padID)
+{
+    if (padID.isEmpty())
+        return {};
+    return store_.fetchFirst(entity::Pad, kit::store::Predicate("(PadID == %@)", {padID}));
+}
+
+kit::store::Object NotebookManager::folderWithKey(const QString& folderID)
+{
+    if (folderID.isEmpty())
+        return {};
+    return store_.fetchFirst(entity::Folder, kit::store::Predicate("(folderID == %@)", {folderID}));
+}
+
+// --- creating -------------------------------------------------------------------------------
+
+void NotebookManager::addPad()
+{
+    app_.padorfolder = 0;
+}
+
+void NotebookManager::addFolder()
+{
+    app_.padorfolder = 1;
+}
+
+void NotebookManager::addPadYes()
+{
+    if (!creationAllowed_)
+        return;
+    creationAllowed_ = false;
+
+    screen_.dismissPopover();
+    screen_.reportSignificantEvent();
+    screen_.recordUsageEvent(QStringLiteral("Create Notebook"));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    kit::store::Object notebook = store_.create(entity::Pad);
+    notebook.setDate(pad::CreationDate, now);
+    notebook.setText(pad::PadID, shell::store::newPadID(store_.context(), now));
+    // The popover always hands over a type and a cover; a notification posted without the popover
+    // still makes an ordinary notebook.
+    notebook.setText(pad::Type, app_.padTypeNew.isEmpty() ? QStringLiteral("Notebook") : app_.padTypeNew);
+    notebook.setText(pad::padIcon, app_.padIconNew.isEmpty() ? coverName(0) : app_.padIconNew);
+    notebook.setText(pad::DefaultPageBG, QStringLiteral("LinedPaper.png"));
+    notebook.setText(pad::Title, orDefaultTitle(app_.padTitleNew));
+    notebook.setInteger(pad::lastPage, 1);
+    notebook.setText(pad::padFolderID, screen_.currentFolder());
+    store_.save();
+
+    screen_.insertNotebookFirst(notebook);
+    timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
+    timers_.after(kCreationGuardDelay, [this] { saveCheck(); });
+}
+
+void NotebookManager::addFolderYes()
+{
+    if (!creationAllowed_)
+        return;
+    creationAllowed_ = false;
+
+    screen_.dismissPopover();
+    screen_.reportSignificantEvent();
+    screen_.recordUsageEvent(QStringLiteral("Create Folder"));
+
+    const QDateTime now = QDateTime::currentDateTime();
+    kit::store::Object row = store_.create(entity::Folder);
+    row.setDate(folder::creationDate, now);
+    row.setText(folder::folderID, shell::store::newFolderID(store_.context(), now));
+    row.setText(folder::title, orDefaultTitle(app_.padTitleNew));
+    store_.save();
+
+    screen_.insertFolderFirst(row);
+    timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
+    timers_.after(kCreationGuardDelay, [this] { saveCheck(); });
+}
+
+// --- editing --------------------------------------------------------------------------------
+
+bool NotebookManager::editnotebook(const QString& padID)
+{
+    const kit::store::Object notebook = notebookWithKey(padID);
+    if (!notebook)
+        return false;
+    app_.editNBColor = notebook.text(pad::padIcon);
+    app_.editNBTitle = notebook.text(pad::Title);
+    app_.lastedit = int(notebook.integer(pad::lastPage));
+    app_.currentPadIndex = padID;
+    app_.currentPadDate = notebook.date(pad::CreationDate);
+    app_.padorfolder = 0;
+    editedKey_ = padID;
+    return true;
+}
+
+bool NotebookManager::editfolder(const QString& folderID)
+{
+    const kit::store::Object row = folderWithKey(folderID);
+    if (!row)
+        return false;
+    app_.editNBTitle = row.text(folder::title);
+    app_.currentPadDate = row.date(folder::creationDate);
+    app_.padorfolder = 1;
+    editedKey_ = folderID;
+    return true;
+}
+
+void NotebookManager::saveNBChanges()
+{
+    screen_.dismissPopover();
+    if (app_.padorfolder != 0) {
+        kit::store::Object row = folderWithKey(editedKey_);
+        if (!row)
+            return;
+        row.setText(folder::title, orDefaultTitle(app_.editNBTitle));
+    } else {
+        kit::store::Object notebook = notebookWithKey(editedKey_);
+        if (!notebook)
+            return;
+        notebook.setText(pad::Title, orDefaultTitle(app_.editNBTitle));
+        // The editor hands back the cover it was given unless a colour was chosen, so an empty
+        // value only comes from a notification posted without the editor: keep the cover then.
+        if (!app_.editNBColor.isEmpty())
+            notebook.setText(pad::padIcon, app_.editNBColor);
+    }
+    store_.save();
+    screen_.reloadFade();
+}
+
+// --- moving ---------------------------------------------------------------------------------
+
+bool NotebookManager::movenotebook(const QString& padID)
+{
+    if (!notebookWithKey(padID))
+        return false;
+    app_.currentPadIndex = padID;
+    editedKey_ = padID;
+    return true;
+}
+
+void NotebookManager::moveToFolder()
+{
+    screen_.dismissPopover();
+    kit::store::Object notebook = notebookWithKey(editedKey_);
+    // The folder may have been deleted while the list was up; the notebook then stays where it is.
+    if (!notebook || !folderWithKey(app_.moveToFolder))
+        return;
+    notebook.setText(pad::padFolderID, app_.moveToFolder);
+    store_.save();
+    screen_.removeNotebook(editedKey_);
+    timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
+}
+
+void NotebookManager::movenotebookroot(const QString& padID)
+{
+    kit::store::Object notebook = notebookWithKey(padID);
+    if (!notebook)
+        return;
+    notebook.setValue(pad::padFolderID, QVariant());
+    store_.save();
+    screen_.removeNotebook(padID);
+    timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
+}
+
+// --- deleting -------------------------------------------------------------------------------
+
+namespace {
+constexpr int kFolderTag = 1;
+constexpr int kNotebookTag = 2;
+} // namespace
+
+void NotebookManager::deletePadAsk(const QString& padID)
+{
+    padToDelete_ = padID;
+    screen_.showAlert({QStringLiteral("DeletePad"), QStringLiteral("DeletePadMsg"), QStringLiteral("BuyAlertNo"),
+                       QStringLiteral("ImportCompleteOK"), 1, kNotebookTag},
+                      [this](int button) { alertViewClickedButtonAtIndex(kNotebookTag, button); });
+}
+
+void NotebookManager::deleteFolderAsk(const QString& folderID)
+{
+    folderToDelete_ = folderID;
+    screen_.showAlert({QStringLiteral("DeleteFolder"), QStringLiteral("DeleteFolderMsg"), QStringLiteral("BuyAlertNo"),
+                       QStringLiteral("ImportCompleteOK"), 1, kFolderTag},
+                      [this](int button) { alertViewClickedButtonAtIndex(kFolderTag, button); });
+}
+
+void NotebookManager::alertViewClickedButtonAtIndex(int tag, int buttonIndex)
+{
+    if (buttonIndex != 1)
+        return;
+    if (tag == kFolderTag)
+        deleteFolder();
+    else if (tag == kNotebookTag)
+        deletePad();
+}
+
+void NotebookManager::deletePad()
+{
+    if (deleting_)
+        return;
+    const kit::store::Object notebook = notebookWithKey(padToDelete_);
+    if (!notebook)
+        return;
+    deleting_ = true;
+
+    const QString padID = padToDelete_;
+    if (const auto status = shell::store::deletePad(store_.context(), notebook); !status)
+        kit::log(QStringLiteral("Deleting notebook failed: %1").arg(kit::store::describe(status)));
+    screen_.removeNotebook(padID);
+    timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
+    timers_.after(kDeleteGuardDelay, [this] { resetDeleting(); });
+}
+
+void NotebookManager::deleteFolder()
+{
+    if (deleting_)
+        return;
+    const kit::store::Object row = folderWithKey(folderToDelete_);
+    if (!row)
+        return;
+    deleting_ = true;
+
+    const QString folderID = folderToDelete_;
+    if (const auto status = shell::store::deleteFolder(store_.context(), row); !status)
+        kit::log(QStringLiteral("Deleting folder failed: %1").arg(kit::store::describe(status)));
+    timers_.after(kReloadDelay, [this, folderID] {
+        if (screen_.currentFolder() == folderID)
+            screen_.parentFolder();
+        else
+            screen_.reloadFade();
+    });
+    screen_.removeFolder(folderID);
+    timers_.after(kDeleteGuardDelay, [this] { resetDeleting(); });
+}
+
+// --- pickers and Dropbox ----------------------------------------------------------------------
+
+void NotebookManager::importPDFPopup()
+{
+    screen_.reportSignificantEvent();
+    screen_.recordUsageEvent(QStringLiteral("Import From PDF"));
+    screen_.dismissPopover();
+    screen_.presentImportPicker(ImportPicker::DocumentsFolder);
+}
+
+void NotebookManager::importDropboxPopup()
+{
+    screen_.reportSignificantEvent();
+    screen_.recordUsageEvent(QStringLiteral("Import From Dropbox"));
+    screen_.presentImportPicker(ImportPicker::Dropbox);
+    screen_.dismissPopover();
+}
+
+void NotebookManager::linkDropbox()
+{
+    screen_.dismissPopover();
+    timers_.after(kDropboxLinkDelay, [this] { screen_.presentDropboxLink(); });
+}
+
+// --- PDF import -----------------------------------------------------------------------------
+
+void NotebookManager::importPDF()
+{
+    screen_.showActivity(QStringLiteral("ImportingPDF"));
+    timers_.after(kImportDelay, [this] { importPDF2(); });
+}
+
+void NotebookManager::importPDF2()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString padID = shell::store::newPadID(store_.context(), now);
+    kit::store::Object notebook;
+    const ImportedNotebook result =
+        importPdfNotebook(store_, app_.launchURL, padID, now, screen_.currentFolder(), &notebook);
+
+    if (result.error != ImportError::None) {
+        kit::log(QStringLiteral("PDF import refused (%1): %2").arg(importErrorMessageKey(result.error), app_.launchURL));
+        screen_.removeActivity();
+        screen_.showAlert({QStringLiteral("ImportPDFFailed"), importErrorMessageKey(result.error),
+                           QStringLiteral("OK"), QString(), 1, 0},
+                          {});
+        kit::postNotification(kImportPDFFailed);
+        return;
+    }
+
+    screen_.insertNotebookFirst(notebook);
+    timers_.after(kReloadDelay, [this] { screen_.reloadTable(); });
+    timers_.after(kImportOverlayDelay, [this] { screen_.removeActivity(); });
+    kit::postNotification(kImportPDFDone);
+}
+
+} // namespace notebooks

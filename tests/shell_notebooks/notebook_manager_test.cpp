@@ -1,0 +1,442 @@
+#include "shell/notebooks/notebook_manager.h"
+
+#include "kit/foundation/notification_center.h"
+#include "shell/app_delegate/shared_editing_state.h"
+#include "tests/kit_graphics/test_pdfs.h"
+#include "tests/shell_notebooks/store_fixture.h"
+
+#include <QUrl>
+
+#include <gmock/gmock.h>
+
+using kit::store::Object;
+using kit::store::Predicate;
+using notebooks::AlertRequest;
+using notebooks::ImportPicker;
+using testing::ElementsAre;
+
+namespace {
+
+// The library screen as far as the manager sees it: its two lists and a log of what it was asked.
+class FakeScreen : public notebooks::LibraryScreen {
+public:
+    QString folder;
+    std::vector<QString> pads;    // keys of padArray, in order
+    std::vector<QString> folders; // keys of folderArray
+    std::vector<std::string> calls;
+    std::vector<AlertRequest> alerts;
+    std::function<void(int)> lastAnswer;
+
+    QString currentFolder() const override { return folder; }
+    void insertNotebookFirst(const Object& pad) override { pads.insert(pads.begin(), pad.text("PadID")); }
+    void insertFolderFirst(const Object& f) override { folders.insert(folders.begin(), f.text("folderID")); }
+    void removeNotebook(const QString& padID) override { std::erase(pads, padID); }
+    void removeFolder(const QString& folderID) override { std::erase(folders, folderID); }
+    void reloadFade() override { calls.push_back("reloadFade"); }
+    void reloadTable() override { calls.push_back("reloadTable"); }
+    void parentFolder() override
+    {
+        calls.push_back("parentFolder");
+        folder.clear();
+    }
+    void dismissPopover() override { calls.push_back("dismissPopover"); }
+    void showActivity(const QString& key) override { calls.push_back("showActivity " + key.toStdString()); }
+    void removeActivity() override { calls.push_back("removeActivity"); }
+    void showAlert(const AlertRequest& alert, std::function<void(int)> onButton) override
+    {
+        alerts.push_back(alert);
+        lastAnswer = std::move(onButton);
+    }
+    void presentImportPicker(ImportPicker picker) override
+    {
+        calls.push_back(picker == ImportPicker::Dropbox ? "picker Dropbox" : "picker Documents");
+    }
+    void presentDropboxLink() override { calls.push_back("dropboxLink"); }
+    void recordUsageEvent(const QString& name) override { calls.push_back("usage " + name.toStdString()); }
+    void reportSignificantEvent() override { calls.push_back("significant"); }
+
+    int count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
+};
+
+class NotebookManagerTest : public test_support::StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        manager = std::make_unique<notebooks::NotebookManager>(screen, store, state);
+        manager->registerObservers(observers);
+        manager->libraryDidLoad();
+        observers.on(notebooks::kImportPDFDone, [this] { ++importDone; });
+        observers.on(notebooks::kImportPDFFailed, [this] { ++importFailed; });
+    }
+    void TearDown() override
+    {
+        observers.removeAll();
+        manager.reset();
+        StoreFixture::TearDown();
+    }
+
+    Object addNotebook(const QString& key, const QString& title, const QString& folderID = {})
+    {
+        Object pad = store.create("Pad");
+        pad.setText("PadID", key);
+        pad.setText("Title", title);
+        pad.setText("padIcon", "NotebookLeftSpaceRed.png");
+        pad.setInteger("lastPage", 4);
+        pad.setDate("CreationDate", QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
+        if (!folderID.isNull())
+            pad.setText("padFolderID", folderID);
+        store.save();
+        return pad;
+    }
+    Object addFolder(const QString& key, const QString& title)
+    {
+        Object f = store.create("Folder");
+        f.setText("folderID", key);
+        f.setText("title", title);
+        store.save();
+        return f;
+    }
+    void addPage(const QString& padID, int number, const QString& html = {})
+    {
+        Object page = store.create("Page");
+        page.setText("pagePadID", padID);
+        page.setInteger("pageNO", number);
+        page.setText("text", html);
+        store.save();
+    }
+    Object notebook(const QString& key) { return store.fetchFirst("Pad", Predicate("(PadID == %@)", {key})); }
+    Object folderRow(const QString& key) { return store.fetchFirst("Folder", Predicate("(folderID == %@)", {key})); }
+    std::vector<Object> notebooksTitled(const QString& title)
+    {
+        return store.fetch("Pad", Predicate("(Title == %@)", {title}));
+    }
+
+    FakeScreen screen;
+    SharedEditingState state;
+    kit::Observers observers;
+    std::unique_ptr<notebooks::NotebookManager> manager;
+    int importDone = 0;
+    int importFailed = 0;
+};
+
+} // namespace
+
+TEST_F(NotebookManagerTest, CreatedNotebookTakesThePopoverChoicesAndTheOpenFolder)
+{
+    screen.folder = "folder A";
+    screen.pads = {"older"};
+    state.padTitleNew = "Physics";
+    state.padTypeNew = "Notebook";
+    state.padIconNew = "NotebookLeftSpaceGreen.png";
+    kit::postNotification("addPadYes");
+
+    const auto made = notebooksTitled("Physics");
+    ASSERT_EQ(made.size(), 1u);
+    const Object& pad = made.front();
+    EXPECT_FALSE(pad.text("PadID").isEmpty());
+    EXPECT_EQ(pad.text("Type"), "Notebook");
+    EXPECT_EQ(pad.text("padIcon"), "NotebookLeftSpaceGreen.png");
+    EXPECT_EQ(pad.text("DefaultPageBG"), "LinedPaper.png");
+    EXPECT_EQ(pad.integer("lastPage"), 1);
+    EXPECT_EQ(pad.text("padFolderID"), "folder A");
+    EXPECT_TRUE(pad.date("CreationDate").isValid());
+    EXPECT_FALSE(store.hasChanges());
+    EXPECT_THAT(screen.pads, ElementsAre(pad.text("PadID"), "older"));
+    EXPECT_THAT(screen.calls, ElementsAre("dismissPopover", "significant", "usage Create Notebook"));
+
+    clock.advance(0.2);
+    EXPECT_EQ(screen.count("reloadFade"), 1);
+}
+
+TEST_F(NotebookManagerTest, TitlesOfNewRowsFallBackToTitleOnlyWhenEmpty)
+{
+    struct Case {
+        const char* notification;
+        QString typed;
+        QString stored;
+    } cases[] = {
+        {"addPadYes", "", "Title"},
+        {"addPadYes", "Title", "Title"}, // the untouched field's text
+        {"addPadYes", "  ", "  "},
+        {"addFolderYes", "", "Title"},
+        {"addFolderYes", "Projects", "Projects"},
+    };
+    for (const auto& c : cases) {
+        state.padTitleNew = c.typed;
+        kit::postNotification(c.notification);
+        clock.advance(0.2);
+    }
+    const auto pads = store.fetchAll("Pad", "Title", true);
+    ASSERT_EQ(pads.size(), 3u);
+    EXPECT_EQ(pads[0].text("Title"), "  ");
+    EXPECT_EQ(pads[1].text("Title"), "Title");
+    EXPECT_EQ(pads[2].text("Title"), "Title");
+    const auto folders = store.fetchAll("Folder", "title", true);
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].text("title"), "Projects");
+    EXPECT_EQ(folders[1].text("title"), "Title");
+    EXPECT_FALSE(folders[0].text("folderID").isEmpty());
+    EXPECT_EQ(screen.folders.size(), 2u);
+    EXPECT_EQ(screen.folders.front(), folders[0].text("folderID"));
+}
+
+TEST_F(NotebookManagerTest, DoubledCreationWithinTheGuardMakesOneRow)
+{
+    state.padTitleNew = "Twice";
+    kit::postNotification("addPadYes");
+    kit::postNotification("addPadYes");
+    clock.advance(0.1);
+    kit::postNotification("addFolderYes");
+    EXPECT_EQ(notebooksTitled("Twice").size(), 1u);
+    EXPECT_EQ(rows("Folder"), 0);
+
+    clock.advance(0.1); // the guard opens 0.2 s after the creation
+    kit::postNotification("addPadYes");
+    const auto made = notebooksTitled("Twice");
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_NE(made[0].text("PadID"), made[1].text("PadID")) << "keys of one second stay unique";
+}
+
+TEST_F(NotebookManagerTest, EditorGetsTheChosenNotebookAndItsResultGoesBackToIt)
+{
+    addNotebook("key A", "Alpha");
+    addNotebook("key B", "Beta");
+    addPage("key B", 1);
+    ASSERT_TRUE(manager->editnotebook("key B"));
+    EXPECT_EQ(state.editNBTitle, "Beta");
+    EXPECT_EQ(state.editNBColor, "NotebookLeftSpaceRed.png");
+    EXPECT_EQ(state.lastedit, 4);
+    EXPECT_EQ(state.currentPadIndex, "key B");
+    EXPECT_EQ(state.currentPadDate, QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
+    EXPECT_EQ(state.padorfolder, 0);
+
+    // While the editor is up another notebook goes away and one is created: the lists shift,
+    // the answer still reaches Beta.
+    manager->deletePadAsk("key A");
+    screen.lastAnswer(1);
+    state.padTitleNew = "Gamma";
+    kit::postNotification("addPadYes");
+
+    state.editNBTitle = "Beta 2";
+    state.editNBColor = "NotebookLeftSpaceYellow.png";
+    kit::postNotification("finishEditNB");
+    EXPECT_EQ(notebook("key B").text("Title"), "Beta 2");
+    EXPECT_EQ(notebook("key B").text("padIcon"), "NotebookLeftSpaceYellow.png");
+    EXPECT_EQ(notebooksTitled("Gamma").front().text("padIcon"), "NotebookLeftSpace.png");
+    EXPECT_FALSE(store.hasChanges());
+}
+
+TEST_F(NotebookManagerTest, FolderEditKeepsTheDefaultTitleRule)
+{
+    addFolder("folder 1", "Old");
+    addNotebook("key A", "Alpha");
+    ASSERT_TRUE(manager->editfolder("folder 1"));
+    EXPECT_EQ(state.padorfolder, 1);
+    EXPECT_EQ(state.editNBTitle, "Old");
+    state.editNBTitle = "";
+    state.editNBColor = "NotebookLeftSpaceGreen.png";
+    kit::postNotification("finishEditNB");
+    EXPECT_EQ(folderRow("folder 1").text("title"), "Title");
+    EXPECT_EQ(notebook("key A").text("padIcon"), "NotebookLeftSpaceRed.png") << "no notebook is touched";
+    EXPECT_EQ(screen.count("reloadFade"), 1);
+}
+
+TEST_F(NotebookManagerTest, EditOfANotebookThatIsGoneChangesNothing)
+{
+    EXPECT_FALSE(manager->editnotebook("no such key"));
+    addNotebook("key A", "Alpha");
+    ASSERT_TRUE(manager->editnotebook("key A"));
+    manager->deletePadAsk("key A");
+    screen.lastAnswer(1);
+    state.editNBTitle = "Ghost";
+    kit::postNotification("finishEditNB");
+    EXPECT_EQ(rows("Pad"), 0);
+}
+
+TEST_F(NotebookManagerTest, MovingIntoAFolderAndBackToTheTopLevel)
+{
+    addFolder("folder 1", "Work");
+    addNotebook("key A", "Alpha");
+    addNotebook("key B", "Beta");
+    screen.pads = {"key A", "key B"};
+
+    ASSERT_TRUE(manager->movenotebook("key B"));
+    EXPECT_EQ(state.currentPadIndex, "key B");
+    state.moveToFolder = "folder 1";
+    kit::postNotification("moveToFolder");
+    EXPECT_EQ(notebook("key B").text("padFolderID"), "folder 1");
+    EXPECT_THAT(screen.pads, ElementsAre("key A"));
+    EXPECT_EQ(screen.count("dismissPopover"), 1);
+    EXPECT_EQ(screen.count("reloadFade"), 0);
+    clock.advance(0.2);
+    EXPECT_EQ(screen.count("reloadFade"), 1);
+    EXPECT_EQ(store.count("Pad", Predicate("(padFolderID == %@)", {QString("folder 1")})), 1);
+
+    // Inside the folder, its move button takes it back out.
+    screen.folder = "folder 1";
+    screen.pads = {"key B"};
+    manager->movenotebookroot("key B");
+    EXPECT_FALSE(notebook("key B").hasValue("padFolderID"));
+    EXPECT_TRUE(screen.pads.empty());
+    EXPECT_EQ(store.count("Pad", Predicate("(padFolderID == NIL || padFolderID == \"\")")), 2);
+    EXPECT_FALSE(store.hasChanges());
+}
+
+TEST_F(NotebookManagerTest, DeletingANotebookAsksAndThenRemovesItWithItsRows)
+{
+    addNotebook("key A", "Alpha");
+    addNotebook("key B", "Beta");
+    addPage("key A", 1);
+    addPage("key A", 2);
+    addPage("key B", 1);
+    screen.pads = {"key A", "key B"};
+
+    manager->deletePadAsk("key A");
+    ASSERT_EQ(screen.alerts.size(), 1u);
+    const AlertRequest& ask = screen.alerts.front();
+    EXPECT_EQ(ask.titleKey, "DeletePad");
+    EXPECT_EQ(ask.messageKey, "DeletePadMsg");
+    EXPECT_EQ(ask.cancelButtonKey, "BuyAlertNo");
+    EXPECT_EQ(ask.otherButtonKey, "ImportCompleteOK");
+    EXPECT_EQ(ask.style, 1);
+    EXPECT_EQ(ask.tag, 2);
+
+    screen.lastAnswer(0);
+    EXPECT_EQ(rows("Pad"), 2);
+
+    // The list changes under the question; the answer still deletes Alpha.
+    screen.pads = {"key B", "key A"};
+    screen.lastAnswer(1);
+    EXPECT_FALSE(notebook("key A"));
+    EXPECT_TRUE(notebook("key B"));
+    EXPECT_EQ(rows("Page"), 1);
+    EXPECT_THAT(screen.pads, ElementsAre("key B"));
+    clock.advance(0.2);
+    EXPECT_EQ(screen.count("reloadFade"), 1);
+}
+
+TEST_F(NotebookManagerTest, DeleteGuardBlocksASecondDeletionForHalfASecond)
+{
+    addNotebook("key A", "Alpha");
+    addNotebook("key B", "Beta");
+    manager->deletePadAsk("key A");
+    screen.lastAnswer(1);
+    EXPECT_TRUE(manager->deleting());
+    manager->deletePadAsk("key B");
+    screen.lastAnswer(1);
+    EXPECT_TRUE(notebook("key B")) << "blocked by the guard";
+
+    clock.advance(0.5);
+    EXPECT_FALSE(manager->deleting());
+    manager->deletePadAsk("key B");
+    screen.lastAnswer(1);
+    EXPECT_FALSE(notebook("key B"));
+
+    // Answers for a tag nobody asked with, or for a notebook already gone, do nothing.
+    clock.advance(0.5);
+    manager->alertViewClickedButtonAtIndex(7, 1);
+    manager->deletePad();
+    EXPECT_FALSE(manager->deleting());
+}
+
+TEST_F(NotebookManagerTest, DeletingTheOpenFolderReturnsToTheTopLevel)
+{
+    addFolder("folder 1", "Work");
+    addFolder("folder 2", "Home");
+    addNotebook("key A", "Alpha", "folder 1");
+    addNotebook("key B", "Beta", "folder 2");
+    addPage("key A", 1);
+    screen.folders = {"folder 1", "folder 2"};
+    screen.folder = "folder 1";
+
+    manager->deleteFolderAsk("folder 1");
+    ASSERT_EQ(screen.alerts.size(), 1u);
+    EXPECT_EQ(screen.alerts.front().titleKey, "DeleteFolder");
+    EXPECT_EQ(screen.alerts.front().messageKey, "DeleteFolderMsg");
+    EXPECT_EQ(screen.alerts.front().tag, 1);
+    screen.lastAnswer(1);
+
+    EXPECT_FALSE(folderRow("folder 1"));
+    EXPECT_FALSE(notebook("key A"));
+    EXPECT_EQ(rows("Page"), 0);
+    EXPECT_THAT(screen.folders, ElementsAre("folder 2"));
+    EXPECT_EQ(screen.count("parentFolder"), 0);
+    clock.advance(0.2);
+    EXPECT_EQ(screen.count("parentFolder"), 1);
+    EXPECT_EQ(screen.count("reloadFade"), 0);
+
+    // Another folder than the open one: the view is only reloaded.
+    clock.advance(0.3);
+    screen.folder = "";
+    manager->deleteFolderAsk("folder 2");
+    screen.lastAnswer(1);
+    clock.advance(0.2);
+    EXPECT_EQ(screen.count("parentFolder"), 1);
+    EXPECT_EQ(screen.count("reloadFade"), 1);
+    EXPECT_EQ(rows("Pad"), 0);
+}
+
+TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
+{
+    const QString path = file("Lecture 3.pdf");
+    test_pdfs::writePages(path, {{}, {}});
+    state.launchURL = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    screen.folder = "folder 1";
+    kit::postNotification("importPDF");
+    EXPECT_THAT(screen.calls, ElementsAre("showActivity ImportingPDF"));
+    EXPECT_EQ(rows("Pad"), 0);
+
+    clock.advance(0.1);
+    const auto made = notebooksTitled("Lecture 3.pdf");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front().text("padFolderID"), "folder 1");
+    EXPECT_EQ(rows("Page"), 2);
+    EXPECT_THAT(screen.pads, ElementsAre(made.front().text("PadID")));
+    EXPECT_EQ(importDone, 1);
+    EXPECT_EQ(importFailed, 0);
+    EXPECT_EQ(screen.count("removeActivity"), 0);
+
+    clock.advance(0.2);
+    EXPECT_EQ(screen.count("reloadTable"), 1);
+    clock.advance(0.3);
+    EXPECT_EQ(screen.count("removeActivity"), 1);
+}
+
+TEST_F(NotebookManagerTest, UnreadableImportShowsAnErrorAndMakesNoNotebook)
+{
+    QFile junk(file("notes.pdf"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a pdf");
+    junk.close();
+    state.launchURL = QUrl::fromLocalFile(file("notes.pdf")).toString(QUrl::FullyEncoded);
+    kit::postNotification("importPDF");
+    clock.advance(0.1);
+
+    EXPECT_EQ(rows("Pad"), 0);
+    EXPECT_TRUE(screen.pads.empty());
+    EXPECT_EQ(importDone, 0);
+    EXPECT_EQ(importFailed, 1);
+    EXPECT_EQ(screen.count("removeActivity"), 1);
+    ASSERT_EQ(screen.alerts.size(), 1u);
+    EXPECT_EQ(screen.alerts.front().titleKey, "ImportPDFFailed");
+    EXPECT_EQ(screen.alerts.front().messageKey, "ImportPDFUnreadable");
+    EXPECT_EQ(screen.alerts.front().style, 1);
+    clock.advance(1.0);
+    EXPECT_EQ(screen.count("removeActivity"), 1);
+    EXPECT_EQ(screen.count("reloadTable"), 0);
+}
+
+TEST_F(NotebookManagerTest, PickersAndDropboxLinkOpenFromThePopover)
+{
+    kit::postNotification("importPDFPopup");
+    kit::postNotification("importDropboxPopup");
+    kit::postNotification("linkDropbox");
+    EXPECT_THAT(screen.calls, ElementsAre("significant", "usage Import From PDF", "dismissPopover", "picker Documents",
+                                          "significant", "usage Import From Dropbox", "picker Dropbox",
+                                          "dismissPopover", "dismissPopover"));
+    clock.advance(0.4);
+    EXPECT_EQ(screen.count("dropboxLink"), 0);
+    clock.advance(0.1);
+    EXPECT_EQ(screen.count("dropboxLink"), 1);
+}
