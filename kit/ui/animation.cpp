@@ -39,7 +39,8 @@ struct Running {
     std::vector<Track> tracks;
     std::function<void(bool)> completion;
     bool takenOver = false;
-    TimerId tick = 0;
+    TimerId tick = 0; // the frames in between
+    TimerId end = 0;  // the end, at exactly delay + duration
 };
 
 double eased(double t, AnimationCurve curve)
@@ -96,14 +97,17 @@ public:
         Running* run = find(id);
         if (!run)
             return;
-        if (run->duration <= 0 && run->start <= clock().now()) {
+        const double remaining = run->start - clock().now() + run->duration;
+        if (run->duration <= 0 && remaining <= 0) {
             // Nothing to move: show the end values now, report from the clock.
             for (auto& track : run->tracks)
                 showEnd(*run, track);
-            run->tick = clock().schedule(this, 0, [this, id] { complete(id); });
+            run->end = clock().schedule(this, 0, [this, id] { complete(id); });
             return;
         }
-        run->tick = clock().repeat(this, kFrameInterval, [this, id] { step(id); });
+        run->end = clock().schedule(this, remaining, [this, id] { finish(id); });
+        if (run->duration > 0)
+            run->tick = clock().repeat(this, kFrameInterval, [this, id] { step(id); });
     }
 
     bool record(QWidget* view, AnimatedProperty property, const QVariant& from, const QVariant& to)
@@ -176,11 +180,9 @@ private:
         const double now = clock().now();
         if (now < run->start)
             return;
-        const double t = run->duration > 0 ? (now - run->start) / run->duration : 1.0;
-        if (t >= 1.0) {
-            finish(id);
-            return;
-        }
+        const double t = (now - run->start) / run->duration;
+        if (t >= 1.0)
+            return; // the end step shows the end values
         const double e = eased(t, run->curve);
         for (auto& track : run->tracks)
             if (track.view && owns(*run, track))
@@ -195,6 +197,7 @@ private:
         std::unique_ptr<Running> run = std::move(it->second);
         running_.erase(it);
         clock().cancel(run->tick);
+        clock().cancel(run->end);
         std::erase_if(owners_, [id](const auto& entry) { return entry.second == id; });
         if (run->completion)
             run->completion(!run->takenOver);

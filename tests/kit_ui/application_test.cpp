@@ -1,0 +1,230 @@
+#include "kit/ui/application.h"
+#include "kit/ui/guarded_application.h"
+#include "kit/ui/pasteboard.h"
+#include "kit/ui/single_instance.h"
+
+#include "ui_fixture.h"
+
+#include "kit/foundation/notification_center.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTimer>
+
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using State = kit::ui::LifeCycle::State;
+
+class JournalDelegate : public kit::ui::ApplicationDelegate {
+public:
+    bool didFinishLaunchingWithOptions(const kit::ui::LaunchOptions& options) override
+    {
+        calls << "launch";
+        launchUrl = options.url;
+        return true;
+    }
+    void applicationDidBecomeActive() override { calls << "active"; }
+    void applicationWillResignActive() override { calls << "resign"; }
+    void applicationDidEnterBackground() override { calls << "background"; }
+    void applicationWillEnterForeground() override { calls << "foreground"; }
+    void applicationWillTerminate() override { calls << "terminate"; }
+    bool handleOpenURL(const QUrl& url) override
+    {
+        calls << "open " + url.toString();
+        return true;
+    }
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) override
+    {
+        calls << "token";
+        this->token = token;
+    }
+    QStringList calls;
+    QUrl launchUrl;
+    QByteArray token;
+};
+
+// The desktop's states in, the delegate's calls out.
+TEST(LifeCycle, DesktopStatesBecomeTheDelegatesCalls)
+{
+    struct Step {
+        bool focused;
+        bool visible;
+        QStringList calls;
+        State state;
+    };
+    const std::vector<Step> steps = {
+        {true, true, {"active"}, State::Active},
+        {true, true, {}, State::Active},                           // no repeat
+        {false, true, {"resign"}, State::Inactive},                // another program has the focus
+        {true, true, {"active"}, State::Active},
+        {true, false, {"resign", "background"}, State::Background}, // minimised
+        {false, false, {}, State::Background},
+        {false, true, {"foreground"}, State::Inactive},            // restored, not yet focused
+        {true, true, {"active"}, State::Active},
+    };
+    JournalDelegate delegate;
+    kit::ui::LifeCycle life(delegate);
+    life.platformChanged(true, true);
+    EXPECT_TRUE(delegate.calls.isEmpty()) << "nothing before the launch";
+    life.launched();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        delegate.calls.clear();
+        life.platformChanged(steps[i].focused, steps[i].visible);
+        EXPECT_EQ(delegate.calls, steps[i].calls) << "step " << i;
+        EXPECT_EQ(life.state(), steps[i].state) << "step " << i;
+    }
+}
+
+TEST(LifeCycle, QuittingPassesThroughTheBackgroundOnce)
+{
+    JournalDelegate delegate;
+    kit::ui::LifeCycle life(delegate);
+    life.launched();
+    life.platformChanged(true, true);
+    delegate.calls.clear();
+    life.terminate();
+    life.terminate();
+    life.platformChanged(true, true);
+    EXPECT_EQ(delegate.calls, (QStringList{"resign", "background", "terminate"}));
+
+    JournalDelegate minimised;
+    kit::ui::LifeCycle hidden(minimised);
+    hidden.launched();
+    hidden.platformChanged(false, false);
+    minimised.calls.clear();
+    hidden.terminate();
+    EXPECT_EQ(minimised.calls, QStringList{"terminate"});
+}
+
+class ApplicationObject : public test::VirtualClockTest {};
+
+TEST_F(ApplicationObject, LaunchRoutesAURLOfTheSchemeButLeavesAFileToTheOptions)
+{
+    JournalDelegate withFile;
+    kit::ui::Application app1(withFile);
+    app1.launch({QUrl::fromLocalFile("/tmp/a.pdf")});
+    EXPECT_EQ(withFile.launchUrl, QUrl::fromLocalFile("/tmp/a.pdf"));
+    EXPECT_FALSE(withFile.calls.contains("open file:///tmp/a.pdf"));
+
+    JournalDelegate withScheme;
+    kit::ui::Application app2(withScheme);
+    app2.launch({QUrl("inkwright:///importDatabase")});
+    EXPECT_EQ(withScheme.calls.mid(0, 2), (QStringList{"launch", "open inkwright:///importDatabase"}));
+}
+
+TEST_F(ApplicationObject, RemoteRegistrationDeliversAStableTokenOnTheNextTurn)
+{
+    JournalDelegate delegate;
+    kit::ui::Application app(delegate);
+    app.registerForRemoteNotificationTypes(kit::ui::Application::Badge | kit::ui::Application::Alert);
+    EXPECT_FALSE(delegate.calls.contains("token"));
+    clock.advance(0);
+    EXPECT_TRUE(delegate.calls.contains("token"));
+    EXPECT_EQ(delegate.token, kit::ui::Application::deviceToken());
+    EXPECT_EQ(delegate.token.size(), 32);
+    EXPECT_EQ(app.remoteNotificationTypes(), kit::ui::Application::Badge | kit::ui::Application::Alert);
+    app.setApplicationIconBadgeNumber(-3);
+    EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+}
+
+// ---- crash guard ----
+
+class Thrower : public QObject {
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("page index out of range");
+        return QObject::event(e);
+    }
+};
+
+TEST(CrashGuard, AnExceptionFromAnEventHandlerEndsTheLoopAndIsLoggedWithItsStack)
+{
+    const auto lines = kit::ui::crashLogLines(std::make_exception_ptr(std::runtime_error("boom")), {"frame 0", "frame 1"});
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "CRASH: std::runtime_error: boom");
+    EXPECT_EQ(lines[1], "Stack Trace: frame 0\nframe 1");
+    EXPECT_FALSE(kit::ui::currentCallStack().isEmpty());
+
+    test::LogCapture log;
+    const int status = kit::ui::runGuarded([]() -> int { throw 42; });
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(log.count("CRASH: unknown exception"), 1);
+    EXPECT_TRUE(test::LogCapture::lines().last().startsWith("Stack Trace: "));
+}
+
+// Last in this program: the application stops delivering events once it has failed.
+TEST(CrashGuard, ZZ_GuardedApplicationCatchesAndEndsItsLoop)
+{
+    auto* app = qobject_cast<kit::ui::GuardedApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    Thrower thrower;
+    test::LogCapture log;
+    QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+    const int status = app->runMainLoop();
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(app->hasFailed());
+    ASSERT_GE(test::LogCapture::lines().size(), 2);
+    EXPECT_TRUE(test::LogCapture::lines().contains("CRASH: std::runtime_error: page index out of range"));
+}
+
+// ---- single instance ----
+
+TEST(SingleInstance, ASecondStartHandsItsURLToTheRunningOne)
+{
+    const QString key = QStringLiteral("test-%1").arg(QCoreApplication::applicationPid());
+    kit::ui::SingleInstance running(key);
+    ASSERT_TRUE(running.listen());
+    QByteArray received;
+    QObject::connect(&running, &kit::ui::SingleInstance::messageReceived, [&](const QByteArray& m) { received = m; });
+
+    bool handed = false;
+    std::thread second([&] {
+        kit::ui::SingleInstance other(key);
+        handed = other.handToRunningInstance("file:///home/me/Notes.pdf");
+    });
+    while (received.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    second.join();
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(received, "file:///home/me/Notes.pdf");
+
+    kit::ui::SingleInstance stranger(key + "-other");
+    EXPECT_FALSE(stranger.handToRunningInstance("x", 200));
+    EXPECT_FALSE(kit::ui::SingleInstance(key).handToRunningInstance("two\nlines", 200));
+}
+
+// ---- pasteboard ----
+
+TEST(Pasteboard, OwnWritesCountAndNotifyNamedDataIsFoundByItsType)
+{
+    kit::Pasteboard& general = kit::Pasteboard::general();
+    int notified = 0;
+    kit::Observers observers;
+    observers.on(kit::kPasteboardChangedNotification, [&] { ++notified; });
+    const int before = general.changeCount();
+    general.setString("plain");
+    EXPECT_EQ(general.changeCount(), before + 1);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(general.string(), QString("plain"));
+    EXPECT_FALSE(general.hasRichContent());
+    EXPECT_EQ(kit::Pasteboard::named("InkwrightCopySQLITE", "application/x-test-store"), nullptr);
+
+    auto* data = new QMimeData;
+    data->setData("application/x-test-store", "SQLite format 3");
+    data->setHtml("<b>x</b>");
+    QGuiApplication::clipboard()->setMimeData(data);
+    EXPECT_EQ(general.changeCount(), before + 2);
+    EXPECT_TRUE(general.hasRichContent());
+    auto named = kit::Pasteboard::named("InkwrightCopySQLITE", "application/x-test-store");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->dataForType("application/x-test-store"), "SQLite format 3");
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "kit/ui/button.h"
+#include "kit/ui/image.h"
+#include "kit/ui/image_view.h"
+
+#include "ui_fixture.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+// A resource folder of its own for each test, with pictures written into images/.
+class Pictures : public ::testing::Test {
+protected:
+    Pictures()
+    {
+        saved_ = qgetenv("INKWRIGHT_RESOURCES");
+        QDir(dir_.path()).mkpath("images");
+        qputenv("INKWRIGHT_RESOURCES", dir_.path().toUtf8());
+        kit::ui::Image::clearCache();
+    }
+    ~Pictures() override
+    {
+        qputenv("INKWRIGHT_RESOURCES", saved_);
+        kit::ui::Image::clearCache();
+    }
+    void write(const QString& name, const QImage& image) { ASSERT_TRUE(image.save(dir_.filePath("images/" + name), "PNG")); }
+
+    QTemporaryDir dir_;
+    QByteArray saved_;
+};
+
+// 30 x 30: a 10-point frame in red around a blue middle, with a green top-left corner square.
+QImage framedPicture()
+{
+    QImage img(30, 30, QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    QPainter p(&img);
+    p.fillRect(10, 10, 10, 10, Qt::blue);
+    p.fillRect(0, 0, 10, 10, Qt::green);
+    return img;
+}
+
+TEST_F(Pictures, NamedPictureLoadsFromTheResourceFolder)
+{
+    write("Red.png", framedPicture());
+    const kit::ui::Image image = kit::ui::Image::named("Red.png");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.name(), "Red.png");
+    EXPECT_EQ(image.size(), QSizeF(30, 30));
+    EXPECT_EQ(image.pixels().pixelColor(15, 15), QColor(Qt::blue));
+}
+
+TEST_F(Pictures, MissingPictureIsNullLoggedOnceAndDrawsNothing)
+{
+    test::LogCapture log;
+    const kit::ui::Image image = kit::ui::Image::named("NotThere-1.png");
+    EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(image.name(), "NotThere-1.png");
+    kit::ui::Image::named("NotThere-1.png");
+    EXPECT_EQ(log.count("Missing picture: NotThere-1.png"), 1);
+
+    kit::ui::ImageView view(image);
+    view.setFrame(QRectF(0, 0, 20, 20));
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(20, 20));
+}
+
+TEST_F(Pictures, NamesThatLeaveThePictureFolderAreRefused)
+{
+    write("Inside.png", framedPicture());
+    framedPicture().save(dir_.filePath("Outside.png"));
+    EXPECT_FALSE(kit::ui::Image::named("Inside.png").isNull());
+    EXPECT_TRUE(kit::ui::Image::named("../Outside.png").isNull());
+}
+
+TEST(StretchableImage, CornersKeepTheirSizeTheMiddleStretches)
+{
+    const kit::ui::Image image = kit::ui::Image(framedPicture()).resizable(kit::ui::EdgeInsets::all(10));
+    QImage canvas(200, 100, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    image.draw(p, QRectF(0, 0, 200, 100));
+    p.end();
+    // The green corner stays 10 x 10 at the top left.
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(canvas.pixelColor(15, 5), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(5, 15), QColor(Qt::red));
+    // The middle covers everything inside the 10-point frame.
+    EXPECT_EQ(canvas.pixelColor(100, 50), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(11, 11), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(188, 88), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(195, 95), QColor(Qt::red));
+}
+
+TEST(StretchableImage, TargetSmallerThanTheCapsShrinksThemWithoutOverlap)
+{
+    const kit::ui::Image image = kit::ui::Image(framedPicture()).resizable(kit::ui::EdgeInsets::all(10));
+    QImage canvas(10, 10, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    image.draw(p, QRectF(0, 0, 10, 10));
+    p.end();
+    EXPECT_EQ(canvas.pixelColor(2, 2), QColor(Qt::green));
+    EXPECT_EQ(canvas.pixelColor(7, 7), QColor(Qt::red));
+}
+
+TEST(Button, StatesWithoutTheirOwnValuesFallBackToNormal)
+{
+    kit::ui::Button button(kit::ui::Button::Type::Custom, QRectF(0, 0, 100, 40));
+    const kit::ui::Image normal(framedPicture(), "n.png");
+    const kit::ui::Image pressed(framedPicture(), "p.png");
+    button.setBackgroundImage(normal);
+    button.setBackgroundImage(pressed, kit::ui::Button::State::Highlighted);
+    button.setTitle("Done");
+    EXPECT_EQ(button.backgroundImage(kit::ui::Button::State::Highlighted).name(), "p.png");
+    EXPECT_EQ(button.backgroundImage(kit::ui::Button::State::Disabled).name(), "n.png");
+    EXPECT_EQ(button.title(kit::ui::Button::State::Selected), "Done");
+    EXPECT_EQ(button.state(), kit::ui::Button::State::Normal);
+    button.setSelected(true);
+    EXPECT_EQ(button.state(), kit::ui::Button::State::Selected);
+    button.setEnabled(false);
+    EXPECT_EQ(button.state(), kit::ui::Button::State::Disabled);
+}
+
+TEST(Button, ActionRunsOnAClickAndNotWhileDisabled)
+{
+    kit::ui::Button button(kit::ui::Button::Type::RoundedRect, QRectF(0, 0, 100, 40));
+    int taps = 0;
+    button.setAction([&] { ++taps; });
+    button.click();
+    button.setEnabled(false);
+    button.click();
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(Button, StretchableBackgroundCoversTheWholeButton)
+{
+    kit::ui::Button button(kit::ui::Button::Type::Custom, QRectF(0, 0, 120, 50));
+    button.setBackgroundImage(kit::ui::Image(framedPicture()).resizable(kit::ui::EdgeInsets::all(10)));
+    const QImage shot = button.grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(120, 50));
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(60, 25), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(115, 45), QColor(Qt::red));
+}
+
+} // namespace

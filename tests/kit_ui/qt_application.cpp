@@ -1,0 +1,24 @@
+// Every test of this program runs inside one application object (offscreen), made before the first
+// test: the guarded one, so that its crash guard can be tested too.
+#include "kit/ui/guarded_application.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class QtApplication : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "kit_ui_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new kit::ui::GuardedApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    kit::ui::GuardedApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
+} // namespace
