@@ -152,7 +152,8 @@ TEST_F(PageText, EachTouchTellsTheEditorOnceInOrder)
     observers.on("didBeginEditing", [&told] { told.push_back("didBeginEditing"); });
     observers.on("textViewDidChangeSelection", [&told] { told.push_back("textViewDidChangeSelection"); });
 
-    QPointingDevice* screen = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* screen = device.get();
     QTest::touchEvent(view->viewport(), screen).press(0, QPoint(10, 10));
     QTest::touchEvent(view->viewport(), screen).release(0, QPoint(10, 10));
     EXPECT_EQ(told, (std::vector<QString>{"didBeginEditing", "textViewDidChangeSelection"}));
