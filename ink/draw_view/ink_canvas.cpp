@@ -38,6 +38,25 @@ QImage brushPicture()
 
 Vec2 scaled(Vec2 p, float s) { return {p.x * s, p.y * s}; }
 
+// A stored picture as the surface takes it: premultiplied RGBA (whatever it was decoded as, so
+// that an opaque picture keeps its full colour rather than going through 16 bits), and no side
+// above the largest texture side, halved as the texture would halve it, before any conversion
+// allocates a full-size copy.
+QImage surfacePicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    QImage p = picture;
+    int w = p.width(), h = p.height();
+    while (w > Texture2D::kMaxTextureSide || h > Texture2D::kMaxTextureSide) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+    }
+    if (w != p.width() || h != p.height())
+        p = p.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return p.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+}
+
 } // namespace
 
 // What the surface's renderbuffer is shown on: sized from the frame, presenting to the handler.
@@ -232,7 +251,7 @@ void InkCanvas::drawImageOverSurface(const QImage& image)
 
     // Stretched over the whole surface whatever the picture's size, so a page stored at one scale
     // shows at another.
-    if (auto texture = Texture2D::initWithImage(gl_, image))
+    if (auto texture = Texture2D::initWithImage(gl_, surfacePicture(image)))
         texture->drawInRect(0, 0, static_cast<float>(frameWidth_ * scale_), static_cast<float>(frameHeight_ * scale_));
 
     presentSurface();

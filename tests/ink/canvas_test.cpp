@@ -162,6 +162,23 @@ TEST_F(CanvasTest, StoredPageIsStretchedOverTheWholeCanvas)
     EXPECT_EQ(canvas->snapshot().pixel(800, 1000), qRgba(0, 0, 0, 0));
 }
 
+TEST_F(CanvasTest, StoredPicturesOfAnyFormatAndSizeFillTheCanvas)
+{
+    // An opaque picture keeps its full colour; an oversized one is shrunk, still covering it all.
+    QImage opaque(768, 960, QImage::Format_RGB32);
+    opaque.fill(QColor(10, 130, 250));
+    state.drawImageNew = opaque;
+    make();
+    EXPECT_EQ(pixelAt(400, 400), qRgba(10, 130, 250, 255));
+
+    QImage huge(9000, 300, QImage::Format_ARGB32);
+    huge.fill(QColor(0, 255, 0, 255));
+    state.drawImageNew = huge;
+    canvas->imageToContext();
+    EXPECT_EQ(pixelAt(20, 40), qRgba(0, 255, 0, 255));
+    EXPECT_EQ(pixelAt(750, 920), qRgba(0, 255, 0, 255));
+}
+
 TEST_F(CanvasTest, WithoutASurfaceThereIsNoSnapshot)
 {
     canvas = std::make_unique<InkCanvas>(state, 768, 960, 1.0f); // never laid out
