@@ -9,6 +9,10 @@
 // Search highlights are an overlay of the view, never part of the text, so a save while they show
 // stores the page as it is.
 //
+// Text goes in only through loadPage, pasteHtmlAtCaret, typing and pasting (QTextEdit's own
+// setHtml/setPlainText/append bypass the page's reader and are not for callers), so the document
+// never holds anything the page HTML cannot store.
+//
 // Threading: main thread only, like every widget.
 
 #include "kit/text/page_look.h"
