@@ -449,7 +449,9 @@ double kitSprites(Scene& scene, const std::vector<DrawCall>& calls, int reps)
 
 void compareWithMesa()
 {
-    std::printf("\nSide by side with Mesa (same sprites, same state; best of several runs; one thread each)\n");
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("\nSide by side with Mesa (same sprites, same state; best of 7 runs; kit::gl one thread, "
+                "Mesa LP_NUM_THREADS=%s)\n", threads ? threads : "default");
     struct Case {
         const char* name;
         float scale;
