@@ -92,6 +92,7 @@ void writeRichText(QTextDocument& document, const RichText& text, const PageLook
     document.clear();
     setUpDocument(document, look);
     QTextCursor cursor(&document);
+    cursor.beginEditBlock(); // one layout pass for the whole page, not one a run
     cursor.setBlockFormat(lineFormat(look));
     cursor.setBlockCharFormat(QTextCharFormat());
     for (size_t i = 0; i < t.lines.size(); ++i) {
@@ -100,6 +101,7 @@ void writeRichText(QTextDocument& document, const RichText& text, const PageLook
         for (const TextRun& run : t.lines[i].runs)
             cursor.insertText(run.text, charFormatFor(run.style));
     }
+    cursor.endEditBlock();
     document.setUndoRedoEnabled(true);
     document.setModified(false);
 }

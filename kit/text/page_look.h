@@ -19,6 +19,8 @@ struct PageLook {
     bool transparent = true;      // body background-color: transparent
     bool rightToLeft = false;     // <html dir="rtl">
     bool editable = false;        // the content element's contenteditable
+
+    bool operator==(const PageLook&) const = default;
 };
 
 // Reads the look from the head of a page document: everything up to and including the start tag of

@@ -64,8 +64,10 @@ bool RichTextView::loadPage(const PageLook& look, const std::optional<QString>& 
     blur();
     clearHighlights();
     twin_.reset();
-    look_ = look;
-    applyLook();
+    if (!(look == look_)) {
+        look_ = look;
+        applyLook();
+    }
     if (pageHtml && pageHtml->size() > kMaxPageHtmlLength) {
         writeRichText(*document(), RichText{}, look_);
         hasPage_ = false;
