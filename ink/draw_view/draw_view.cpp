@@ -32,14 +32,15 @@ InkTouches one(const InkTouch& raw)
 
 DrawView::DrawView(const QRect& frame, const InkState& state, QWidget* parent) : QWidget(parent)
 {
+    // The canvas exists before the first geometry change can reach resizeEvent.
+    canvas_ = std::make_unique<InkCanvas>(state, frame.width(), frame.height(), canvasScaleFor(devicePixelRatioF()));
+    canvas_->setPresentHandler([this](const kit::gl::SurfaceView&, const kit::gl::PixelRect& dirty) { surfacePresented(dirty); });
+
     setGeometry(frame);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAutoFillBackground(false);
     setUserInteractionEnabled(false);
-
-    canvas_ = std::make_unique<InkCanvas>(state, frame.width(), frame.height(), canvasScaleFor(devicePixelRatioF()));
-    canvas_->setPresentHandler([this](const kit::gl::SurfaceView&, const kit::gl::PixelRect& dirty) { surfacePresented(dirty); });
     stylusPressure_ = kit::UserDefaults::standard().integerForKey(QStringLiteral("JaJaStylus")) == 1;
 }
 
