@@ -1,0 +1,926 @@
+#include "shell/library/root_view_controller.h"
+
+#include "kit/foundation/user_defaults.h"
+#include "kit/services/dropbox_session.h"
+#include "kit/store/predicate.h"
+#include "kit/store/store.h"
+#include "kit/ui/activity_overlay.h"
+#include "kit/ui/alert_view.h"
+#include "kit/ui/animation.h"
+#include "kit/ui/bar_button_item.h"
+#include "kit/ui/button.h"
+#include "kit/ui/image_view.h"
+#include "kit/ui/label.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/navigation_bar.h"
+#include "kit/ui/navigation_controller.h"
+#include "kit/ui/popover.h"
+#include "kit/ui/scroll_view.h"
+#include "kit/ui/snapshot.h"
+#include "kit/ui/strings.h"
+#include "shell/app_delegate/tessaron_app_delegate.h"
+#include "shell/library/dropbox_check.h"
+#include "shell/library/library_grid.h"
+#include "shell/library/library_hooks.h"
+#include "shell/library/load_schedule.h"
+#include "shell/store/model.h"
+
+#include <QProgressBar>
+
+#include <algorithm>
+
+using kit::store::Object;
+using kit::store::Predicate;
+using kit::ui::BarButtonItem;
+using kit::ui::Button;
+using kit::ui::Image;
+using library::FolderStrip;
+using library::LibraryOrder;
+using library::NotebookGrid;
+namespace pad = shell::store::pad;
+namespace folder = shell::store::folder;
+namespace entity = shell::store::entity;
+
+namespace {
+
+constexpr double kBadgeFade = 0.2;
+constexpr double kOrderFade = 0.2;
+constexpr double kOrderRebuildDelay = 0.1;
+constexpr double kFadeInDelay = 0.1;
+constexpr double kFirstFadeInDelay = 0.2;
+constexpr double kCrossFade = 0.25;
+constexpr double kCrossFadeAlpha = 0.7;
+constexpr double kCrossFadeRemoval = 0.1;
+
+// The platform's brown (0.6, 0.4, 0.2) and grey (0.5).
+const QColor kBrown(153, 102, 51);
+const QColor kGrey(128, 128, 128);
+const QColor kDarkGrey(85, 85, 85);
+
+QFont fontOfSize(const QString& family, int points, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(points); // one point is one logical pixel of the window
+    font.setBold(bold);
+    return font;
+}
+
+Button* tileButton(QWidget* parent, const QRectF& frame, const QString& name, std::function<void()> action)
+{
+    auto* b = new Button(Button::Type::Custom, frame, parent);
+    b->setObjectName(name);
+    b->setAction(std::move(action));
+    b->show();
+    return b;
+}
+
+kit::ui::Label* titleLabel(QWidget* parent, const QRectF& frame, const QString& text, const QFont& font,
+                           const QColor& color)
+{
+    auto* label = new kit::ui::Label(frame, text, parent);
+    label->setTextFont(font);
+    label->setTextColor(color);
+    label->setTextAlignment(Qt::AlignHCenter);
+    label->setNumberOfLines(0);
+    label->show();
+    return label;
+}
+
+Button* plusTile(QWidget* parent, const QRectF& frame, const QString& name, const QString& background,
+                 std::function<void()> action)
+{
+    Button* b = tileButton(parent, frame, name, std::move(action));
+    b->setBackgroundImage(Image::named(background));
+    b->setTitle(QStringLiteral("+"));
+    b->setTitleFont(fontOfSize(QStringLiteral("ArialMT"), 60));
+    b->setTitleColor(Qt::white);
+    kit::ui::setAlpha(b, 0.6);
+    return b;
+}
+
+// The library's own view: the table over the whole screen area.
+class LibraryView : public kit::ui::View {
+public:
+    using View::View;
+    QPointer<QWidget> table;
+
+protected:
+    void layoutSubviews() override
+    {
+        if (table)
+            kit::ui::setFrame(table, bounds());
+    }
+};
+
+} // namespace
+
+// ---- construction and loading ----
+
+RootViewController::RootViewController(TessaronAppDelegate& app, QObject* parent)
+    : kit::ui::ViewController(parent)
+    , app_(app)
+    , manager_(std::make_unique<notebooks::NotebookManager>(*this, app.store(), app))
+{
+    setTitle(QStringLiteral("%1 Pro").arg(kit::localized(QStringLiteral("AppTitle"))));
+}
+
+RootViewController::~RootViewController()
+{
+    observers_.removeAll();
+    timers_.cancelAll();
+    popoverController_.reset();
+}
+
+void RootViewController::loadView()
+{
+    auto* view = new LibraryView(QRectF(QPointF(0, 0), kit::ui::screenSize(interfaceOrientation())));
+    container_ = view;
+    table_ = new kit::ui::TableView(view);
+    table_->setObjectName(QStringLiteral("libraryTable"));
+    table_->setDataSource(this);
+    kit::ui::setFrame(table_, view->bounds());
+    view->table = table_;
+    setView(view);
+}
+
+void RootViewController::viewDidLoad()
+{
+    registerObservers();
+
+    if (kit::UserDefaults::standard().integerForKey(QStringLiteral("Locked")) == 1)
+        timers_.after(kLockDelay, [this] {
+            if (library::hooks().showLock)
+                library::hooks().showLock(*this);
+        });
+
+    manager_->libraryDidLoad();
+
+    buildNavigationItems();
+    normalItems_ = makeToolbarItems(false);
+    setToolbarItems(normalItems_, false);
+
+    // The table shows what lies behind it (the linen or wood of the style) and fades in once built.
+    kit::ui::setAlpha(table_, 0);
+
+    folderScroll_ = new kit::ui::ScrollView(container_);
+    folderScroll_->setObjectName(QStringLiteral("folderScroll"));
+    folderScroll_->setShowsHorizontalScrollIndicator(false);
+    folderScroll_->setShowsVerticalScrollIndicator(false);
+    folderScroll_->hide();
+    refillLists(true);
+
+    const library::FirstUseScreen firstUse = library::takeFirstUseScreen(kit::UserDefaults::standard());
+    if (firstUse != library::FirstUseScreen::None)
+        timers_.after(kFirstUseDelay, [this, firstUse] {
+            if (library::hooks().makeFirstUseScreen)
+                presentFormSheet(library::hooks().makeFirstUseScreen(firstUse), true);
+        });
+
+    if (navigationController())
+        navigationController()->setToolbarHidden(false, true);
+    timers_.after(kFirstFadeInDelay, [this] { fadeIn(); });
+
+    const auto passes = library::maintenancePassesDue(kit::UserDefaults::standard(), !padArray_.empty());
+    for (library::MaintenancePass pass : passes)
+        timers_.after(kMaintenanceDelay, [this, pass] {
+            if (library::hooks().startMaintenancePass)
+                library::hooks().startMaintenancePass(*this, pass);
+        });
+
+    currentFolder_.clear();
+}
+
+void RootViewController::registerObservers()
+{
+    manager_->registerObservers(observers_);
+    auto hook = [this](std::function<void(RootViewController&)> library::LibraryHooks::*member) {
+        return [this, member] {
+            if (const auto& fn = library::hooks().*member)
+                fn(*this);
+        };
+    };
+    observers_.on(QStringLiteral("didEnterBackground"), hook(&library::LibraryHooks::showLock));
+    observers_.on(QStringLiteral("didBecomeActive"), hook(&library::LibraryHooks::askForPassword));
+    observers_.on(QStringLiteral("lockOff"), hook(&library::LibraryHooks::lockOff));
+    observers_.on(QStringLiteral("searchResultSelected"), [this] { navigateFromSearch(); });
+    observers_.on(QStringLiteral("setToolbarGray"), [this] { setToolbarGray(); });
+    observers_.on(QStringLiteral("setToolbarBrown"), [this] { setToolbarBrown(); });
+    observers_.on(QStringLiteral("removeActivity"), [this] { removeActivity(); });
+    observers_.on(QStringLiteral("progressView"), [this] { progressView(); });
+    observers_.on(QStringLiteral("syncDropbox"), [this] { checkUpdate(); });
+}
+
+void RootViewController::buildNavigationItems()
+{
+    // The items are rebuilt with edit mode; the old ones go with the screen.
+    const bool editing = editMode_.editing();
+    auto* edit = BarButtonItem::withTitle(editing ? QStringLiteral("Done") : QStringLiteral("Edit"),
+                                          editing ? BarButtonItem::Style::Done : BarButtonItem::Style::Bordered,
+                                          [this] { enableEditing(); }, this);
+    edit->setObjectName(QStringLiteral("editButton"));
+    navigationItem()->setLeftBarButtonItem(edit);
+    if (!addItem_) {
+        addItem_ = BarButtonItem::withTitle(QStringLiteral("+"), BarButtonItem::Style::Bordered, [this] { addPad(); },
+                                            this);
+        addItem_->setObjectName(QStringLiteral("addButton"));
+    }
+    navigationItem()->setRightBarButtonItem(addItem_);
+}
+
+QList<BarButtonItem*> RootViewController::makeToolbarItems(bool withProgress)
+{
+    auto text = [this](const char* key, std::function<void()> action) {
+        auto* item = BarButtonItem::withTitle(kit::localized(QString::fromLatin1(key)), BarButtonItem::Style::Bordered,
+                                              std::move(action), this);
+        item->setObjectName(QString::fromLatin1(key));
+        return item;
+    };
+    auto picture = [this](const char* name, std::function<void()> action) {
+        auto* item = BarButtonItem::withImage(Image::named(QString::fromLatin1(name)), BarButtonItem::Style::Bordered,
+                                              std::move(action), this);
+        item->setObjectName(QString::fromLatin1(name));
+        return item;
+    };
+    auto space = [this](double width) { return BarButtonItem::fixedSpace(width, this); };
+
+    BarButtonItem* sync = text("AutosyncTitle", [this] { showSync(); });
+    sync->setWidth(150);
+    QList<BarButtonItem*> items{sync, space(15)};
+    if (withProgress) {
+        progressBar_ = new QProgressBar;
+        progressBar_->setObjectName(QStringLiteral("dbUploadingProgress"));
+        progressBar_->setRange(0, 1000);
+        progressBar_->setValue(0);
+        progressBar_->setTextVisible(false);
+        progressBar_->setFixedSize(100, 20);
+        auto* bar = BarButtonItem::withCustomView(progressBar_, this);
+        bar->setWidth(100);
+        items << bar << space(15);
+    }
+    items << picture("settings.png", [this] { showPassword(); }) << space(15)
+          << picture("info.png", [this] { support(); }) << space(15)
+          << picture("checkmark.png", [this] { showTask(); }) << space(15)
+          << picture("searchicon.png", [this] { search(); }) << space(withProgress ? 40 : 120)
+          << text("OrderDate", [this] { orderByDate(); }) << text("OrderTitle", [this] { orderByTitle(); });
+    return items;
+}
+
+void RootViewController::viewWillAppear(bool animated)
+{
+    (void)animated;
+    // No page save runs while the open notebook's title is empty: the editor below is gone.
+    app_.currentPadTitle.clear();
+    reloadTable();
+    if (navigationController())
+        navigationController()->setNavigationBarHidden(false, true);
+    timers_.after(kCheckDelay, [this] { checkUpdate(); });
+}
+
+void RootViewController::viewDidAppear(bool animated)
+{
+    (void)animated;
+    if (navigationController())
+        navigationController()->setToolbarHidden(false, true);
+}
+
+void RootViewController::willAnimateRotationToInterfaceOrientation(kit::ui::InterfaceOrientation, double)
+{
+    reloadFade();
+}
+
+int RootViewController::columns() const
+{
+    return NotebookGrid::columnsFor(kit::ui::isLandscape(interfaceOrientation()));
+}
+
+// ---- the lists ----
+
+void RootViewController::refillLists(bool withFolders)
+{
+    kit::store::Store& store = app_.store();
+    padArray_ = currentFolder_.isEmpty()
+        ? store.fetch(entity::Pad, Predicate("(padFolderID == NIL || padFolderID == \"\")"))
+        : store.fetch(entity::Pad, Predicate("(padFolderID == %@)", {currentFolder_}));
+    library::sortNotebooks(padArray_, order_, [](const Object& r) { return r.text(pad::Title); },
+                           [](const Object& r) { return r.date(pad::CreationDate); });
+    if (!withFolders)
+        return;
+    folderArray_ = store.fetchAll(entity::Folder);
+    library::sortFolders(folderArray_, order_, [](const Object& r) { return r.text(folder::title); },
+                         [](const Object& r) { return r.date(folder::creationDate); });
+}
+
+Object RootViewController::notebookWithKey(const QString& padID) const
+{
+    for (const Object& row : padArray_)
+        if (!row.isDeleted() && row.text(pad::PadID) == padID)
+            return row;
+    Object row = app_.store().fetchFirst(entity::Pad, Predicate("(PadID == %@)", {padID}));
+    return row;
+}
+
+Object RootViewController::folderWithKey(const QString& folderID) const
+{
+    for (const Object& row : folderArray_)
+        if (!row.isDeleted() && row.text(folder::folderID) == folderID)
+            return row;
+    return app_.store().fetchFirst(entity::Folder, Predicate("(folderID == %@)", {folderID}));
+}
+
+void RootViewController::insertNotebookFirst(const Object& row)
+{
+    padArray_.insert(padArray_.begin(), row);
+}
+
+void RootViewController::insertFolderFirst(const Object& row)
+{
+    folderArray_.insert(folderArray_.begin(), row);
+}
+
+void RootViewController::removeNotebook(const QString& padID)
+{
+    std::erase_if(padArray_, [&](const Object& r) { return r.text(pad::PadID) == padID; });
+}
+
+void RootViewController::removeFolder(const QString& folderID)
+{
+    std::erase_if(folderArray_, [&](const Object& r) { return r.text(folder::folderID) == folderID; });
+}
+
+// ---- the table ----
+
+int RootViewController::numberOfRows(kit::ui::TableView&)
+{
+    return NotebookGrid(int(padArray_.size()), columns()).rowCount();
+}
+
+double RootViewController::heightForRow(kit::ui::TableView&, int row)
+{
+    return NotebookGrid::rowHeight(row);
+}
+
+void RootViewController::fillCell(kit::ui::TableView&, int row, kit::ui::TableViewCell& cell)
+{
+    if (row == 0)
+        fillFolderRow(cell);
+    else
+        fillNotebookRow(row, cell);
+}
+
+void RootViewController::fadeInBadge(QWidget* badge)
+{
+    const auto fade = editMode_.badgeFade();
+    kit::ui::setAlpha(badge, fade.from);
+    kit::ui::animate(kBadgeFade, [badge, to = fade.to] { kit::ui::setAlpha(badge, to); }, {}, 0,
+                     kit::ui::AnimationCurve::Linear);
+}
+
+void RootViewController::fillFolderRow(kit::ui::TableViewCell& cell)
+{
+    folderScroll_->setParent(&cell);
+    kit::ui::setFrame(folderScroll_, QRectF(0, 0, container_->width(), FolderStrip::kHeight));
+    folderScroll_->removeAllContent();
+    folderScroll_->setContentSize(FolderStrip::contentSize(int(folderArray_.size())));
+    folderScroll_->show();
+    QWidget* strip = reinterpret_cast<QWidget*>(folderScroll_->contentView());
+
+    for (int j = 0; j < int(folderArray_.size()); ++j) {
+        const Object& row = folderArray_[j];
+        const QString key = row.text(folder::folderID);
+        const bool open = key == currentFolder_;
+        Button* tile = tileButton(strip, FolderStrip::tileFrame(j), QStringLiteral("folder:") + key,
+                                  [this, key] { viewFolder(key); });
+        tile->setBackgroundImage(Image::named(open ? QStringLiteral("FolderOpen.png") : QStringLiteral("Folder.png")));
+        tile->setBackgroundImage(
+            Image::named(open ? QStringLiteral("FolderOpenTouch.png") : QStringLiteral("FolderTouch.png")),
+            Button::State::Highlighted);
+        if (editMode_.badgesShown()) {
+            Button* badge = tileButton(strip, FolderStrip::deleteBadgeFrame(j), QStringLiteral("deleteFolder:") + key,
+                                       [this, key] { deleteFolderAsk(key); });
+            badge->setBackgroundImage(Image::named(QStringLiteral("DeleteTable.png")));
+            fadeInBadge(badge);
+        }
+        titleLabel(strip, FolderStrip::titleFrame(j, open), row.text(folder::title),
+                   fontOfSize(QStringLiteral("ArialHebrew-Bold"), 20, true), kDarkGrey);
+        Button* edit = tileButton(strip, FolderStrip::editButtonFrame(j, open), QStringLiteral("editFolder:") + key,
+                                  [this, key] { editfolder(key); });
+        edit->setImage(Image::named(QStringLiteral("infowhite.png")));
+    }
+    plusTile(strip, FolderStrip::addFolderFrame(int(folderArray_.size())), QStringLiteral("addFolder"),
+             QStringLiteral("Folder.png"), [this] { addFolderButton(); });
+}
+
+void RootViewController::fillNotebookRow(int row, kit::ui::TableViewCell& cell)
+{
+    const NotebookGrid grid(int(padArray_.size()), columns());
+    const auto range = grid.notebooksInRow(row);
+    const bool inFolder = !currentFolder_.isEmpty();
+    for (int i = range.first; i < range.last; ++i) {
+        const Object& notebook = padArray_[i];
+        const QString key = notebook.text(pad::PadID);
+        const int c = grid.slotOf(i).column;
+        const QString icon = notebook.text(pad::padIcon);
+        Button* cover = tileButton(&cell, NotebookGrid::coverFrame(c), QStringLiteral("pad:") + key,
+                                   [this, key] { viewPad(key); });
+        cover->setBackgroundImage(Image::named(icon));
+        QString pressed = icon;
+        pressed.replace(QStringLiteral(".png"), QStringLiteral("Touch.png"));
+        cover->setBackgroundImage(Image::named(pressed), Button::State::Highlighted);
+        if (editMode_.badgesShown()) {
+            Button* badge = tileButton(&cell, NotebookGrid::deleteBadgeFrame(c), QStringLiteral("deletePad:") + key,
+                                       [this, key] { deletePadAsk(key); });
+            badge->setBackgroundImage(Image::named(QStringLiteral("DeleteTable.png")));
+            fadeInBadge(badge);
+        }
+        titleLabel(&cell, NotebookGrid::titleFrame(c), notebook.text(pad::Title),
+                   fontOfSize(QStringLiteral("ArialHebrew"), 18), Qt::white);
+        Button* edit = tileButton(&cell, NotebookGrid::editButtonFrame(c), QStringLiteral("editPad:") + key,
+                                  [this, key] { editnotebook(key); });
+        edit->setImage(Image::named(QStringLiteral("infowhite.png")));
+        Button* move = tileButton(&cell, NotebookGrid::moveButtonFrame(c), QStringLiteral("movePad:") + key,
+                                  [this, key, inFolder] {
+                                      if (inFolder)
+                                          movenotebookroot(key);
+                                      else
+                                          movenotebook(key);
+                                  });
+        move->setImage(Image::named(inFolder ? QStringLiteral("FolderUp.png") : QStringLiteral("FolderMove.png")));
+    }
+    const auto add = grid.addTileSlot();
+    if (add.row == row)
+        plusTile(&cell, NotebookGrid::addTileFrame(add.column), QStringLiteral("addPad"),
+                 QStringLiteral("NotebookLeftSpace.png"), [this] { addPadButton(); });
+}
+
+void RootViewController::reloadTable()
+{
+    if (!table_)
+        return;
+    // The strip outlives the rows it sits in: take it out before they are emptied.
+    if (folderScroll_) {
+        folderScroll_->hide();
+        folderScroll_->setParent(container_);
+    }
+    table_->reloadData();
+}
+
+void RootViewController::reloadFade()
+{
+    if (!table_)
+        return;
+    if (fadePicture_)
+        kit::ui::removeFromSuperview(fadePicture_);
+    auto* picture = new kit::ui::ImageView(kit::ui::snapshot(table_), container_);
+    kit::ui::setFrame(picture, QRectF(kit::ui::frame(table_).topLeft(), kit::ui::frame(table_).size()));
+    kit::ui::setAlpha(picture, kCrossFadeAlpha);
+    picture->setUserInteractionEnabled(false);
+    kit::ui::addSubview(container_, picture);
+    fadePicture_ = picture;
+    kit::ui::animate(kCrossFade, [this, picture] {
+        kit::ui::setAlpha(picture, 0);
+        kit::ui::setAlpha(table_, 1);
+    }, {}, 0, kit::ui::AnimationCurve::EaseOut);
+    reloadTable();
+    timers_.after(kCrossFadeRemoval, [guarded = QPointer<kit::ui::ImageView>(picture)] {
+        kit::ui::removeFromSuperview(guarded);
+    });
+}
+
+void RootViewController::fadeIn()
+{
+    if (table_)
+        kit::ui::animate(0.2, [this] { kit::ui::setAlpha(table_, 1); });
+}
+
+// ---- opening notebooks and folders ----
+
+void RootViewController::viewPad(const QString& padID)
+{
+    if (!openGuard_.take())
+        return;
+    kit::ui::ActivityOverlay::show(view(), QString(), kit::ui::ActivityOverlay::Kind::Bezel);
+    timers_.after(kOpenDelay, [this, padID] {
+        const Object notebook = notebookWithKey(padID);
+        if (!notebook || notebook.isDeleted()) {
+            // Deleted in the tenth of a second since the tap: nothing to open.
+            removeActivity();
+            return;
+        }
+        app_.currentPadTitle = notebook.text(pad::Title);
+        app_.currentPadType = notebook.text(pad::Type);
+        app_.currentPadPage = int(notebook.integer(pad::lastPage));
+        app_.currentPadIndex = notebook.text(pad::PadID);
+        pushEditor();
+    });
+}
+
+void RootViewController::navigateFromSearch()
+{
+    dismissPopover();
+    // The search has set the notebook's key and the page of the hit.
+    const Object notebook = app_.store().fetchFirst(entity::Pad, Predicate("(PadID == %@)", {app_.currentPadIndex}));
+    if (!notebook)
+        return;
+    app_.currentPadTitle = notebook.text(pad::Title);
+    app_.currentPadType = notebook.text(pad::Type);
+    pushEditor();
+}
+
+void RootViewController::pushEditor()
+{
+    std::unique_ptr<kit::ui::ViewController> editor;
+    if (library::hooks().makePageEditor)
+        editor = library::hooks().makePageEditor();
+    if (!editor || !navigationController()) {
+        // Without an editor nothing will post "removeActivity": do not leave the overlay up.
+        removeActivity();
+        return;
+    }
+    navigationController()->pushViewController(std::move(editor), true);
+}
+
+void RootViewController::allowPadOpenReset()
+{
+    openGuard_.reopen();
+}
+
+void RootViewController::viewFolder(const QString& folderID)
+{
+    timers_.after(kFolderDelay, [this, folderID] {
+        if (folderID == currentFolder_) {
+            parentFolder();
+            return;
+        }
+        if (!folderWithKey(folderID))
+            return; // deleted since the tap
+        currentFolder_ = folderID;
+        refillLists(false);
+        app_.store().save();
+        reloadFade();
+    });
+}
+
+void RootViewController::parentFolder()
+{
+    currentFolder_.clear();
+    refillLists(false);
+    app_.store().save();
+    reloadFade();
+}
+
+// ---- orders and edit mode ----
+
+void RootViewController::orderByDate()
+{
+    kit::ui::animate(kOrderFade, [this] { kit::ui::setAlpha(table_, 0); });
+    order_ = LibraryOrder::Date;
+    timers_.after(kOrderRebuildDelay, [this] { orderByDate2(); });
+}
+
+void RootViewController::orderByTitle()
+{
+    kit::ui::animate(kOrderFade, [this] { kit::ui::setAlpha(table_, 0); });
+    order_ = LibraryOrder::Title;
+    timers_.after(kOrderRebuildDelay, [this] { orderByTitle2(); });
+}
+
+void RootViewController::orderByDate2()
+{
+    order_ = LibraryOrder::Date;
+    refillLists(true);
+    reloadTable();
+    timers_.after(kFadeInDelay, [this] { fadeIn(); });
+}
+
+void RootViewController::orderByTitle2()
+{
+    order_ = LibraryOrder::Title;
+    refillLists(true);
+    reloadTable();
+    timers_.after(kFadeInDelay, [this] { fadeIn(); });
+}
+
+void RootViewController::enableEditing()
+{
+    editMode_.toggle();
+    buildNavigationItems();
+    reloadTable();
+}
+
+// ---- tiles' buttons ----
+
+void RootViewController::openPopover(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size, const QRectF& rect,
+                                     QWidget* from)
+{
+    if (popoverController_ && popoverController_->isPopoverVisible()) {
+        popoverController_->dismissPopoverAnimated(true);
+        return;
+    }
+    if (!dialog || !from)
+        return;
+    popoverController_ = std::make_unique<kit::ui::PopoverController>(std::move(dialog));
+    popoverController_->setPopoverContentSize(size);
+    popoverController_->presentPopoverFromRect(rect, from, kit::ui::PopoverArrowDirection::Any, true);
+}
+
+void RootViewController::openPopoverFromBarItem(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size,
+                                                BarButtonItem* item)
+{
+    if (popoverController_ && popoverController_->isPopoverVisible()) {
+        popoverController_->dismissPopoverAnimated(true);
+        return;
+    }
+    if (!dialog)
+        return;
+    popoverController_ = std::make_unique<kit::ui::PopoverController>(std::move(dialog));
+    popoverController_->setPopoverContentSize(size);
+    popoverController_->presentPopoverFromBarButtonItem(item, kit::ui::PopoverArrowDirection::Any, true);
+}
+
+namespace {
+std::unique_ptr<kit::ui::ViewController> make(const library::ScreenFactory& factory)
+{
+    return factory ? factory() : nullptr;
+}
+
+// The widget of a tile's button, found by its name in the table.
+QWidget* tileWidget(kit::ui::TableView* table, const QString& name)
+{
+    return table ? table->findChild<QWidget*>(name) : nullptr;
+}
+
+QRectF frameIn(QWidget* w)
+{
+    return w ? kit::ui::frame(w) : QRectF();
+}
+} // namespace
+
+void RootViewController::addPad()
+{
+    manager_->addPad();
+    openPopoverFromBarItem(make(library::hooks().makeAddPadDialog), QSizeF(notebooks::kAddPadPopoverSize), addItem_);
+}
+
+void RootViewController::addPadButton()
+{
+    manager_->addPad();
+    QWidget* tile = tileWidget(table_, QStringLiteral("addPad"));
+    openPopover(make(library::hooks().makeAddPadDialog), QSizeF(notebooks::kAddPadPopoverSize), frameIn(tile),
+                tile ? tile->parentWidget() : nullptr);
+}
+
+void RootViewController::addFolderButton()
+{
+    manager_->addFolder();
+    QWidget* tile = tileWidget(table_, QStringLiteral("addFolder"));
+    openPopover(make(library::hooks().makeAddPadDialog), QSizeF(notebooks::kAddPadPopoverSize), frameIn(tile),
+                tile ? tile->parentWidget() : nullptr);
+}
+
+void RootViewController::editnotebook(const QString& padID)
+{
+    // The shared state is written whether or not the popover then opens.
+    if (!manager_->editnotebook(padID))
+        return;
+    QWidget* button = tileWidget(table_, QStringLiteral("editPad:") + padID);
+    openPopover(make(library::hooks().makeEditDialog), QSizeF(notebooks::kEditNotebookPopoverSize), frameIn(button),
+                button ? button->parentWidget() : nullptr);
+}
+
+void RootViewController::editfolder(const QString& folderID)
+{
+    if (!manager_->editfolder(folderID))
+        return;
+    QWidget* button = tileWidget(table_, QStringLiteral("editFolder:") + folderID);
+    openPopover(make(library::hooks().makeEditDialog), QSizeF(notebooks::kEditFolderPopoverSize), frameIn(button),
+                button ? button->parentWidget() : nullptr);
+}
+
+void RootViewController::movenotebook(const QString& padID)
+{
+    if (!manager_->movenotebook(padID))
+        return;
+    QWidget* button = tileWidget(table_, QStringLiteral("movePad:") + padID);
+    openPopover(make(library::hooks().makeMoveToFolderDialog), QSizeF(notebooks::kMoveToFolderPopoverSize),
+                frameIn(button), button ? button->parentWidget() : nullptr);
+}
+
+void RootViewController::movenotebookroot(const QString& padID)
+{
+    manager_->movenotebookroot(padID);
+}
+
+void RootViewController::deletePadAsk(const QString& padID)
+{
+    manager_->deletePadAsk(padID);
+}
+
+void RootViewController::deleteFolderAsk(const QString& folderID)
+{
+    manager_->deleteFolderAsk(folderID);
+}
+
+void RootViewController::dismissPopover()
+{
+    if (popoverController_ && popoverController_->isPopoverVisible())
+        popoverController_->dismissPopoverAnimated(true);
+}
+
+// ---- toolbar ----
+
+void RootViewController::presentFormSheet(std::unique_ptr<kit::ui::ViewController> screen, bool coverVertical)
+{
+    if (!screen)
+        return;
+    kit::ui::ViewController* host = navigationController() ? static_cast<kit::ui::ViewController*>(navigationController())
+                                                           : this;
+    kit::ui::presentViewController(host, std::move(screen),
+                                   {kit::ui::ModalPresentationStyle::FormSheet,
+                                    coverVertical ? kit::ui::ModalTransitionStyle::CoverVertical
+                                                  : kit::ui::ModalTransitionStyle::CrossDissolve},
+                                   true);
+}
+
+void RootViewController::showSync()
+{
+    presentFormSheet(make(library::hooks().makeSyncScreen), true);
+}
+
+void RootViewController::showPassword()
+{
+    presentFormSheet(make(library::hooks().makePasswordSettings), true);
+}
+
+void RootViewController::support()
+{
+    presentFormSheet(make(library::hooks().makeSupport), true);
+}
+
+void RootViewController::showTask()
+{
+    if (library::hooks().showTask)
+        library::hooks().showTask(*this);
+}
+
+void RootViewController::search()
+{
+    if (library::hooks().search)
+        library::hooks().search(*this);
+}
+
+void RootViewController::applyBarLook(const QColor& tint, const QString& picture)
+{
+    reloadTable();
+    kit::ui::NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    const Image background = Image::named(picture);
+    for (kit::ui::BarBase* bar : {static_cast<kit::ui::BarBase*>(nav->navigationBar()),
+                                  static_cast<kit::ui::BarBase*>(nav->toolbar())}) {
+        if (!bar)
+            continue;
+        bar->setTintColor(tint);
+        bar->setBackgroundImage(background);
+    }
+}
+
+void RootViewController::setToolbarGray()
+{
+    applyBarLook(kGrey, QStringLiteral("ToolbarGray.png"));
+}
+
+void RootViewController::setToolbarBrown()
+{
+    applyBarLook(kBrown, QStringLiteral("ToolbarBrown.png"));
+}
+
+// ---- Dropbox ----
+
+void RootViewController::checkUpdate()
+{
+    const auto& hooks = library::hooks();
+    const bool linked = hooks.dropboxLinked ? hooks.dropboxLinked()
+                                            : (kit::services::DropboxSession::sharedSession()
+                                               && kit::services::DropboxSession::sharedSession()->isLinked());
+    const library::DropboxSettings settings = library::DropboxSettings::read(kit::UserDefaults::standard());
+    const int uploading = app_.dbUploading.value_or(0);
+
+    std::vector<Object> notebooks;
+    std::vector<library::SyncCandidate> candidates;
+    if (linked && settings.dropboxPDF == 1) {
+        notebooks = app_.store().fetchAll(entity::Pad);
+        library::sortNotebooks(notebooks, LibraryOrder::Title, [](const Object& r) { return r.text(pad::Title); },
+                               [](const Object& r) { return r.date(pad::CreationDate); });
+        for (const Object& row : notebooks)
+            candidates.push_back({row.text(pad::PadID), row.boolean(pad::synced)});
+    }
+    kit::store::Store& store = app_.store();
+    const auto decision = library::decideDropboxCheck(linked, settings, uploading, candidates, [&store](const QString& id) {
+        return store.count(shell::store::entity::Page, Predicate("(pagePadID == %@)", {id}));
+    });
+
+    switch (decision.action) {
+    case library::DropboxAction::Nothing:
+        return;
+    case library::DropboxAction::BackupCheck:
+        if (hooks.backupSQLite)
+            hooks.backupSQLite();
+        return;
+    case library::DropboxAction::Sync:
+        break;
+    }
+    // The queue is built afresh, in the decided order, from the rows just fetched.
+    app_.padsToSync.clear();
+    for (const QString& key : decision.queue) {
+        const auto it = std::find_if(notebooks.begin(), notebooks.end(),
+                                     [&](const Object& r) { return r.text(pad::PadID) == key; });
+        if (it != notebooks.end())
+            app_.padsToSync.push_back(*it);
+    }
+    showActivity(QStringLiteral("Autosyncing"));
+    timers_.after(0.1, [] {
+        if (library::hooks().autosync)
+            library::hooks().autosync();
+    });
+}
+
+void RootViewController::progressView()
+{
+    // A fresh bar at 0 for every upload; the items of an earlier one go.
+    QList<BarButtonItem*> old = std::exchange(progressItems_, makeToolbarItems(true));
+    setToolbarItems(progressItems_, true);
+    qDeleteAll(old);
+    timers_.cancel(dbUploadTimer_);
+    dbUploadTimer_ = timers_.every(kProgressInterval, [this] { progressUpdate(); });
+}
+
+void RootViewController::progressUpdate()
+{
+    if (progressBar_)
+        progressBar_->setValue(qRound(std::clamp(app_.dbProgress.value_or(0.0), 0.0, 1.0) * 1000));
+    if (app_.dbUploading.value_or(0) != 0)
+        return;
+    timers_.cancel(dbUploadTimer_);
+    dbUploadTimer_ = 0;
+    removeProgressView();
+}
+
+void RootViewController::removeProgressView()
+{
+    setToolbarItems(normalItems_, true);
+    // The bar goes with its item.
+    qDeleteAll(std::exchange(progressItems_, {}));
+}
+
+// ---- activity, alerts, reports ----
+
+void RootViewController::showActivity(const QString& labelKey)
+{
+    kit::ui::ActivityOverlay::show(view(), labelKey.isEmpty() ? QString() : kit::localized(labelKey),
+                                   kit::ui::ActivityOverlay::Kind::Bezel);
+}
+
+void RootViewController::removeActivity()
+{
+    kit::ui::ActivityOverlay::removeAll(true);
+}
+
+void RootViewController::saveCheck()
+{
+    manager_->saveCheck();
+}
+
+void RootViewController::showAlert(const notebooks::AlertRequest& alert, std::function<void(int)> onButton)
+{
+    auto text = [](const QString& key) {
+        return key.isEmpty() || key == QLatin1String("OK") ? key : kit::localized(key);
+    };
+    QStringList others;
+    if (!alert.otherButtonKey.isEmpty())
+        others << text(alert.otherButtonKey);
+    auto* view = new kit::ui::AlertView(text(alert.titleKey), text(alert.messageKey), text(alert.cancelButtonKey),
+                                        others, std::move(onButton));
+    view->show();
+}
+
+void RootViewController::presentImportPicker(notebooks::ImportPicker picker)
+{
+    if (library::hooks().makeImportPicker)
+        presentFormSheet(library::hooks().makeImportPicker(picker), true);
+}
+
+void RootViewController::presentDropboxLink()
+{
+    if (library::hooks().presentDropboxLink)
+        library::hooks().presentDropboxLink(*this);
+}
+
+void RootViewController::recordUsageEvent(const QString& name)
+{
+    app_.logUsageEvent(name);
+}
+
+void RootViewController::reportSignificantEvent()
+{
+    app_.logSignificantEvent();
+}

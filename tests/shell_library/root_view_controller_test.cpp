@@ -1,0 +1,437 @@
+#include "shell/library/root_view_controller.h"
+
+#include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/services/clients.h"
+#include "kit/services/service_log.h"
+#include "kit/store/store.h"
+#include "kit/ui/activity_overlay.h"
+#include "kit/ui/button.h"
+#include "kit/ui/navigation_bar.h"
+#include "kit/ui/navigation_controller.h"
+#include "kit/ui/scroll_view.h"
+#include "kit/ui/window.h"
+#include "shell/app_delegate/tessaron_app_delegate.h"
+#include "shell/library/library_grid.h"
+#include "shell/library/library_hooks.h"
+#include "shell/store/model.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using kit::store::Object;
+using library::NotebookGrid;
+namespace pad = shell::store::pad;
+namespace page = shell::store::page;
+namespace folder = shell::store::folder;
+namespace entity = shell::store::entity;
+
+// The page editor stand-in: it records the notebook the shared state named when it was made.
+struct EditorStub : kit::ui::ViewController {
+    QString padID;
+    explicit EditorStub(QString id) : padID(std::move(id)) { setTitle(QStringLiteral("editor")); }
+};
+
+QDateTime day(int d) { return QDateTime(QDate(2013, 5, d), QTime(9, 0), Qt::UTC); }
+
+// A launched library: the application delegate with local service clients and its store in a
+// temporary home, the library at the bottom of a navigation controller in the delegate's window,
+// on a virtual clock.
+class LibraryScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        setenv("INKWRIGHT_HOME", home.path().toLocal8Bit().constData(), 1);
+        kit::UserDefaults::resetStandard();
+        // Past the first-use screens and the maintenance passes unless a test asks for them.
+        auto& defaults = kit::UserDefaults::standard();
+        for (const char* flag : {"FirstStart2", "FirstStart", "JaJaAnnouncement", "MakeThumbnails3",
+                                 "ChangeLineReturns2", "AddTitlesToNotebooks"})
+            defaults.setInteger(flag, 1);
+        kit::setClock(&clock);
+        library::resetHooks();
+        library::hooks().makePageEditor = [this] {
+            ++editorsMade;
+            return std::make_unique<EditorStub>(app->currentPadIndex);
+        };
+        library::hooks().dropboxLinked = [] { return false; };
+
+        AppEnvironment env;
+        env.analytics = std::make_unique<kit::services::LocalUsageAnalytics>(serviceLog);
+        env.rating = std::make_unique<kit::services::LocalRatingPrompt>(serviceLog);
+        env.crashReporter = std::make_unique<kit::services::LocalCrashReporter>(serviceLog);
+        app = std::make_unique<TessaronAppDelegate>(std::move(env));
+        ASSERT_TRUE(app->store().open(std::filesystem::path(home.path().toStdString()) / "Tessaron.sqlite",
+                                      shell::store::model()));
+    }
+
+    void TearDown() override
+    {
+        nav.reset();
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        library::resetHooks();
+        kit::setClock(nullptr);
+        unsetenv("INKWRIGHT_HOME");
+        kit::UserDefaults::resetStandard();
+    }
+
+    Object addNotebook(const QString& id, const QString& title, int createdDay, const QString& folderID = {},
+                       int pages = 0)
+    {
+        Object row = app->store().create(entity::Pad);
+        row.setText(pad::PadID, id);
+        row.setText(pad::Title, title);
+        row.setText(pad::Type, QStringLiteral("Notebook"));
+        row.setText(pad::padIcon, QStringLiteral("NotebookLeftSpaceRed.png"));
+        row.setInteger(pad::lastPage, 3);
+        row.setDate(pad::CreationDate, day(createdDay));
+        if (!folderID.isEmpty())
+            row.setText(pad::padFolderID, folderID);
+        for (int n = 1; n <= pages; ++n) {
+            Object p = app->store().create(entity::Page);
+            p.setText(page::pagePadID, id);
+            p.setInteger(page::pageNO, n);
+        }
+        app->store().save();
+        return row;
+    }
+
+    void addFolder(const QString& id, const QString& title, int createdDay)
+    {
+        Object row = app->store().create(entity::Folder);
+        row.setText(folder::folderID, id);
+        row.setText(folder::title, title);
+        row.setDate(folder::creationDate, day(createdDay));
+        app->store().save();
+    }
+
+    // Shows the library in the delegate's window and lets its load-time steps run.
+    void launch()
+    {
+        auto screen = std::make_unique<RootViewController>(*app);
+        library = screen.get();
+        nav = std::make_unique<kit::ui::NavigationController>(std::move(screen));
+        app->window()->setRootViewController(nav.get());
+        app->window()->makeKeyAndVisible();
+        clock.advance(1.0);
+    }
+
+    QWidget* tile(const QString& name) const { return library->tableView()->findChild<QWidget*>(name); }
+
+    void tap(const QString& name)
+    {
+        QWidget* w = tile(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+    QStringList shownPads() const
+    {
+        QStringList keys;
+        for (const Object& row : library->padArray())
+            keys << row.text(pad::PadID);
+        return keys;
+    }
+
+    QStringList shownFolders() const
+    {
+        QStringList keys;
+        for (const Object& row : library->folderArray())
+            keys << row.text(folder::folderID);
+        return keys;
+    }
+
+    // The cell-relative frame of a tile and the row it sits in.
+    std::pair<int, QRectF> placeOf(const QString& name) const
+    {
+        QWidget* w = tile(name);
+        if (!w)
+            return {-1, {}};
+        const auto* cell = qobject_cast<kit::ui::TableViewCell*>(w->parentWidget());
+        return {cell ? cell->row() : -1, kit::ui::frame(w)};
+    }
+
+    EditorStub* topEditor() const { return dynamic_cast<EditorStub*>(nav->topViewController()); }
+
+    QTemporaryDir home;
+    kit::VirtualClock clock;
+    kit::services::ServiceLog serviceLog{std::filesystem::path(home.path().toStdString()) / "services.log"};
+    std::unique_ptr<TessaronAppDelegate> app;
+    std::unique_ptr<kit::ui::NavigationController> nav;
+    RootViewController* library = nullptr;
+    int editorsMade = 0;
+};
+
+TEST_F(LibraryScreen, TappingANotebookSetsTheOpenNotebookAndPushesTheEditor)
+{
+    addNotebook("A", "Alpha", 1);
+    Object beta = addNotebook("B", "Beta", 2);
+    beta.setText(pad::Type, QStringLiteral("PDF"));
+    beta.setInteger(pad::lastPage, 7);
+    app->store().save();
+    launch();
+    ASSERT_EQ(shownPads(), (QStringList{"A", "B"}));
+
+    tap("pad:B");
+    EXPECT_EQ(kit::ui::ActivityOverlay::visibleOverlays().size(), 1u);
+    EXPECT_EQ(editorsMade, 0); // not before a tenth of a second
+    clock.advance(0.1);
+    EXPECT_EQ(app->currentPadTitle, "Beta");
+    EXPECT_EQ(app->currentPadType, "PDF");
+    EXPECT_EQ(app->currentPadPage.value_or(0), 7);
+    EXPECT_EQ(app->currentPadIndex, "B");
+    ASSERT_NE(topEditor(), nullptr);
+    EXPECT_EQ(topEditor()->padID, "B");
+
+    // The editor reports it has loaded: the overlay goes.
+    kit::postNotification(QStringLiteral("removeActivity"));
+    clock.advance(0.5);
+    EXPECT_TRUE(kit::ui::ActivityOverlay::visibleOverlays().empty());
+
+    // Back in the library the open notebook's title is emptied before anything else runs.
+    nav->popViewControllerAnimated(false);
+    clock.advance(0.5);
+    EXPECT_TRUE(app->currentPadTitle.isEmpty());
+}
+
+// A second tap within 2 s is ignored; a tap after that opens.
+TEST_F(LibraryScreen, OpenGuardIgnoresASecondTapForTwoSeconds)
+{
+    addNotebook("A", "Alpha", 1);
+    addNotebook("B", "Beta", 2);
+    launch();
+    library->viewPad("A");
+    library->viewPad("B");
+    clock.advance(0.1);
+    EXPECT_EQ(editorsMade, 1);
+    EXPECT_EQ(app->currentPadIndex, "A");
+    nav->popViewControllerAnimated(false);
+    clock.advance(1.0);
+    library->viewPad("B");
+    clock.advance(0.5);
+    EXPECT_EQ(editorsMade, 1);
+    clock.advance(0.5); // 2.1 s after the first tap
+    library->viewPad("B");
+    clock.advance(0.1);
+    EXPECT_EQ(editorsMade, 2);
+    EXPECT_EQ(app->currentPadIndex, "B");
+}
+
+// An import puts a new notebook first between the tap and the opening: the tapped one still opens.
+TEST_F(LibraryScreen, TheTappedNotebookOpensEvenWhenTheListChangesUnderIt)
+{
+    addNotebook("A", "Alpha", 1);
+    addNotebook("B", "Beta", 2);
+    launch();
+    tap("pad:A");
+    library->insertNotebookFirst(addNotebook("P", "Imported", 3));
+    library->reloadTable();
+    clock.advance(0.1);
+    EXPECT_EQ(app->currentPadIndex, "A");
+    EXPECT_EQ(app->currentPadTitle, "Alpha");
+}
+
+TEST_F(LibraryScreen, GridHasFourTilesARowUprightAndFiveTurned)
+{
+    for (int i = 0; i < 4; ++i)
+        addNotebook(QString("N%1").arg(i), QString("Book %1").arg(i), i + 1);
+    launch();
+    EXPECT_EQ(library->tableView()->numberOfRows(), 3);
+    // Four notebooks upright: the add tile starts a new row at column 0.
+    EXPECT_EQ(placeOf("addPad"), std::make_pair(2, NotebookGrid::addTileFrame(0)));
+    EXPECT_EQ(placeOf("pad:N3"), std::make_pair(1, NotebookGrid::coverFrame(3)));
+
+    app->window()->setInterfaceOrientation(kit::ui::InterfaceOrientation::LandscapeLeft);
+    clock.advance(1.0);
+    EXPECT_EQ(library->columns(), 5);
+    EXPECT_EQ(library->tableView()->numberOfRows(), 2);
+    EXPECT_EQ(placeOf("addPad"), std::make_pair(1, NotebookGrid::addTileFrame(4)));
+}
+
+TEST_F(LibraryScreen, FoldersOpenCloseAndMoveButtonsFollow)
+{
+    addFolder("F1", "Work", 1);
+    addFolder("F2", "Home", 2);
+    addNotebook("A", "Alpha", 1);
+    addNotebook("W", "Inside", 2, "F1");
+    addNotebook("E", "Empty title folder", 3, "");
+    launch();
+    EXPECT_EQ(shownPads(), (QStringList{"A", "E"}));
+    EXPECT_EQ(shownFolders(), (QStringList{"F2", "F1"})); // "Home" before "Work"
+    const auto move = qobject_cast<kit::ui::Button*>(tile("movePad:A"));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->image(kit::ui::Button::State::Normal).name(), "FolderMove.png");
+
+    QWidget* folderTile = library->folderScroll()->findChild<QWidget*>("folder:F1");
+    ASSERT_NE(folderTile, nullptr);
+    QTest::mouseClick(folderTile, Qt::LeftButton, {}, folderTile->rect().center());
+    clock.advance(0.1);
+    EXPECT_EQ(library->currentFolder(), "F1");
+    EXPECT_EQ(shownPads(), (QStringList{"W"}));
+    clock.advance(0.5);
+    const auto up = qobject_cast<kit::ui::Button*>(tile("movePad:W"));
+    ASSERT_NE(up, nullptr);
+    EXPECT_EQ(up->image(kit::ui::Button::State::Normal).name(), "FolderUp.png");
+    const auto open = qobject_cast<kit::ui::Button*>(library->folderScroll()->findChild<QWidget*>("folder:F1"));
+    EXPECT_EQ(open->backgroundImage(kit::ui::Button::State::Normal).name(), "FolderOpen.png");
+
+    // Tapping the open folder closes it.
+    library->viewFolder("F1");
+    clock.advance(0.1);
+    EXPECT_TRUE(library->currentFolder().isEmpty());
+    EXPECT_EQ(shownPads(), (QStringList{"A", "E"}));
+
+    // Reordering inside an empty folder shows only the add tile.
+    library->viewFolder("F2");
+    clock.advance(0.5);
+    library->orderByDate();
+    clock.advance(0.5);
+    EXPECT_TRUE(shownPads().isEmpty());
+    EXPECT_EQ(library->tableView()->numberOfRows(), 2);
+    EXPECT_EQ(placeOf("addPad"), std::make_pair(1, NotebookGrid::addTileFrame(0)));
+}
+
+TEST_F(LibraryScreen, BothOrders)
+{
+    addFolder("F1", "Zeta", 1);
+    addFolder("F2", "Alpha", 3);
+    addNotebook("old", "banana", 1);
+    addNotebook("new", "Apple", 5);
+    addNotebook("mid", "cherry", 3);
+    launch();
+    EXPECT_EQ(shownPads(), (QStringList{"new", "old", "mid"}));
+    EXPECT_EQ(shownFolders(), (QStringList{"F2", "F1"}));
+    library->orderByDate();
+    EXPECT_EQ(library->libraryOrder(), library::LibraryOrder::Date);
+    clock.advance(0.1);
+    EXPECT_EQ(shownPads(), (QStringList{"new", "mid", "old"}));   // newest first
+    EXPECT_EQ(shownFolders(), (QStringList{"F1", "F2"}));         // oldest first
+    clock.advance(0.5);
+    EXPECT_EQ(kit::ui::alpha(library->tableView()), 1.0);
+    library->orderByTitle();
+    clock.advance(0.1);
+    EXPECT_EQ(shownPads(), (QStringList{"new", "old", "mid"}));
+}
+
+TEST_F(LibraryScreen, EditModeShowsBadgesAndFadesThemOut)
+{
+    addFolder("F1", "Work", 1);
+    addNotebook("A", "Alpha", 1);
+    launch();
+    EXPECT_EQ(tile("deletePad:A"), nullptr);
+    library->enableEditing();
+    EXPECT_TRUE(library->isEditing());
+    ASSERT_NE(tile("deletePad:A"), nullptr);
+    EXPECT_NE(library->folderScroll()->findChild<QWidget*>("deleteFolder:F1"), nullptr);
+    clock.advance(0.3);
+    EXPECT_EQ(kit::ui::alpha(tile("deletePad:A")), 1.0);
+
+    library->enableEditing();
+    ASSERT_NE(tile("deletePad:A"), nullptr); // still there, fading out
+    EXPECT_EQ(kit::ui::alpha(tile("deletePad:A")), 0.0);
+    clock.advance(0.2);
+    library->reloadTable();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(tile("deletePad:A"), nullptr);
+}
+
+// With automatic sync on, the check queues every changed notebook that has pages, once each, in
+// descending title order, and starts the sync run a tenth of a second later.
+TEST_F(LibraryScreen, DropboxCheckQueuesChangedNotebooksOnce)
+{
+    Object a = addNotebook("A", "Apple", 1, {}, 2);
+    Object b = addNotebook("B", "Banana", 2, {}, 1);
+    addNotebook("C", "Cherry", 3, {}, 0); // no pages
+    Object d = addNotebook("D", "Date", 4, {}, 1);
+    d.setBoolean(pad::synced, true);
+    app->store().save();
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setInteger("DropboxPDF", 1);
+    defaults.setInteger("DropboxBackup", 1);
+    int syncRuns = 0, backups = 0;
+    library::hooks().dropboxLinked = [] { return true; };
+    library::hooks().autosync = [&] { ++syncRuns; };
+    library::hooks().backupSQLite = [&] { ++backups; };
+    app->padsToSync = {a, a}; // left behind by a failed run
+    launch();
+
+    ASSERT_EQ(syncRuns, 1);
+    EXPECT_EQ(backups, 0);
+    QStringList queued;
+    for (const Object& row : app->padsToSync)
+        queued << row.text(pad::PadID);
+    EXPECT_EQ(queued, (QStringList{"B", "A"}));
+
+    // While a transfer runs, a check starts nothing.
+    app->dbUploading = 1;
+    kit::postNotification(QStringLiteral("syncDropbox"));
+    clock.advance(0.2);
+    EXPECT_EQ(syncRuns, 1);
+
+    // Sync off: the backup service decides on a backup.
+    app->dbUploading = 0;
+    defaults.setInteger("DropboxPDF", 0);
+    kit::postNotification(QStringLiteral("syncDropbox"));
+    EXPECT_EQ(backups, 1);
+    EXPECT_EQ(syncRuns, 1);
+}
+
+TEST_F(LibraryScreen, ProgressBarFollowsTheUploadAndGoesWhenItEnds)
+{
+    launch();
+    app->dbUploading = 2;
+    app->dbProgress = 0.25;
+    kit::postNotification(QStringLiteral("progressView"));
+    ASSERT_TRUE(library->isShowingProgress());
+    EXPECT_EQ(library->progressBar()->value(), 0);
+    clock.advance(1.0);
+    EXPECT_EQ(library->progressBar()->value(), 250);
+    app->dbProgress = 0.9;
+    app->dbUploading = 0;
+    clock.advance(1.0);
+    EXPECT_FALSE(library->isShowingProgress());
+    EXPECT_EQ(library->progressBar(), nullptr);
+    EXPECT_EQ(nav->toolbar()->items().size(), library->toolbarItems().size());
+}
+
+TEST_F(LibraryScreen, LoadSchedulesDuePassesAndTheWelcomeScreen)
+{
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.remove("MakeThumbnails3");
+    defaults.setInteger("ChangeLineReturns2", 0);
+    defaults.remove("FirstStart2");
+    addNotebook("A", "Alpha", 1);
+    std::vector<library::MaintenancePass> started;
+    library::hooks().startMaintenancePass = [&](RootViewController&, library::MaintenancePass pass) {
+        started.push_back(pass);
+    };
+    std::vector<library::FirstUseScreen> shown;
+    library::hooks().makeFirstUseScreen = [&](library::FirstUseScreen screen) {
+        shown.push_back(screen);
+        return std::make_unique<kit::ui::ViewController>();
+    };
+    auto screen = std::make_unique<RootViewController>(*app);
+    library = screen.get();
+    nav = std::make_unique<kit::ui::NavigationController>(std::move(screen));
+    app->window()->setRootViewController(nav.get());
+    app->window()->makeKeyAndVisible();
+    EXPECT_TRUE(started.empty());
+    clock.advance(0.1);
+    EXPECT_EQ(started, (std::vector{library::MaintenancePass::MakeThumbnails, library::MaintenancePass::ChangeReturns}));
+    EXPECT_TRUE(shown.empty());
+    clock.advance(0.75);
+    EXPECT_EQ(shown, (std::vector{library::FirstUseScreen::FirstStart}));
+    EXPECT_EQ(defaults.integerForKey("FirstStart2"), 1);
+}
+
+} // namespace
