@@ -1,5 +1,6 @@
 // Pictures of the new-notebook popover and the notebook editor: the five colour buttons, the
-// marker laid over the chosen button or kind, and the separator line of the popover.
+// marker laid over the chosen button or kind, the separator line of the popover, and the wide
+// button background that these and the form sheets stretch between caps of 14 points.
 
 #include "tools/image_painter/painter.h"
 
@@ -74,6 +75,27 @@ QImage addPadLine()
     return image;
 }
 
+// A dark glossy pill, 60 x 40, that stretches well between 14-point caps.
+QImage widePrintButton()
+{
+    QImage image = painter::blank(60, 40);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(1, 1, 58, 37);
+    QLinearGradient fill(0, 1, 0, 38);
+    fill.setColorAt(0, QColor(110, 110, 118));
+    fill.setColorAt(0.5, QColor(62, 62, 70));
+    fill.setColorAt(0.51, QColor(48, 48, 56));
+    fill.setColorAt(1, QColor(30, 30, 36));
+    p.setPen(QPen(QColor(0, 0, 0, 160), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(body, 9, 9);
+    p.setPen(QPen(QColor(255, 255, 255, 70), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(body.adjusted(1, 1, -1, -1), 8, 8);
+    return image;
+}
+
 // Same leather colours as the covers they choose.
 Picture blueButton("BlueBtn.png", [] { return colourButton(QColor(40, 80, 160)); });
 Picture redButton("RedBtn.png", [] { return colourButton(QColor(160, 35, 35)); });
@@ -82,5 +104,6 @@ Picture yellowButton("YellowBtn.png", [] { return colourButton(QColor(220, 185, 
 Picture greenButton("GreenBtn.png", [] { return colourButton(QColor(45, 130, 60)); });
 Picture selectorPicture("Selector.png", selector);
 Picture addPadLinePicture("AddPadLine.png", addPadLine);
+Picture printButton("button_print.png", widePrintButton);
 
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The title field of the new-notebook popover and of the notebook editor: a white line edit with a
+// rounded border that applies the title rule (title_rule.h) to every edit, typed, pasted, dropped
+// or put in by an input method. A refused edit leaves the text and selection as they were.
+
+#include <QLineEdit>
+
+namespace notebooks {
+
+// One edit of a line of text: the range [start, start + length) of the text before was replaced
+// by replacement.
+struct TextEdit {
+    int start = 0;
+    int length = 0;
+    QString replacement;
+};
+
+// Which edit turned before into after, given the selection (or, with selectionLength 0, the
+// cursor) before it: the selection replaced when that explains after, else the smallest single
+// change (a deletion before the cursor, for one).
+TextEdit inferTextEdit(const QString& before, int selectionStart, int selectionLength, const QString& after);
+
+class TitleField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TitleField(QWidget* parent = nullptr);
+
+    // When on, the text is emptied each time the field takes the focus for editing.
+    void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
+
+protected:
+    bool event(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void textWasEdited(const QString& text);
+    void remember();
+
+    QString before_;
+    int selectionStart_ = 0;
+    int selectionLength_ = 0;
+    bool clearsOnBeginEditing_ = false;
+};
+
+} // namespace notebooks

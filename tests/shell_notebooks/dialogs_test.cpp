@@ -1,0 +1,247 @@
+#include "shell/notebooks/add_pad_view_controller.h"
+#include "shell/notebooks/edit_nb_view_controller.h"
+#include "shell/notebooks/move_to_folder.h"
+#include "shell/notebooks/title_field.h"
+
+#include "kit/foundation/notification_center.h"
+#include "kit/ui/animation.h"
+#include "kit/ui/button.h"
+#include "kit/ui/image_view.h"
+#include "kit/ui/label.h"
+#include "kit/ui/strings.h"
+#include "shell/app_delegate/shared_editing_state.h"
+#include "tests/shell_notebooks/store_fixture.h"
+
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+using kit::store::Object;
+using notebooks::AddPadViewController;
+using notebooks::EditNBViewController;
+using notebooks::MoveToFolderTable;
+using testing::ElementsAre;
+
+namespace {
+
+class Dialogs : public test_support::StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        for (const char* name : {"addPadYes", "addFolderYes", "finishEditNB", "moveToFolder", "importPDFPopup",
+                                 "importDropboxPopup", "linkDropbox"})
+            observers.on(name, [this, name] { posted.push_back(name); });
+    }
+    void TearDown() override
+    {
+        observers.removeAll();
+        StoreFixture::TearDown();
+    }
+
+    SharedEditingState state;
+    kit::Observers observers;
+    std::vector<std::string> posted;
+};
+
+} // namespace
+
+TEST(TitleField, InfersTheEditFromTheSelection)
+{
+    struct Case {
+        QString before;
+        int selStart, selLength;
+        QString after;
+        int start, length;
+        QString replacement;
+    } cases[] = {
+        {"Note", 4, 0, "Note.", 4, 0, "."},      // typed at the end
+        {"ab.c", 1, 2, "a.c", 1, 2, "."},         // a selection replaced by the character it held
+        {"abc", 2, 0, "ac", 1, 1, ""},            // backspace: not the selection, the smallest change
+        {"abc", 0, 3, "xy", 0, 3, "xy"},          // everything replaced by a paste
+        {"a.", 2, 0, "a..", 2, 0, "."},
+    };
+    for (const auto& c : cases) {
+        const auto edit = notebooks::inferTextEdit(c.before, c.selStart, c.selLength, c.after);
+        EXPECT_EQ(edit.start, c.start) << c.before.toStdString() << " -> " << c.after.toStdString();
+        EXPECT_EQ(edit.length, c.length) << c.before.toStdString() << " -> " << c.after.toStdString();
+        EXPECT_EQ(edit.replacement, c.replacement) << c.before.toStdString() << " -> " << c.after.toStdString();
+    }
+}
+
+TEST_F(Dialogs, TitleFieldRefusesForbiddenTypingAndTheNineteenthCharacter)
+{
+    notebooks::TitleField field;
+    field.setText("Plan");
+    field.setCursorPosition(4);
+    QTest::keyClicks(&field, "/.\\");
+    EXPECT_EQ(field.text(), "Plan");
+    QTest::keyClicks(&field, " for 2027 Q1xyzw");
+    EXPECT_EQ(field.text(), "Plan for 2027 Q1xy");
+    EXPECT_EQ(field.text().size(), 18);
+    field.selectAll();
+    QTest::keyClicks(&field, "/");
+    EXPECT_EQ(field.text(), "Plan for 2027 Q1xy") << "a slash over a selection is refused too";
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_TRUE(field.text().isEmpty());
+}
+
+TEST_F(Dialogs, AddPadStartsAsNotebookAndCreatesWithTheChosenCover)
+{
+    state.padorfolder = 0;
+    state.padIconNew = "stale.png";
+    AddPadViewController dialog(state, false);
+    dialog.view();
+    EXPECT_FALSE(dialog.folderMode());
+    EXPECT_EQ(state.padTypeNew, "Notebook");
+    EXPECT_EQ(state.padIconNew, "NotebookLeftSpace.png");
+    EXPECT_EQ(dialog.addPadTitle()->text(), kit::localized("NewNotebook"));
+    EXPECT_EQ(kit::ui::frame(dialog.colorSelector()), QRectF(45, 200, 30, 30));
+
+    dialog.setYellow();
+    EXPECT_EQ(state.padIconNew, "NotebookLeftSpaceYellow.png");
+    EXPECT_EQ(kit::ui::frame(dialog.colorSelector()), QRectF(195, 200, 30, 30));
+    EXPECT_EQ(dialog.noteBookNew()->image(kit::ui::Button::State::Normal).name(), "NotebookLeftSpaceYellow.png");
+
+    // Looking at the folder kind and back keeps the colour.
+    dialog.moveSelectorToFolder();
+    EXPECT_TRUE(dialog.folderMode());
+    EXPECT_EQ(kit::ui::alpha(dialog.colourButton(0)), 0);
+    EXPECT_EQ(kit::ui::frame(dialog.selector()), QRectF(150, 100, 120, 90));
+    dialog.moveSelectorToNotebook();
+    EXPECT_EQ(kit::ui::frame(dialog.selector()), QRectF(51, 90, 90, 104));
+    EXPECT_EQ(state.padIconNew, "NotebookLeftSpaceYellow.png");
+
+    // The untouched field still holds its first text.
+    dialog.save();
+    EXPECT_EQ(state.padTitleNew, kit::localized("Title"));
+    EXPECT_THAT(posted, ElementsAre("addPadYes"));
+}
+
+TEST_F(Dialogs, AddPadInFolderModeCreatesAFolder)
+{
+    state.padorfolder = 1;
+    AddPadViewController dialog(state, false);
+    dialog.view();
+    EXPECT_TRUE(dialog.folderMode());
+    EXPECT_EQ(dialog.addPadTitle()->text(), kit::localized("MakeFolder"));
+    for (int kind = 0; kind < 5; ++kind)
+        EXPECT_EQ(kit::ui::alpha(dialog.colourButton(kind)), 0);
+    EXPECT_EQ(kit::ui::alpha(dialog.colorSelector()), 0);
+    dialog.titleTextField()->setText("Projects");
+    dialog.save();
+    EXPECT_EQ(state.padTitleNew, "Projects");
+    EXPECT_THAT(posted, ElementsAre("addFolderYes"));
+}
+
+TEST_F(Dialogs, DropboxButtonDependsOnTheLink)
+{
+    for (bool linked : {true, false}) {
+        posted.clear();
+        AddPadViewController dialog(state, linked);
+        dialog.view();
+        EXPECT_EQ(dialog.dropboxButton()->title(kit::ui::Button::State::Normal),
+                  kit::localized(linked ? "ImportDropbox" : "DropboxLink"));
+        dialog.dropboxButton()->click();
+        dialog.importPDF();
+        EXPECT_THAT(posted, ElementsAre(linked ? "importDropboxPopup" : "linkDropbox", "importPDFPopup"));
+    }
+}
+
+TEST_F(Dialogs, NotebookEditorShowsFiguresAndHandsBackTitleAndCover)
+{
+    for (int i = 1; i <= 3; ++i) {
+        Object page = store.create("Page");
+        page.setText("pagePadID", "key A");
+        page.setInteger("pageNO", i);
+        if (i == 1)
+            page.setText("text", "Hello <b>bold</b> world\n<div>two</div>");
+        store.save();
+    }
+    state.padorfolder = 0;
+    state.currentPadIndex = "key A";
+    state.editNBTitle = "Alpha";
+    state.editNBColor = "NotebookLeftSpaceRed.png";
+    state.lastedit = 2;
+    state.currentPadDate = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
+
+    EditNBViewController editor(state, store);
+    editor.view();
+    EXPECT_EQ(editor.colourKind(), 1);
+    EXPECT_EQ(kit::ui::frame(editor.colorSelector()), QRectF(135, 100, 30, 30));
+    const QStringList lines = editor.statisticsLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], kit::localized("LastPageEdited") + ": 2");
+    EXPECT_EQ(lines[1], kit::localized("PageCount") + ": 3");
+    // "Hello", "<b>bold</b>", "world", "<div>two</div>": mark-up counts as part of its word.
+    EXPECT_EQ(lines[2], kit::localized("WordCount") + ": 4");
+    EXPECT_TRUE(lines[3].startsWith(kit::localized("CreatedOn") + " "));
+
+    editor.setGreen();
+    editor.titleTextField()->setText("Alpha 2");
+    editor.savechanges();
+    EXPECT_EQ(state.editNBColor, "NotebookLeftSpaceGreen.png");
+    EXPECT_EQ(state.editNBTitle, "Alpha 2");
+    EXPECT_THAT(posted, ElementsAre("finishEditNB"));
+}
+
+TEST_F(Dialogs, CoversWithoutColourButtonsAreKept)
+{
+    struct Case {
+        QString cover;
+        bool buttonsShown;
+    } cases[] = {{"PDFLeftSpace.png", false}, {"WhiteboardLeftSpace.png", false}, {"Custom.png", true}};
+    for (const auto& c : cases) {
+        state.padorfolder = 0;
+        state.currentPadIndex = "empty";
+        state.editNBColor = c.cover;
+        EditNBViewController editor(state, store);
+        editor.view();
+        EXPECT_EQ(editor.colourButton(0)->isHidden(), !c.buttonsShown) << c.cover.toStdString();
+        EXPECT_TRUE(editor.colorSelector()->isHidden()) << c.cover.toStdString();
+        EXPECT_EQ(editor.statisticsLines()[1], kit::localized("PageCount") + ": 0");
+        EXPECT_EQ(editor.statisticsLines()[2], kit::localized("WordCount") + ": 0");
+        editor.savechanges();
+        EXPECT_EQ(state.editNBColor, c.cover);
+    }
+}
+
+TEST_F(Dialogs, FolderEditorHasOnlyTheTitle)
+{
+    state.padorfolder = 1;
+    state.editNBTitle = "Work";
+    state.editNBColor = "NotebookLeftSpace.png";
+    EditNBViewController editor(state, store);
+    EXPECT_EQ(kit::ui::frame(editor.view()).size(), QSizeF(400, 180));
+    EXPECT_TRUE(editor.statisticsLines().isEmpty());
+    EXPECT_EQ(editor.titleTextField()->text(), "Work");
+    editor.titleTextField()->setText("Home");
+    editor.savechanges();
+    EXPECT_EQ(state.editNBTitle, "Home");
+    EXPECT_EQ(state.editNBColor, "NotebookLeftSpace.png");
+}
+
+TEST_F(Dialogs, FolderListIsSortedAndAPickNamesTheFolder)
+{
+    for (auto [key, title] : {std::pair{"f1", "Work"}, {"f2", "Archive"}, {"f3", "Home"}}) {
+        Object f = store.create("Folder");
+        f.setText("folderID", key);
+        f.setText("title", title);
+    }
+    store.save();
+
+    notebooks::MoveToFolder popover(state, store);
+    popover.view();
+    MoveToFolderTable* table = popover.folders();
+    EXPECT_EQ(table->title(), "Folders");
+    std::vector<QString> titles;
+    for (const Object& f : table->folders())
+        titles.push_back(f.text("title"));
+    EXPECT_THAT(titles, ElementsAre("Archive", "Home", "Work"));
+    EXPECT_EQ(table->tableView()->numberOfRows(), 3);
+    EXPECT_EQ(table->tableView()->rectForRow(1).height(), 45);
+
+    table->didSelectRow(*table->tableView(), 1);
+    EXPECT_EQ(state.moveToFolder, "f3");
+    EXPECT_THAT(posted, ElementsAre("moveToFolder"));
+}
