@@ -250,7 +250,7 @@ bool TessaronAppDelegate::importHandedOverStore()
         return false;
     }
     // The data goes to a file beside the store first, so that it can be checked as a store before
-    // anything is replaced.
+    // anything is replaced. Reading it may leave journal files of its own: all go afterwards.
     const QString folder = QString::fromStdString(storePath_.parent_path().string());
     QTemporaryFile incoming(QDir(folder).filePath(QStringLiteral("Tessaron-incoming-XXXXXX.sqlite")));
     if (!incoming.open() || incoming.write(data) != data.size() || !incoming.flush()) {
@@ -259,6 +259,15 @@ bool TessaronAppDelegate::importHandedOverStore()
     }
     incoming.close();
     const std::filesystem::path incomingPath = incoming.fileName().toStdString();
+    const struct JournalCleanup {
+        std::filesystem::path file;
+        ~JournalCleanup()
+        {
+            std::error_code ec;
+            for (const char* suffix : {"-wal", "-shm", "-journal"})
+                std::filesystem::remove(std::filesystem::path(file).concat(suffix), ec);
+        }
+    } cleanup{incomingPath};
     if (const kit::store::Status s = kit::store::Store::validateFile(incomingPath, shell::store::model()); !s) {
         kit::log(QStringLiteral("Store hand-over: not a notebook store: %1").arg(kit::store::describe(s)));
         return false;

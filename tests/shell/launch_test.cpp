@@ -1,0 +1,245 @@
+#include "shell_fixture.h"
+
+#include "kit/ui/image_view.h"
+#include "kit/ui/navigation_controller.h"
+#include "kit/ui/window.h"
+
+namespace {
+
+using test::ShellTest;
+
+TEST_F(ShellTest, LaunchRunsItsStepsInOrder)
+{
+    pasteboard.changedElsewhere(QStringLiteral("Hi <b>there</b>"), true);
+    makeDelegate();
+    journal.clear();
+    launch();
+    const QStringList expected = {
+        "pasteboard.write Hi there",
+        "push.start P K",
+        "analytics.start T",
+        "rating.start R 42",
+        "rating.launch prompt no-host",
+        "crash.start C CK CS",
+        "platform.register 7",
+        "accessories.register",
+        "accessories.observe",
+        "store.open",
+        "library.make",
+        "platform.badge 0",
+        "analytics.event Open",
+        "crash.breadcrumb Open",
+    };
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(delegate->rememberedChangeCount(), pasteboard.changeCount());
+
+    // The observers of step 7, the window of step 12 and the session of step 15.
+    auto& center = kit::NotificationCenter::defaultCenter();
+    EXPECT_EQ(center.observerCount("setToolbarGray"), 1);
+    EXPECT_EQ(center.observerCount("setToolbarBrown"), 1);
+    EXPECT_EQ(center.observerCount(kit::kPasteboardChangedNotification), 1);
+    ASSERT_NE(delegate->window(), nullptr);
+    EXPECT_TRUE(delegate->window()->isVisible());
+    EXPECT_EQ(delegate->window()->rootViewController(), delegate->navigationController());
+    EXPECT_EQ(kit::ui::Window::keyWindow(), delegate->window());
+    EXPECT_TRUE(kit::ui::Device::isGeneratingDeviceOrientationNotifications());
+    auto* session = kit::services::DropboxSession::sharedSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->appKey(), "abcdefghijklmno");
+    EXPECT_EQ(session->root(), "sandbox");
+    EXPECT_TRUE(session->isConfigured());
+    EXPECT_TRUE(delegate->store().isOpen());
+}
+
+TEST_F(ShellTest, LaunchWithoutTextOnThePasteboardLeavesItAlone)
+{
+    pasteboard.changedElsewhere(std::nullopt, true);
+    launch();
+    EXPECT_FALSE(journal.join('|').contains("pasteboard.write"));
+}
+
+TEST_F(ShellTest, SharedStateHasItsLaunchValues)
+{
+    makeDelegate();
+    delegate->currentPadTitle = "left over";
+    delegate->penSize = 9;
+    delegate->dbUploading = 2;
+    const QDateTime before = QDateTime::currentDateTime();
+    launch();
+    const TessaronAppDelegate& d = *delegate;
+    EXPECT_EQ(d.currentPadTitle, "");
+    EXPECT_EQ(d.currentPadIndex, "");
+    EXPECT_EQ(d.launchURL, "");
+    EXPECT_FALSE(d.currentState.has_value());
+    EXPECT_FALSE(d.currentPadPage.has_value());
+    EXPECT_FALSE(d.taskDueDate.has_value());
+    // Readers of values never set see 0 and nothing.
+    EXPECT_EQ(d.dbUploading.value_or(0), 0);
+    EXPECT_EQ(d.dbProgress.value_or(0), 0.0);
+    EXPECT_FALSE(d.dbFilename.has_value());
+    EXPECT_EQ(d.padorfolder, 0);
+    EXPECT_EQ(d.colorHue, 0.0);
+    EXPECT_EQ(d.colorBrightness, 0.0);
+    EXPECT_EQ(d.colorAlpha, 1.0);
+    EXPECT_EQ(d.penSize, 2.5);
+    EXPECT_EQ(d.eraserSize, 25.0);
+    EXPECT_EQ(d.taskPriority, 1);
+    EXPECT_EQ(d.fontSize, 5);
+    EXPECT_EQ(d.currentFont.family(), "ArialMT");
+    EXPECT_EQ(d.currentFont.pointSizeF(), 25.0);
+    EXPECT_EQ(d.fontColor, QColor(Qt::black));
+    EXPECT_FALSE(d.boldEnabled || d.italicEnabled || d.underlineEnabled || d.changingFont);
+    EXPECT_TRUE(d.drawImageNew.isNull());
+    EXPECT_TRUE(d.padsToSync.empty());
+    EXPECT_EQ(d.iPenConnected, 0);
+    EXPECT_GE(d.currentPadDate, before.addSecs(-1));
+    EXPECT_LE(d.currentPadDate, QDateTime::currentDateTime());
+}
+
+TEST_F(ShellTest, ALaunchFileGoesToTheImportAfterAShortDelayAnyOtherURLDoesNot)
+{
+    int* imports = countPosts("importPDF");
+    launch(QUrl::fromLocalFile("/home/me/Scan 1.pdf"));
+    EXPECT_EQ(delegate->launchURL, "file:///home/me/Scan%201.pdf");
+    clock.advance(0.29);
+    EXPECT_EQ(*imports, 0);
+    clock.advance(0.01);
+    EXPECT_EQ(*imports, 1);
+    clock.advance(5);
+    EXPECT_EQ(*imports, 1);
+}
+
+TEST_F(ShellTest, ALaunchWithAWebURLImportsNothing)
+{
+    int* imports = countPosts("importPDF");
+    launch(QUrl("https://example.com/Scan.pdf"));
+    clock.advance(5);
+    EXPECT_EQ(*imports, 0);
+    EXPECT_EQ(delegate->launchURL, "");
+}
+
+// "UIStyle": the home background and the bars of each look, and the preferences' later switch.
+TEST_F(ShellTest, VisualStyleFollowsTheSetting)
+{
+    struct Case {
+        std::optional<int> style;
+        QString background; // empty: no home background
+        QString bars;
+        QColor tint;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, "GrayLinen.png", "ToolbarGray.png", QColor::fromRgbF(0.5, 0.5, 0.5)},
+        {0, "GrayLinen.png", "ToolbarGray.png", QColor::fromRgbF(0.5, 0.5, 0.5)},
+        {1, "WoodGrain.png", "ToolbarBrown.png", QColor::fromRgbF(0.6, 0.4, 0.2)},
+        {2, "", "", QColor()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style ? *c.style : -1);
+        delegate.reset();
+        kit::UserDefaults::standard().remove("UIStyle");
+        if (c.style)
+            kit::UserDefaults::standard().setInteger("UIStyle", *c.style);
+        launch();
+        auto* nav = delegate->navigationController();
+        EXPECT_EQ(nav->navigationBar()->backgroundImage().name(), c.bars);
+        EXPECT_EQ(nav->toolbar()->backgroundImage().name(), c.bars);
+        EXPECT_EQ(nav->navigationBar()->tintColor(), c.tint);
+        EXPECT_EQ(nav->toolbar()->tintColor(), c.tint);
+        if (c.background.isEmpty()) {
+            EXPECT_EQ(delegate->bgImageHome(), nullptr);
+            kit::postNotification("setToolbarBrown"); // nothing to change, nothing made
+            EXPECT_EQ(delegate->bgImageHome(), nullptr);
+            continue;
+        }
+        ASSERT_NE(delegate->bgImageHome(), nullptr);
+        EXPECT_EQ(delegate->bgImageHome()->image().name(), c.background);
+        EXPECT_FALSE(delegate->bgImageHome()->image().isNull()) << "painted at build time";
+        EXPECT_EQ(delegate->bgImageHome()->frame(), delegate->window()->bounds());
+        kit::postNotification("setToolbarBrown");
+        EXPECT_EQ(delegate->bgImageHome()->image().name(), "WoodGrain.png");
+        kit::postNotification("setToolbarGray");
+        EXPECT_EQ(delegate->bgImageHome()->image().name(), "GrayLinen.png");
+    }
+}
+
+TEST_F(ShellTest, BecomingActiveAndTheReportingOperations)
+{
+    launch();
+    int* active = countPosts("didBecomeActive");
+    journal.clear();
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(*active, 1);
+    EXPECT_EQ(journal, (QStringList{"platform.badge 0", "rating.foreground prompt host", "analytics.event Open",
+                                    "crash.breadcrumb Open"}));
+    journal.clear();
+    delegate->logUsageEvent("Create Notebook");
+    delegate->logSignificantEvent();
+    EXPECT_EQ(journal, (QStringList{"analytics.event Create Notebook", "crash.breadcrumb Create Notebook",
+                                    "rating.significant no-prompt host"}));
+    journal.clear();
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken(QByteArray("\x01\x02", 2));
+    delegate->didReceiveRemoteNotification({{"alert", "Hello"}});
+    EXPECT_EQ(journal, (QStringList{"push.token 0102", "push.subscribe ''", "push.message Hello"}));
+}
+
+TEST_F(ShellTest, BackgroundSavesPendingChangesBeforeTellingTheScreensAndTerminationCloses)
+{
+    launch();
+    kit::store::Store& store = delegate->store();
+    auto pad = store.create("Pad");
+    pad.setText("PadID", "Dec 14, 2026, 5:43:05 PM");
+    bool savedWhenPosted = false;
+    kit::Observers observers;
+    observers.on("didEnterBackground", [&] { savedWhenPosted = !store.hasChanges(); });
+    delegate->applicationDidEnterBackground();
+    EXPECT_TRUE(savedWhenPosted);
+    delegate->applicationWillTerminate();
+    EXPECT_FALSE(store.isOpen());
+    kit::store::Store reread;
+    ASSERT_TRUE(reread.open(shell::store::storeLocation(), shell::store::model()));
+    EXPECT_EQ(reread.count("Pad"), 1);
+}
+
+TEST_F(ShellTest, StripTagsKeepsTheTextOutsideTags)
+{
+    struct Case {
+        QString in;
+        QString out;
+    };
+    const std::vector<Case> cases = {
+        {"first <b>second</b> third", "first secondthird"}, // the space after a closing tag goes
+        {"line<br>\nnext", "linenext"},
+        {"a < b", "a "},                                     // "<" without ">" drops the rest
+        {"x > y", "x > y"},                                  // a lone ">" stays
+        {"  \n\t ", ""},
+        {"", ""},
+        {"<p>  lead</p>trail  ", "leadtrail  "},             // a run keeps the space at its end
+        {"&amp; <i>x</i>", "&amp; x"},                       // no entity decoding
+        {"<<a>>b", ">b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TessaronAppDelegate::stripTags(c.in), c.out) << c.in.toStdString();
+    EXPECT_FALSE(TessaronAppDelegate::stripTags(std::optional<QString>()).has_value());
+    EXPECT_EQ(TessaronAppDelegate::stripTags(std::optional<QString>("a <b>c")), QString("a c"));
+}
+
+TEST_F(ShellTest, OnlyThePensAccessoryCountsAsThePen)
+{
+    launch();
+    int* connected = countPosts("iPenConnected");
+    int* disconnected = countPosts("iPenDisconnected");
+    ASSERT_TRUE(accessories->connected);
+    accessories->connected({"Keyboard", {"com.example.keys"}});
+    EXPECT_EQ(delegate->iPenConnected, 0);
+    EXPECT_EQ(*connected, 0);
+    accessories->connected({"iPen", {"com.example.other", "com.cregleipen.myProtocol"}});
+    EXPECT_EQ(delegate->iPenConnected, 1);
+    EXPECT_EQ(*connected, 1);
+    accessories->disconnected({"Keyboard", {"com.example.keys"}});
+    EXPECT_EQ(delegate->iPenConnected, 1);
+    accessories->disconnected({"iPen", {"com.cregleipen.myProtocol"}});
+    EXPECT_EQ(delegate->iPenConnected, 0);
+    EXPECT_EQ(*disconnected, 1);
+}
+
+} // namespace
