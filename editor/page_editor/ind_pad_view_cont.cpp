@@ -1,0 +1,976 @@
+#include "editor/page_editor/ind_pad_view_cont.h"
+
+#include "editor/page_editor/editor_looks.h"
+#include "editor/page_editor/first_page.h"
+#include "editor/page_editor/leaving.h"
+#include "editor/page_editor/pass_through_view.h"
+#include "editor/page_text/page_text_view_sub.h"
+#include "editor/paper/paper_kinds.h"
+#include "editor/persistence/notebook_folder.h"
+
+#include "ink/draw_view/draw_view.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/store/store.h"
+#include "kit/ui/animation.h"
+#include "kit/ui/bar_button_item.h"
+#include "kit/ui/button.h"
+#include "kit/ui/image_view.h"
+#include "kit/ui/label.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/navigation_controller.h"
+#include "kit/ui/scroll_view.h"
+#include "kit/ui/snapshot.h"
+#include "kit/ui/strings.h"
+#include "kit/ui/window.h"
+#include "shell/app_delegate/tessaron_app_delegate.h"
+#include "shell/library/library_hooks.h"
+#include "shell/store/model.h"
+#include "shell/widgets/segmented_control.h"
+
+#include <QFont>
+#include <QSlider>
+
+namespace editor {
+
+namespace page = shell::store::page;
+namespace pad = shell::store::pad;
+
+using kit::ui::Button;
+using kit::ui::Image;
+using kit::ui::ImageView;
+using kit::ui::Label;
+
+namespace {
+
+const QColor kLabelBrown(153, 102, 51);
+
+QFont boldFont(double size)
+{
+    QFont font(QStringLiteral("ArialHebrew-Bold"));
+    font.setBold(true);
+    font.setPointSizeF(size);
+    return font;
+}
+
+Image picture(const QString& name)
+{
+    return name.isEmpty() ? Image() : Image::named(name);
+}
+
+} // namespace
+
+PageEditorServices PageEditorServices::fromApplication()
+{
+    TessaronAppDelegate& app = appDelegate();
+    return PageEditorServices{
+        app,
+        app.store(),
+        [](const QString& event) { appDelegate().logUsageEvent(event); },
+        [] {
+            std::unique_ptr<kit::ui::ViewController> screen;
+            if (library::hooks().makeFirstUseScreen)
+                screen = library::hooks().makeFirstUseScreen(library::FirstUseScreen::FirstStart);
+            return screen;
+        },
+    };
+}
+
+indPadViewCont::indPadViewCont(PageEditorServices services, QObject* parent)
+    : kit::ui::ViewController(parent),
+      services_(std::move(services)),
+      shared_(services_.shared),
+      store_(services_.store),
+      state_(editorState())
+{
+    persistence_ = std::make_unique<PagePersistence>(store_, state_, open_, static_cast<PageCanvas&>(*this),
+                                                     static_cast<PageTextSource&>(*this),
+                                                     static_cast<NotebookHandOver&>(*this));
+    turner_ = std::make_unique<PageTurner>(*this, state_);
+    layout_ = std::make_unique<EditorLayout>(*this, *this, state_);
+}
+
+indPadViewCont::~indPadViewCont()
+{
+    // Observers and delayed calls go first, so none reaches a half-destroyed editor.
+    observers_.removeAll();
+    timers_.cancelAll();
+    // The navigation bar shows the bars but does not own them.
+    delete titleContainer_.data();
+}
+
+// ---- construction ------------------------------------------------------------------------------
+
+void indPadViewCont::viewDidLoad()
+{
+    if (auto* nav = navigationController())
+        nav->setToolbarHidden(true, true);
+    kit::ui::Device::beginGeneratingDeviceOrientationNotifications();
+    state_.audioBar = false;
+    padState_ = 0;
+    state_.toolSide = kit::UserDefaults::standard().integerForKey(QStringLiteral("toolSide"));
+    lockCover_ = std::make_unique<LockCover>(view());
+
+    registerObservers();
+    buildAudioBar();
+
+    labelStatus_ = new Label(QRectF(70, 8, 230, 30),
+                             QStringLiteral("%1 %2").arg(kit::localized(QStringLiteral("AudioState")),
+                                                         kit::localized(QStringLiteral("Idle"))));
+    labelStatus_->setTextFont(boldFont(13));
+    labelStatus_->setTextColor(Qt::darkGray);
+    labelStatus_->setNumberOfLines(1);
+
+    openNotebookFolder();
+
+    // The first page.
+    state_.currentPage = shared_.currentPadPage.value_or(0);
+    shared_.drawImageNew = QImage();
+    shared_.drawImageNew = loadFirstPage(store_, *persistence_, open_, shared_.currentPadIndex, state_.currentPage);
+
+    pagesScrollView_ = new kit::ui::ScrollView(QRectF(0, 0, 120, 960));
+    pagesScrollView_->setShowsHorizontalScrollIndicator(true);
+    pagesScrollView_->setShowsVerticalScrollIndicator(false);
+    kit::ui::setAlpha(pagesScrollView_, 0);
+    kit::ui::addSubview(view(), pagesScrollView_);
+    controls_[Control::pagesScrollView] = pagesScrollView_;
+    makePageThumbs();
+
+    buildNavigationBars();
+    buildLandscapeMenu();
+    buildPage();
+    buildTextLayer();
+    buildPageControls();
+    buildTypingControls();
+
+    kit::postNotification(QStringLiteral("removeActivity"));
+    buildZoomAndPen();
+
+    state_.textEditingActive = false;
+    checkState();
+    if (services_.logUsageEvent)
+        services_.logUsageEvent(QStringLiteral("Open Notebook"));
+}
+
+void indPadViewCont::registerObservers()
+{
+    auto on = [this](const char* name, void (indPadViewCont::*handler)()) {
+        observers_.on(QString::fromLatin1(name), [this, handler] { (this->*handler)(); });
+    };
+    auto later = [this](const char* name) {
+        // Handled by features that are not part of this screen yet; registered here so that the
+        // order of the observers stays the screen's.
+        observers_.on(QString::fromLatin1(name), [] {});
+    };
+    on("saveChanges", &indPadViewCont::saveChanges);
+    on("saveChangesAll", &indPadViewCont::saveChangesAll);
+    observers_.on(QStringLiteral("bookmarkTurnPage"), [this] { turner_->bookmarkTurnPage(); });
+    later("playAudio");
+    later("shareAudio");
+    later("dropboxAudio");
+    state_.keyboardUp = false;
+    on("didEnterBackground", &indPadViewCont::saveBothMainThread);
+    later("enableUndo");
+    later("disableUndo");
+    on("startedDrawingSaving", &indPadViewCont::hasDrawn);
+    on("updateColor", &indPadViewCont::updateColor);
+    on("setStateDraw", &indPadViewCont::setStateDraw);
+    on("setStateEraseNoPopup", &indPadViewCont::setStateEraseNoPopup);
+    later("didBeginEditing");
+    on("dismissPopup", &indPadViewCont::dismissPopup);
+    on("lockOff", &indPadViewCont::lockOff);
+    on("showLockBG", &indPadViewCont::showLockBG);
+    later("importPDF");
+    later("importPDFDone");
+    later("beganDraggingImage");
+    later("endedDraggingImage");
+    later("beganMoveImage");
+    later("endedMoveImage");
+    later("makeSlopes");
+    later("textViewDidChangeSelection");
+    later("iPenConnected");
+    later("iPenDisconnected");
+    observers_.on(QStringLiteral("checkState"), [this] { checkState(); });
+}
+
+void indPadViewCont::buildAudioBar()
+{
+    using kit::ui::BarButtonItem;
+    auto* play = BarButtonItem::withTitle(kit::localized(QStringLiteral("PlayRecordings")), BarButtonItem::Style::Bordered, [] {}, this);
+    play->setTintColor(QColor::fromRgbF(0, 0.392, 0, 1));
+    auto* record = BarButtonItem::withTitle(kit::localized(QStringLiteral("Record")), BarButtonItem::Style::Bordered, [] {}, this);
+    record->setTintColor(QColor::fromRgbF(0.627, 0.196, 0.196, 1));
+    auto* share = BarButtonItem::withTitle(kit::localized(QStringLiteral("ShareAudio")), BarButtonItem::Style::Bordered, [] {}, this);
+    auto* dropbox = BarButtonItem::withTitle(kit::localized(QStringLiteral("DropBoxAudioText")), BarButtonItem::Style::Bordered, [] {}, this);
+    setToolbarItems({BarButtonItem::fixedSpace(20, this), play, BarButtonItem::fixedSpace(40, this), record,
+                     BarButtonItem::fixedSpace(40, this), share, BarButtonItem::fixedSpace(40, this), dropbox},
+                    true);
+}
+
+void indPadViewCont::openNotebookFolder()
+{
+    const NotebookFolderOpening folder = editor::openNotebookFolder(shared_.currentPadIndex);
+    shared_.currentPath = folder.currentPath.empty() ? QString() : QString::fromStdString(folder.currentPath.string());
+    if (folder.oldFolderToRemove) {
+        // The folder is named now: the removal never follows a notebook opened in the meantime.
+        const auto old = *folder.oldFolderToRemove;
+        timers_.after(kDeleteOldDirSeconds, [old] { deleteOldDir(old); });
+    }
+}
+
+void indPadViewCont::buildNavigationBars()
+{
+    const int style = uiStyle();
+    const auto tint = barTint(style);
+    auto* container = new kit::ui::View(QRectF(0, 3, 575, 36));
+
+    navButtons_ = new AKSegmentedControl(container);
+    const char* actions[] = {"BGButtonBar.png", "bookmark.png", "camera.png", "greencheck.png",
+                             "MicrophoneBtn.png", "RainbowButtonBar.png", "Red_x.png", "undo.png"};
+    for (const char* name : actions)
+        navButtons_->insertSegment(Image::named(QString::fromLatin1(name)), navButtons_->numberOfSegments());
+    navButtons_->setMomentary(true);
+    navButtons_->setStyle(kit::ui::SegmentedControl::Style::Bar);
+    if (tint)
+        navButtons_->setTintColor(*tint);
+    kit::ui::setFrame(navButtons_, QRectF(50, 0, 320, 36));
+    navButtons_->setEnabled(false, 7);
+
+    toolButtons_ = new AKSegmentedControl(container);
+    for (const char* name : {"Eraser.png", "DrawButtonBar.png", "TextButtonBar.png"})
+        toolButtons_->insertSegment(Image::named(QString::fromLatin1(name)), toolButtons_->numberOfSegments());
+    toolButtons_->setStyle(kit::ui::SegmentedControl::Style::Bar);
+    if (tint)
+        toolButtons_->setTintColor(*tint);
+    toolButtons_->kit::ui::SegmentedControl::setSelectedSegmentIndex(2);
+    kit::ui::setFrame(toolButtons_, QRectF(440, 0, 120, 36));
+    connect(toolButtons_, &kit::ui::SegmentedControl::valueChanged, this, [this] {
+        switch (toolButtons_->selectedSegmentIndex()) {
+        case 0: setStateEraseNoPopup(); break;
+        case 1: setStateDraw(); break;
+        default: setStateText(); break;
+        }
+    });
+
+    navigationItem()->setTitleView(container);
+    emailButton_ = kit::ui::BarButtonItem::withImage(Image::named(QStringLiteral("ShareAction.png")),
+                                                     kit::ui::BarButtonItem::Style::Plain, [] {}, this);
+    navigationItem()->setRightBarButtonItem(emailButton_);
+    titleContainer_ = container;
+}
+
+kit::ui::Button* indPadViewCont::makeButton(const QString& picture, const QString& highlighted, const QRectF& frame,
+                                            std::function<void()> action)
+{
+    auto* button = new Button(Button::Type::Custom, frame);
+    button->setBackgroundImage(editor::picture(picture));
+    if (!highlighted.isEmpty())
+        button->setBackgroundImage(Image::named(highlighted), Button::State::Highlighted);
+    button->setAction(std::move(action));
+    return button;
+}
+
+kit::ui::Button* indPadViewCont::makeLookButton(const char* brown, const char* gray, const QRectF& frame,
+                                                std::function<void()> action)
+{
+    return makeButton(lookPicture(uiStyle(), brown, gray).value_or(QString()), {}, frame, std::move(action));
+}
+
+void indPadViewCont::buildLandscapeMenu()
+{
+    auto add = [this](Control c, Button* b) {
+        controls_[c] = b;
+        return b;
+    };
+    auto none = [] {};
+    add(Control::textButtonLandscape, makeButton(QStringLiteral("TextButtonLandscape.png"), QStringLiteral("TextButtonLandscapeHighlighted.png"), QRectF(815, 80, 50, 50), [this] { setStateText(); }));
+    add(Control::drawButtonLandscape, makeButton(QStringLiteral("DrawButtonLandscapeDisabled.png"), QStringLiteral("DrawButtonLandscapeHighlighted.png"), QRectF(815, 140, 50, 50), [this] { setStateDraw(); }));
+    add(Control::eraseButtonLandscape, makeButton(QStringLiteral("EraserButtonLandscapeDisabled.png"), QStringLiteral("EraserButtonLandscapeHighlighted.png"), QRectF(815, 185, 50, 50), [this] { setStateEraseNoPopup(); }));
+    add(Control::colorButtonLandscape, makeButton(QStringLiteral("RainbowLandscape.png"), {}, QRectF(805, 235, 70, 40), none));
+    add(Control::recordButtonLandscape, makeButton(QStringLiteral("MicrophoneBtnLandscape.png"), {}, QRectF(815, 275, 50, 50), none));
+    add(Control::returnButtonLandscape, makeLookButton("returnBtn.png", "returnBtnGray.png", QRectF(900, 15, 120, 30), [this] { toRoot(); }));
+    add(Control::mailLandscape, makeButton(QStringLiteral("MailLandscape.png"), {}, QRectF(815, 330, 50, 50), none));
+    add(Control::deleteLandscape, makeButton(QStringLiteral("DeleteLandscape.png"), {}, QRectF(815, 385, 50, 50), none));
+    add(Control::bookmarkButtonLandscape, makeButton(QStringLiteral("bookmarklandscape.png"), {}, QRectF(815, 435, 50, 50), none));
+    add(Control::tasklandscape, makeButton(QStringLiteral("greenchecklarge.png"), {}, QRectF(815, 480, 50, 50), none));
+    add(Control::imageInsertLandscape, makeButton(QStringLiteral("cameralandscape.png"), {}, QRectF(815, 525, 50, 50), none));
+    add(Control::pagebglandscape, makeButton(QStringLiteral("BGButtonLandscape.png"), {}, QRectF(822, 575, 40, 40), none));
+    add(Control::insertImageBtn, new Button(Button::Type::Custom, QRectF()));
+    add(Control::cancelImageBtn, new Button(Button::Type::Custom, QRectF()));
+    add(Control::arrowUp, makeLookButton("ArrowUp.png", "ArrowUpGray.png", QRectF(950, 50, 50, 50), [this] { layout_->scrollUp(); }));
+    add(Control::arrowDown, makeLookButton("ArrowDown.png", "ArrowDownGray.png", QRectF(950, 580, 60, 60), [this] { layout_->scrollDown(); }));
+    kit::ui::setAlpha(control(Control::arrowUp), 0);
+    kit::ui::setAlpha(control(Control::arrowDown), 0);
+}
+
+void indPadViewCont::buildPage()
+{
+    padScroll_ = new kit::ui::ScrollView(QRectF(0, 0, 768, 960));
+    padScroll_->setScrollEnabled(true);
+    padScroll_->setContentSize(QSizeF(768, 960));
+    controls_[Control::padScroll] = padScroll_;
+    padView_ = new kit::ui::View(QRectF(padViewX(!isPortrait(), state_.toolSide), 0, 768, 960));
+    controls_[Control::padView] = padView_;
+
+    // Above the page, outside its top edge: the pad's top and the notebook's title.
+    auto* top = new ImageView(Image::named(QStringLiteral("TopOfPad.png")));
+    top->setFrame(QRectF(0, -38, 768, 38));
+    padView_->addSubview(top);
+    auto* title = new Label(QRectF(284, -32, 200, 30), shared_.currentPadTitle);
+    title->setTextFont(boldFont(20));
+    title->setTextColor(Qt::white);
+    title->setTextAlignment(Qt::AlignHCenter);
+    title->setShadowColor(Qt::gray);
+    title->setShadowOffset(QPointF(1, 1));
+    padView_->addSubview(title);
+
+    pageBackground_ = new ImageView();
+    pageBackground_->setFrame(QRectF(0, 0, 768, 960));
+    showPaper(open_.page.text(page::background));
+
+    pdfdata_ = new ImageView();
+    pdfdata_->setFrame(QRectF(0, 0, 768, 960));
+    pdfdata_->setImage(Image(open_.page.image(page::pdfdata)));
+
+    padView_->addSubview(pageBackground_);
+    padView_->addSubview(pdfdata_);
+    padScroll_->contentView()->addSubview(padView_);
+    kit::ui::addSubview(view(), padScroll_);
+    shared_.currentPageBackground = open_.page.text(page::background);
+    layout_->checkSide();
+
+    menuBG_ = new ImageView(picture(lookPicture(uiStyle(), "MenuBG.png", "MenuGray.png").value_or(QString())));
+    menuBG_->setFrame(QRectF(790, 25, 100, 610));
+    controls_[Control::menuBG] = menuBG_;
+    kit::ui::addSubview(view(), menuBG_);
+    for (Control c : {Control::textButtonLandscape, Control::drawButtonLandscape, Control::eraseButtonLandscape,
+                      Control::colorButtonLandscape, Control::recordButtonLandscape, Control::returnButtonLandscape,
+                      Control::mailLandscape, Control::deleteLandscape, Control::bookmarkButtonLandscape,
+                      Control::tasklandscape, Control::imageInsertLandscape, Control::pagebglandscape,
+                      Control::arrowUp, Control::arrowDown})
+        kit::ui::addSubview(view(), control(c));
+
+    bigArrow_ = state_.toolSide != 0
+        ? makeLookButton("RightBigArrow.png", "RightBigArrowGray.png", QRectF(132, 200, 30, 300), [this] { layout_->switchSide(); })
+        : makeLookButton("LeftBigArrow.png", "LeftBigArrowGray.png", QRectF(900, 200, 30, 300), [this] { layout_->switchSide(); });
+    controls_[Control::bigArrow] = bigArrow_;
+    kit::ui::addSubview(view(), bigArrow_);
+}
+
+void indPadViewCont::buildTextLayer()
+{
+    pageTextView_ = new PageTextViewSub();
+    kit::ui::setFrame(pageTextView_, QRectF(68, 58, 692, 952));
+    pageTextView_->loadMenu();
+    pageTextView_->setHTML(open_.currentText);
+    prevStr_.clear();
+    kit::ui::addSubview(padView_, pageTextView_);
+    // Every change of the text (typing, pasting, clearing) is a change of the page.
+    connect(pageTextView_, &QTextEdit::textChanged, this, [this] { persistence_->hasTyped(); });
+    timers_.after(kSearchSelectSeconds, [] {});
+
+    imagesView_ = new PassThroughView(QRectF(0, 0, 768, 960));
+    kit::ui::addSubview(padView_, imagesView_);
+    loadPageImages();
+
+    syncInkState();
+    drawView_ = new ink::DrawView(QRect(0, 0, 768, 960), inkState_);
+    drawView_->clearUndo();
+    drawView_->eraseNoUndo();
+    drawView_->setUserInteractionEnabled(false);
+    kit::ui::addSubview(padView_, drawView_);
+    drawView_->imageToContext();
+}
+
+void indPadViewCont::buildPageControls()
+{
+    pagesButton_ = new Button(Button::Type::Custom, QRectF(5, 12, 50, 40));
+    pagesButton_->setImage(Image::named(QStringLiteral("PagesButton.png")));
+    kit::ui::addSubview(padView_, pagesButton_);
+
+    const bool portrait = isPortrait();
+    leftButton_ = makeLookButton("leftarrow.png", "leftarrowgray.png",
+                                 leftTurnButtonFrame(!portrait, state_.toolSide, portrait ? 900 : 680),
+                                 [this] { turner_->leftTurn(); });
+    controls_[Control::leftButton] = leftButton_;
+    kit::ui::addSubview(view(), leftButton_);
+    kit::ui::setAlpha(leftButton_, 0);
+    rightButton_ = makeLookButton("rightarrow.png", "rightarrowgray.png",
+                                  rightTurnButtonFrame(!portrait, state_.toolSide, portrait ? 900 : 680),
+                                  [this] { turner_->rightTurn(); });
+    controls_[Control::rightButton] = rightButton_;
+    kit::ui::addSubview(view(), rightButton_);
+
+    auto* undo = makeButton(QStringLiteral("undo.png"), {}, QRectF(822, 40, 30, 30), [this] {
+        if (drawView_)
+            drawView_->drawPixels();
+    });
+    undo->setEnabled(false);
+    controls_[Control::undoButtonLandscape] = undo;
+    kit::ui::addSubview(view(), undo);
+
+    // Playback controls of the recordings, shown while one plays.
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setTracking(false); // reports only where the thumb is let go
+    kit::ui::setFrame(slider, QRectF(340, 15, 300, 20));
+    kit::ui::setAlpha(slider, 0);
+    kit::ui::addSubview(padView_, slider);
+    for (double x : {300.0, 650.0}) {
+        auto* time = new Label(QRectF(x, 12, 40, 20), QStringLiteral("0:00"));
+        time->setTextColor(kLabelBrown);
+        time->setTextFont(boldFont(14));
+        kit::ui::setAlpha(time, 0);
+        kit::ui::addSubview(padView_, time);
+    }
+    auto* dot = new ImageView(Image::named(QStringLiteral("greendotplayback.png")));
+    dot->setFrame(QRectF(280, 15, 15, 15));
+    kit::ui::setAlpha(dot, 0);
+    kit::ui::addSubview(padView_, dot);
+
+    if (state_.currentPage > 1)
+        kit::ui::setAlpha(leftButton_, 1);
+
+    pageLabel_ = new Label(QRectF(700, 10, 100, 20), QString());
+    setPageLabel(state_.currentPage);
+    pageLabel_->setTextFont(boldFont(14));
+    pageLabel_->setTextColor(kLabelBrown);
+    kit::ui::addSubview(padView_, pageLabel_);
+    kit::ui::addSubview(padView_, labelStatus_);
+
+    setStateText();
+
+    if (kit::UserDefaults::standard().integerForKey(QStringLiteral("FirstStart")) == 1) {
+        kit::UserDefaults::standard().setInteger(QStringLiteral("FirstStart"), 2);
+        kit::UserDefaults::standard().synchronize();
+        if (services_.makeFirstStartScreen) {
+            if (auto screen = services_.makeFirstStartScreen(); screen && navigationController())
+                kit::ui::presentViewController(navigationController(), std::move(screen),
+                                               {kit::ui::ModalPresentationStyle::FormSheet,
+                                                kit::ui::ModalTransitionStyle::CoverVertical},
+                                               true);
+        }
+    }
+
+    autosave_ = timers_.every(kAutosaveSeconds, [this] { saveBoth(); });
+}
+
+void indPadViewCont::buildTypingControls()
+{
+    wordCountBox_ = new kit::ui::View(QRectF(309, 620, 150, 30));
+    controls_[Control::wordCountBox] = wordCountBox_;
+    auto* wcLeft = new Button(Button::Type::Custom, QRectF(0, 0, 30, 30), wordCountBox_);
+    wcLeft->setAction([this] { layout_->moveWCLeft(); });
+    controls_[Control::wordCountLeft] = wcLeft;
+    auto* wcRight = new Button(Button::Type::Custom, QRectF(120, 0, 30, 30), wordCountBox_);
+    wcRight->setAction([this] { layout_->moveWCRight(); });
+    controls_[Control::wordCountRight] = wcRight;
+    kit::ui::setAlpha(wordCountBox_, 0);
+    kit::ui::addSubview(view(), wordCountBox_);
+
+    kbHolder_ = new kit::ui::View(QRectF(0, 0, 768, 50));
+    kbView_ = new kit::ui::ScrollView(QRectF(0, 0, 768, 50), kbHolder_);
+    controls_[Control::kbView] = kbView_;
+    kit::ui::setAlpha(kbHolder_, 0);
+    kit::ui::addSubview(view(), kbHolder_);
+}
+
+void indPadViewCont::buildZoomAndPen()
+{
+    zoomEnableDisable_ = makeButton(QStringLiteral("ZoomEnabled.png"), {}, QRectF(), [this] { layout_->enableDisableZoom(); });
+    controls_[Control::zoomEnableDisable] = zoomEnableDisable_;
+    kit::ui::addSubview(view(), zoomEnableDisable_);
+
+    iPenButton_ = makeButton({}, {}, QRectF(694, 30, 60, 25), [] {});
+    iPenButton_->setBackgroundImage(Image::named(QStringLiteral("button_print.png")).resizable(kit::ui::EdgeInsets::all(14)));
+    iPenButton_->setTitle(QStringLiteral("iPen"));
+    iPenButton_->setTitleColor(Qt::white);
+    QFont font(QStringLiteral("ArialMT"));
+    font.setPointSizeF(14);
+    iPenButton_->setTitleFont(font);
+    controls_[Control::iPenButton] = iPenButton_;
+    kit::ui::addSubview(view(), iPenButton_);
+    if (shared_.iPenConnected != 0) {
+        layout_->disableZoomButton();
+        kit::ui::setAlpha(iPenButton_, 1);
+    } else {
+        layout_->enableZoomButton();
+        kit::ui::setAlpha(iPenButton_, 0);
+    }
+}
+
+void indPadViewCont::loadPageImages()
+{
+    // The placed photos of the page are laid out by the placed-images feature; the layer is ready
+    // for them.
+}
+
+// ---- saves -------------------------------------------------------------------------------------
+
+void indPadViewCont::saveBothMainThread() { persistence_->saveBothMainThread(); }
+void indPadViewCont::saveBoth() { persistence_->saveBoth(); }
+void indPadViewCont::saveImage() { persistence_->saveImage(); }
+void indPadViewCont::saveText() { persistence_->saveText(); }
+void indPadViewCont::hasDrawn() { persistence_->hasDrawn(); }
+
+void indPadViewCont::saveChanges()
+{
+    dismissPopover();
+    const QString paper = shared_.currentPageBackground;
+    persistence_->saveChanges(paper);
+    if (!pageBackground_)
+        return;
+    // Cross-fade: the paper shown until now fades out over the new one.
+    auto* fading = new ImageView(pageBackground_->image());
+    fading->setFrame(QRectF(QPointF(0, 0), pageBackground_->image().size()));
+    kit::ui::addSubview(pageBackground_, fading);
+    kit::ui::animate(0.5, [fading] { kit::ui::setAlpha(fading, 0); });
+    QPointer<ImageView> guard(fading);
+    timers_.after(0.6, [guard] {
+        if (guard)
+            kit::ui::removeFromSuperview(guard);
+    });
+    showPaper(paper);
+}
+
+void indPadViewCont::saveChangesAll()
+{
+    saveChanges();
+    persistence_->saveChangesAll(shared_.currentPageBackground);
+}
+
+// ---- the canvas, the text and the hand-over for the saves ----------------------------------------
+
+QImage indPadViewCont::snapshot()
+{
+    return drawView_ ? drawView_->snapshot() : QImage();
+}
+
+std::optional<QString> indPadViewCont::html() const
+{
+    if (!pageTextView_)
+        return std::nullopt;
+    return pageTextView_->html();
+}
+
+QString indPadViewCont::currentPadTitle() const { return shared_.currentPadTitle; }
+QString indPadViewCont::currentPadIndex() const { return shared_.currentPadIndex; }
+QString indPadViewCont::currentPadType() const { return shared_.currentPadType; }
+
+// ---- leaving -----------------------------------------------------------------------------------
+
+void indPadViewCont::viewWillDisappear(bool animated)
+{
+    (void)animated;
+    std::vector<const void*> stack;
+    if (auto* nav = navigationController())
+        for (auto* screen : nav->viewControllers())
+            stack.push_back(screen);
+    if (disappearance(stack, this) == Disappearance::Popped)
+        leave();
+}
+
+void indPadViewCont::leave()
+{
+    if (left_)
+        return;
+    left_ = true;
+    layout_->zoomOutPadView();
+    state_.clean = false;
+    if (pageTextView_) {
+        pageTextView_->removeAllHighlights();
+        pageTextView_->disableEdit();
+    }
+    timers_.cancel(autosave_);
+    autosave_ = 0;
+    persistence_->saveBothMainThread();
+    state_.keyboardUp = false;
+    if (drawView_)
+        drawView_->eraseNoUndo();
+    shared_.drawImageNew = QImage();
+    inkState_.drawImageNew = QImage();
+    open_.currentText.reset();
+    open_.page = {};
+}
+
+bool indPadViewCont::isAutosaveRunning() const
+{
+    return autosave_ != 0 && kit::clock().isPending(autosave_);
+}
+
+void indPadViewCont::toRoot()
+{
+    if (padScroll_)
+        padScroll_->setContentOffset(QPointF(0, 0));
+    LayoutValues::shared().lastScrollOffset = 0;
+    if (auto* nav = navigationController())
+        nav->setNavigationBarHidden(false, true);
+    timers_.after(kToRootSeconds, [this] {
+        if (auto* nav = navigationController())
+            nav->popToRootViewControllerAnimated(true);
+    });
+}
+
+// ---- lock cover, popovers ----------------------------------------------------------------------
+
+void indPadViewCont::showLockBG()
+{
+    if (lockCover_)
+        lockCover_->showLockBG(kit::UserDefaults::standard().integerForKey(QStringLiteral("Locked")) == 1);
+}
+
+void indPadViewCont::lockOff()
+{
+    if (lockCover_)
+        lockCover_->lockOff();
+}
+
+void indPadViewCont::dismissPopup() { dismissPopover(); }
+
+void indPadViewCont::closeModal()
+{
+    kit::ui::dismissViewController(this, true);
+}
+
+bool indPadViewCont::isPopoverVisible() const { return false; }
+void indPadViewCont::dismissPopover() {}
+void indPadViewCont::dismissPopoverIfShown() { dismissPopover(); }
+
+// ---- tool modes --------------------------------------------------------------------------------
+
+void indPadViewCont::syncInkState()
+{
+    inkState_.currentState = shared_.currentState.value_or(0);
+    inkState_.colorHue = float(shared_.colorHue);
+    inkState_.colorBrightness = float(shared_.colorBrightness);
+    inkState_.colorAlpha = float(shared_.colorAlpha);
+    inkState_.penSize = float(shared_.penSize);
+    inkState_.eraserSize = float(shared_.eraserSize);
+    inkState_.drawImageNew = shared_.drawImageNew;
+}
+
+void indPadViewCont::setStateText()
+{
+    padState_ = 1;
+    shared_.currentState = 1;
+    syncInkState();
+    if (drawView_)
+        drawView_->setUserInteractionEnabled(false);
+    if (pageTextView_)
+        pageTextView_->enableEdit();
+}
+
+void indPadViewCont::setStateDraw()
+{
+    padState_ = 2;
+    shared_.currentState = 2;
+    syncInkState();
+    if (pageTextView_)
+        pageTextView_->disableEdit();
+    if (drawView_) {
+        drawView_->setUserInteractionEnabled(true);
+        drawView_->updateColor();
+    }
+}
+
+void indPadViewCont::setStateEraseNoPopup()
+{
+    padState_ = 3;
+    shared_.currentState = 3;
+    syncInkState();
+    if (pageTextView_)
+        pageTextView_->disableEdit();
+    if (drawView_) {
+        drawView_->setUserInteractionEnabled(true);
+        drawView_->eraser();
+    }
+}
+
+void indPadViewCont::updateColor()
+{
+    syncInkState();
+    if (drawView_)
+        drawView_->updateColor();
+}
+
+// ---- turning host ------------------------------------------------------------------------------
+
+void indPadViewCont::makeAndSaveNewPage(int n)
+{
+    persistence_->makeAndSaveNewPage(n);
+}
+
+bool indPadViewCont::fetchPage(int n)
+{
+    open_.pagePredicate = kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {shared_.currentPadIndex, n});
+    open_.pageArray.clear();
+    if (auto found = store_.fetchFirst(shell::store::entity::Page, open_.pagePredicate))
+        open_.pageArray.push_back(found);
+    return !open_.pageArray.empty();
+}
+
+void indPadViewCont::adoptFetchedPage()
+{
+    if (open_.pageArray.empty())
+        return;
+    open_.page = open_.pageArray.front();
+    shared_.drawImageNew = open_.page.image(page::drawdata);
+    shared_.currentPageBackground = open_.page.text(page::background);
+    syncInkState();
+}
+
+void indPadViewCont::setNotebookLastPage(int n)
+{
+    open_.padPredicate = kit::store::Predicate("(PadID == %@)", {shared_.currentPadIndex});
+    open_.padArray.clear();
+    if (auto found = store_.fetchFirst(shell::store::entity::Pad, open_.padPredicate))
+        open_.padArray.push_back(found);
+    open_.pad = open_.padArray.empty() ? kit::store::Object() : open_.padArray.front();
+    if (open_.pad)
+        open_.pad.setInteger(pad::lastPage, n);
+}
+
+void indPadViewCont::setCurrentPadPage(int n) { shared_.currentPadPage = n; }
+void indPadViewCont::forgetLastHTML() { lastHTML_.reset(); }
+void indPadViewCont::checkState() { layout_->checkState(); }
+void indPadViewCont::stopTextLoading() {}
+
+void indPadViewCont::loadPageText()
+{
+    if (open_.page && open_.page.hasValue(page::text))
+        open_.currentText = open_.page.text(page::text).replace(QLatin1Char('\n'), QStringLiteral("<br />"));
+    else
+        open_.currentText.reset();
+    if (pageTextView_)
+        pageTextView_->setHTML(open_.currentText.value_or(QString()));
+    // Loading a page is not typing.
+    state_.textChanged = false;
+}
+
+void indPadViewCont::updateImages() { loadPageImages(); }
+QString indPadViewCont::currentPageBackground() const { return shared_.currentPageBackground; }
+
+void indPadViewCont::showPaper(const QString& storedName)
+{
+    showPaperPicture(paperPicture(storedName));
+}
+
+void indPadViewCont::showPaperPicture(const QString& pictureName)
+{
+    if (pageBackground_)
+        pageBackground_->setImage(picture(pictureName));
+}
+
+std::function<void()> indPadViewCont::pdfPictureShower()
+{
+    const QImage picture = open_.page ? open_.page.image(page::pdfdata) : QImage();
+    QPointer<ImageView> view = pdfdata_;
+    return [view, picture] {
+        if (view)
+            view->setImage(Image(picture));
+    };
+}
+
+void indPadViewCont::eraseCanvas()
+{
+    if (drawView_)
+        drawView_->eraseNoUndo();
+}
+
+void indPadViewCont::drawStoredInk()
+{
+    syncInkState();
+    if (drawView_)
+        drawView_->imageToContext();
+}
+
+void indPadViewCont::clearUndo()
+{
+    if (drawView_)
+        drawView_->clearUndo();
+}
+
+void indPadViewCont::capturePageForTransition()
+{
+    if (!padView_ || pageTransitionCover_)
+        return;
+    auto* cover = new ImageView(kit::ui::snapshot(padView_));
+    cover->setFrame(QRectF(QPointF(0, 0), padView_->size()));
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover->hide();
+    cover->setParent(padView_);
+    pageTransitionCover_ = cover;
+}
+
+void indPadViewCont::animatePageTransition(TurnDirection direction, double seconds)
+{
+    (void)direction;
+    QPointer<QWidget> cover = pageTransitionCover_;
+    pageTransitionCover_ = nullptr;
+    if (!cover)
+        return;
+    cover->show();
+    cover->raise();
+    kit::ui::animate(seconds, [cover] { kit::ui::setAlpha(cover, 0); }, [cover](bool) {
+        if (cover)
+            kit::ui::removeFromSuperview(cover);
+    });
+}
+
+void indPadViewCont::setTurnArrowsEnabled(bool enabled)
+{
+    if (leftButton_)
+        leftButton_->setEnabled(enabled);
+    if (rightButton_)
+        rightButton_->setEnabled(enabled);
+}
+
+void indPadViewCont::setLeftArrowAlpha(double alpha)
+{
+    if (leftButton_)
+        kit::ui::setAlpha(leftButton_, alpha);
+}
+
+void indPadViewCont::setPageLabel(int n)
+{
+    if (pageLabel_)
+        pageLabel_->setText(QStringLiteral("%1 %2").arg(kit::localized(QStringLiteral("Page"))).arg(n));
+}
+
+void indPadViewCont::clearThumbnailStrip()
+{
+    if (pagesScrollView_)
+        pagesScrollView_->removeAllContent();
+}
+
+void indPadViewCont::makePageThumbs() {}
+
+int indPadViewCont::currentState() const { return shared_.currentState.value_or(0); }
+int indPadViewCont::bookmarkTurnTarget() const { return shared_.bookmarkTurnPage.value_or(0); }
+
+// ---- layout host -------------------------------------------------------------------------------
+
+int indPadViewCont::uiStyle() const
+{
+    return kit::UserDefaults::standard().integerForKey(QStringLiteral("UIStyle"));
+}
+
+bool indPadViewCont::isPortrait() const { return !kit::ui::isLandscape(interfaceOrientation()); }
+bool indPadViewCont::isLandscape() const { return kit::ui::isLandscape(interfaceOrientation()); }
+
+void indPadViewCont::willAnimateRotationToInterfaceOrientation(kit::ui::InterfaceOrientation to, double duration)
+{
+    (void)to;
+    (void)duration;
+    layout_->willAnimateRotation();
+}
+
+void indPadViewCont::setNavigationBarHidden(bool hidden)
+{
+    if (auto* nav = navigationController())
+        nav->setNavigationBarHidden(hidden, true);
+}
+
+void indPadViewCont::setToolbarHidden(bool hidden)
+{
+    if (auto* nav = navigationController())
+        nav->setToolbarHidden(hidden, true);
+}
+
+void indPadViewCont::setBigArrowPicture(const QString& name)
+{
+    if (bigArrow_)
+        bigArrow_->setBackgroundImage(picture(name));
+}
+
+void indPadViewCont::setKeyRowContentSize(const QSizeF& size)
+{
+    if (kbView_)
+        kbView_->setContentSize(size);
+}
+
+bool indPadViewCont::isStripOpen() const { return false; }
+void indPadViewCont::finishMovingNotebook() {}
+void indPadViewCont::resetStripFlags(bool alsoDragStarted) { (void)alsoDragStarted; }
+
+double indPadViewCont::maximumZoomScale() const { return maximumZoom_; }
+void indPadViewCont::setMaximumZoomScale(double scale) { maximumZoom_ = scale; }
+
+void indPadViewCont::setZoomScale(double scale, bool animated)
+{
+    (void)animated;
+    zoomScale_ = std::clamp(scale, 1.0, std::max(1.0, maximumZoom_));
+}
+
+QPointF indPadViewCont::contentOffset() const
+{
+    return padScroll_ ? padScroll_->contentOffset() : QPointF();
+}
+
+void indPadViewCont::scrollRectToVisible(const QRectF& rect, bool animated)
+{
+    (void)animated;
+    if (!padScroll_)
+        return;
+    const QSizeF shown = padScroll_->size();
+    QPointF offset = padScroll_->contentOffset();
+    if (rect.bottom() > offset.y() + shown.height())
+        offset.setY(rect.bottom() - shown.height());
+    if (rect.top() < offset.y())
+        offset.setY(rect.top());
+    padScroll_->setContentOffset(offset);
+}
+
+double indPadViewCont::zoomedPageWidth() const { return 768 * zoomScale_; }
+
+void indPadViewCont::setZoomButtonEnabled(bool enabled)
+{
+    if (zoomEnableDisable_)
+        zoomEnableDisable_->setEnabled(enabled);
+}
+
+void indPadViewCont::setZoomButtonPicture(const QString& name)
+{
+    if (zoomEnableDisable_)
+        zoomEnableDisable_->setBackgroundImage(picture(name));
+}
+
+void indPadViewCont::endEditing()
+{
+    if (pageTextView_)
+        pageTextView_->disableEdit();
+}
+
+QWidget* indPadViewCont::control(Control c) const
+{
+    auto it = controls_.find(c);
+    return it == controls_.end() ? nullptr : it->second.data();
+}
+
+void indPadViewCont::apply(const Step& step)
+{
+    auto changes = [this, step] {
+        for (const Placement& p : step.placements) {
+            QWidget* widget = control(p.control);
+            if (!widget)
+                continue;
+            if (p.frame)
+                kit::ui::setFrame(widget, *p.frame);
+            if (p.x) {
+                QRectF f = kit::ui::frame(widget);
+                f.moveLeft(*p.x);
+                kit::ui::setFrame(widget, f);
+            }
+            if (p.alpha)
+                kit::ui::setAlpha(widget, *p.alpha);
+        }
+    };
+    if (step.duration <= 0) {
+        changes();
+        return;
+    }
+    const auto curve = step.curve == Curve::EaseIn    ? kit::ui::AnimationCurve::EaseIn
+                       : step.curve == Curve::EaseOut ? kit::ui::AnimationCurve::EaseOut
+                                                      : kit::ui::AnimationCurve::EaseInOut;
+    kit::ui::animate(step.duration, changes, {}, 0, curve);
+}
+
+} // namespace editor

@@ -1,0 +1,280 @@
+#pragma once
+// The page editor screen: one page of the open notebook with everything on it. Inside the page
+// view, bottom to top: the paper, the imported PDF page picture, the typed text, the placed images
+// and the ink, then the page's own controls; around it the landscape tool menu, the page-turn
+// arrows, the thumbnail strip and the bars.
+//
+// The library writes the open notebook into the shared editing state (`currentPadIndex`,
+// `currentPadPage`, `currentPadTitle`, `currentPadType`) and pushes a new editor. The editor loads
+// (or creates) that page, marks the notebook not synced, prepares its folder of recordings and
+// saves the page every 60 s when it changed; when it leaves the navigation stack it writes the
+// page synchronously, before the library empties `currentPadTitle`.
+//
+// This class is the coordinator: each feature's rules live in a collaborator it owns and calls
+// (PagePersistence: the saves; PageTurner: turns and jumps; EditorLayout: every frame by
+// orientation and tool side; LockCover: the lock cover) and the widgets stay thin. The
+// collaborators reach the screen through the host interfaces it implements.
+//
+// Threading: main thread only. Every delayed call and observer is tied to the editor and goes
+// with it.
+
+#include "editor/layout/editor_layout.h"
+#include "editor/page_editor/lock_cover.h"
+#include "editor/persistence/editor_state.h"
+#include "editor/persistence/open_page.h"
+#include "editor/persistence/page_persistence.h"
+#include "editor/persistence/page_sources.h"
+#include "editor/turning/page_turner.h"
+
+#include "ink/draw_view/ink_state.h"
+#include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/ui/view_controller.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+struct SharedEditingState;
+class PageTextViewSub;
+class AKSegmentedControl;
+
+namespace kit::store {
+class Store;
+}
+namespace kit::ui {
+class BarButtonItem;
+class Button;
+class ImageView;
+class Label;
+class ScrollView;
+class View;
+} // namespace kit::ui
+namespace ink {
+class DrawView;
+}
+
+namespace editor {
+
+class PassThroughView;
+
+// What the editor uses of the application: the shared editing state, the notebook store, the
+// usage-event log and the first-use welcome screen.
+struct PageEditorServices {
+    SharedEditingState& shared;
+    kit::store::Store& store;
+    std::function<void(const QString& event)> logUsageEvent;
+    std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstStartScreen;
+
+    // The running application's (its delegate and the library's first-use screen).
+    static PageEditorServices fromApplication();
+};
+
+class indPadViewCont : public kit::ui::ViewController,
+                       public TurningHost,
+                       public LayoutHost,
+                       public LayoutSurface,
+                       private PageCanvas,
+                       private PageTextSource,
+                       private NotebookHandOver {
+    Q_OBJECT
+public:
+    static constexpr double kAutosaveSeconds = 60.0;
+    static constexpr double kDeleteOldDirSeconds = 3.0;
+    static constexpr double kSearchSelectSeconds = 0.5;
+    static constexpr double kToRootSeconds = 0.1;
+
+    explicit indPadViewCont(PageEditorServices services, QObject* parent = nullptr);
+    ~indPadViewCont() override;
+
+    // ---- the page saves (PagePersistence) ------------------------------------------------------
+    void saveBothMainThread() override;
+    void saveBoth() override;
+    void saveImage();
+    void saveText();
+    void hasDrawn();
+    void saveChanges();
+    void saveChangesAll();
+
+    // ---- the screen ----------------------------------------------------------------------------
+    // Back to the library: the page scrolls back to the top and the bar shows, then the editor
+    // pops 0.1 s later.
+    void toRoot();
+    void showLockBG();
+    void lockOff();
+    void dismissPopup();
+    void closeModal();
+
+    // ---- tool modes ----------------------------------------------------------------------------
+    void setStateText() override;
+    void setStateDraw() override;
+    void setStateEraseNoPopup() override;
+    void updateColor();
+
+    // ---- for the other features and tests ------------------------------------------------------
+    PagePersistence& persistence() { return *persistence_; }
+    PageTurner& turner() { return *turner_; }
+    EditorLayout& layout() { return *layout_; }
+    OpenPage& openPage() { return open_; }
+    const OpenPage& openPage() const { return open_; }
+    int padState() const override { return padState_; }
+    ink::DrawView* drawView() const { return drawView_; }
+    PageTextViewSub* pageTextView() const { return pageTextView_; }
+    kit::ui::View* padView() const { return padView_; }
+    kit::ui::ImageView* pageBackground() const { return pageBackground_; }
+    kit::ui::ImageView* pdfdataView() const { return pdfdata_; }
+    PassThroughView* imagesView() const { return imagesView_; }
+    kit::ui::Button* leftButton() const { return leftButton_; }
+    kit::ui::Button* rightButton() const { return rightButton_; }
+    kit::ui::Label* pageLabel() const { return pageLabel_; }
+    QWidget* lockCover() const { return lockCover_ ? lockCover_->cover() : nullptr; }
+    bool isAutosaveRunning() const;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+    void willAnimateRotationToInterfaceOrientation(kit::ui::InterfaceOrientation to, double duration) override;
+
+private:
+    // ---- construction steps ----
+    void registerObservers();
+    void buildAudioBar();
+    void openNotebookFolder();
+    void buildNavigationBars();
+    void buildLandscapeMenu();
+    void buildPage();
+    void buildTextLayer();
+    void buildPageControls();
+    void buildTypingControls();
+    void buildZoomAndPen();
+    void loadPageImages();
+
+    // ---- leaving ----
+    void leave();
+
+    // ---- helpers ----
+    int uiStyle() const;
+    bool isPortrait() const override;
+    // Copies the tool, pen and stored ink of the shared state to the canvas's state.
+    void syncInkState();
+    QWidget* control(Control c) const;
+    kit::ui::Button* makeButton(const QString& picture, const QString& highlighted, const QRectF& frame,
+                                std::function<void()> action);
+    kit::ui::Button* makeLookButton(const char* brown, const char* gray, const QRectF& frame,
+                                    std::function<void()> action);
+    void showPaper(const QString& storedName);
+
+    // PageCanvas, PageTextSource, NotebookHandOver (for PagePersistence).
+    QImage snapshot() override;
+    std::optional<QString> html() const override;
+    QString currentPadTitle() const override;
+    QString currentPadIndex() const override;
+    QString currentPadType() const override;
+
+    // TurningHost.
+    void makeAndSaveNewPage(int n) override;
+    bool fetchPage(int n) override;
+    void adoptFetchedPage() override;
+    void setNotebookLastPage(int n) override;
+    void setCurrentPadPage(int n) override;
+    void forgetLastHTML() override;
+    void checkState() override;
+    void stopTextLoading() override;
+    void loadPageText() override;
+    void updateImages() override;
+    QString currentPageBackground() const override;
+    void showPaperPicture(const QString& pictureName) override;
+    std::function<void()> pdfPictureShower() override;
+    void eraseCanvas() override;
+    void drawStoredInk() override;
+    void clearUndo() override;
+    void capturePageForTransition() override;
+    void animatePageTransition(TurnDirection direction, double seconds) override;
+    void setTurnArrowsEnabled(bool enabled) override;
+    void setLeftArrowAlpha(double alpha) override;
+    void setPageLabel(int n) override;
+    void clearThumbnailStrip() override;
+    void makePageThumbs() override;
+    void dismissPopoverIfShown() override;
+    int currentState() const override;
+    int bookmarkTurnTarget() const override;
+
+    // LayoutHost and LayoutSurface.
+    bool isLandscape() const override;
+    void setNavigationBarHidden(bool hidden) override;
+    void setToolbarHidden(bool hidden) override;
+    void setBigArrowPicture(const QString& picture) override;
+    void setKeyRowContentSize(const QSizeF& size) override;
+    bool isStripOpen() const override;
+    void finishMovingNotebook() override;
+    void resetStripFlags(bool alsoDragStarted) override;
+    double maximumZoomScale() const override;
+    void setMaximumZoomScale(double scale) override;
+    void setZoomScale(double scale, bool animated) override;
+    QPointF contentOffset() const override;
+    void scrollRectToVisible(const QRectF& rect, bool animated) override;
+    double zoomedPageWidth() const override;
+    void setZoomButtonEnabled(bool enabled) override;
+    void setZoomButtonPicture(const QString& picture) override;
+    void endEditing() override;
+    bool isPopoverVisible() const override;
+    void dismissPopover() override;
+    void apply(const Step& step) override;
+
+    PageEditorServices services_;
+    SharedEditingState& shared_;
+    kit::store::Store& store_;
+    EditorState& state_;
+    OpenPage open_;
+    ink::InkState inkState_;
+
+    std::unique_ptr<PagePersistence> persistence_;
+    std::unique_ptr<PageTurner> turner_;
+    std::unique_ptr<EditorLayout> layout_;
+    std::unique_ptr<LockCover> lockCover_;
+
+    int padState_ = 0;
+    std::optional<QString> lastHTML_;
+    QString prevStr_;
+    double zoomScale_ = 1.0;
+    double maximumZoom_ = kMaximumZoom;
+    kit::TimerId autosave_ = 0;
+    bool left_ = false;
+
+    // Views (children of the screen's view; deleted with it).
+    kit::ui::ScrollView* pagesScrollView_ = nullptr;
+    kit::ui::ScrollView* padScroll_ = nullptr;
+    kit::ui::View* padView_ = nullptr;
+    kit::ui::ImageView* pageBackground_ = nullptr;
+    kit::ui::ImageView* pdfdata_ = nullptr;
+    PageTextViewSub* pageTextView_ = nullptr;
+    PassThroughView* imagesView_ = nullptr;
+    ink::DrawView* drawView_ = nullptr;
+    kit::ui::Label* labelStatus_ = nullptr;
+    kit::ui::Label* pageLabel_ = nullptr;
+    kit::ui::ImageView* menuBG_ = nullptr;
+    kit::ui::Button* pagesButton_ = nullptr;
+    kit::ui::Button* leftButton_ = nullptr;
+    kit::ui::Button* rightButton_ = nullptr;
+    kit::ui::Button* bigArrow_ = nullptr;
+    kit::ui::Button* zoomEnableDisable_ = nullptr;
+    kit::ui::Button* iPenButton_ = nullptr;
+    kit::ui::View* wordCountBox_ = nullptr;
+    kit::ui::View* kbHolder_ = nullptr;
+    kit::ui::ScrollView* kbView_ = nullptr;
+    AKSegmentedControl* navButtons_ = nullptr;
+    AKSegmentedControl* toolButtons_ = nullptr;
+    kit::ui::BarButtonItem* emailButton_ = nullptr;
+    std::map<Control, QPointer<QWidget>> controls_;
+    QPointer<QWidget> pageTransitionCover_;
+    QPointer<QWidget> titleContainer_;
+
+    kit::Observers observers_;
+    kit::Timers timers_;
+};
+
+} // namespace editor

@@ -1,0 +1,297 @@
+// The page editor screen: the page it opens on, its layers, its folder, when it writes the page,
+// leaving, the lock cover and the first-use screen.
+
+#include "editor_fixture.h"
+
+#include "editor/page_editor/pass_through_view.h"
+#include "editor/page_text/page_text_view_sub.h"
+#include "ink/draw_view/draw_view.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/ui/button.h"
+#include "kit/ui/image_view.h"
+#include "kit/ui/label.h"
+
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+using namespace editortest;
+namespace fs = std::filesystem;
+
+QImage inkImage(QColor colour)
+{
+    QImage image(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 100; y < 200; ++y)
+        for (int x = 100; x < 200; ++x)
+            image.setPixelColor(x, y, colour);
+    return image;
+}
+
+QColor inkAt(const QImage& image)
+{
+    return image.isNull() ? QColor() : image.pixelColor(image.width() * 150 / 768, image.height() * 150 / 960);
+}
+
+// Removes the stored ink of page number through a connection of its own, so that a later write
+// shows.
+void forgetStoredInk(const fs::path& file, int number)
+{
+    kit::store::Store other;
+    ASSERT_TRUE(other.open(file, shell::store::model()).ok());
+    auto row = other.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {kPadId, number}));
+    ASSERT_TRUE(row);
+    row.setImage(page::drawdata, QImage());
+    ASSERT_TRUE(other.save().ok());
+}
+
+using PageEditor = EditorFixture;
+
+TEST_F(PageEditor, ANewNotebookOpensOnANewFirstPageWithItsPaper)
+{
+    addPad();
+    int removeActivity = 0;
+    kit::Observers watch;
+    watch.on(QStringLiteral("removeActivity"), [&] { ++removeActivity; });
+
+    open(1);
+
+    kit::store::Store reader;
+    auto stored = storedPage(reader, 1);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored.text(page::background), "LinedPaper.png");
+    EXPECT_EQ(shared.currentPageBackground, "LinedPaper.png");
+    EXPECT_EQ(kit::ui::alpha(editor->leftButton()), 0.0);
+    EXPECT_EQ(editor->pageLabel()->text(), "Page 1");
+    EXPECT_EQ(usageEvents, QStringList{"Open Notebook"});
+    EXPECT_EQ(removeActivity, 1);
+    EXPECT_FALSE(reader.fetchFirst(entity::Pad).boolean(pad::synced));
+    EXPECT_EQ(shared.currentPath.toStdString(), (documents() / "Dec 14, 2026, 5.43.05 PM").string());
+    EXPECT_TRUE(fs::is_directory(shared.currentPath.toStdString()));
+}
+
+TEST_F(PageEditor, AStoredPageOpensWithItsInkTextAndNumber)
+{
+    addPad();
+    addPage(5, inkImage(Qt::red), QStringLiteral("first line\nsecond line"));
+    open(5);
+
+    EXPECT_GT(kit::ui::alpha(editor->leftButton()), 0.5); // shown (0.7 in portrait, by the layout pass)
+    EXPECT_EQ(editor->pageLabel()->text(), "Page 5");
+    EXPECT_EQ(editor->openPage().currentText, QStringLiteral("first line<br />second line"));
+    EXPECT_EQ(inkAt(shared.drawImageNew), QColor(Qt::red));
+    EXPECT_EQ(inkAt(editor->drawView()->snapshot()), QColor(Qt::red));
+    const auto text = editor->pageTextView()->text();
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->contains(QStringLiteral("second line")));
+    EXPECT_EQ(shared.currentPageBackground, "GraphPaper.png");
+}
+
+TEST_F(PageEditor, ThePageLayersLieInTheirOrderOverTheWholePage)
+{
+    addPad();
+    open(1);
+    const auto children = editor->padView()->children();
+    const QObject* layers[] = {editor->pageBackground(), editor->pdfdataView(), editor->pageTextView(),
+                               editor->imagesView(), editor->drawView()};
+    for (int i = 0; i + 1 < 5; ++i)
+        EXPECT_LT(children.indexOf(layers[i]), children.indexOf(layers[i + 1])) << "layer " << i;
+    for (QWidget* full : {static_cast<QWidget*>(editor->pageBackground()), static_cast<QWidget*>(editor->pdfdataView()),
+                          static_cast<QWidget*>(editor->imagesView()), static_cast<QWidget*>(editor->drawView())})
+        EXPECT_EQ(full->geometry(), QRect(0, 0, 768, 960));
+    EXPECT_EQ(kit::ui::frame(editor->pageTextView()), QRectF(68, 58, 692, 952));
+    // The text tool is the starting tool: clicks reach the text through the ink and image layers.
+    EXPECT_FALSE(editor->drawView()->isUserInteractionEnabled());
+    EXPECT_FALSE(editor->imagesView()->takesClickAt(QPointF(300, 300)));
+}
+
+TEST_F(PageEditor, ThePageStandsBesideTheMenuOnlyInLandscapeWithTheMenuAtTheLeft)
+{
+    struct Case {
+        kit::ui::InterfaceOrientation orientation;
+        int toolSide;
+        double x;
+    };
+    const Case cases[] = {
+        {kit::ui::InterfaceOrientation::Portrait, 1, 0},
+        {kit::ui::InterfaceOrientation::LandscapeLeft, 1, 256},
+        {kit::ui::InterfaceOrientation::LandscapeLeft, 0, 0},
+    };
+    addPad();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.toolSide << " landscape " << kit::ui::isLandscape(c.orientation));
+        kit::UserDefaults::standard().setInteger(QStringLiteral("toolSide"), c.toolSide);
+        window->setInterfaceOrientation(c.orientation);
+        open(1);
+        EXPECT_EQ(kit::ui::frame(editor->padView()).x(), c.x);
+        goBack();
+    }
+}
+
+TEST_F(PageEditor, TheAutosaveWritesOnlyAPageDrawnOnSinceItsLastSave)
+{
+    addPad();
+    addPage(1, inkImage(Qt::red));
+    editor::editorState().clean = true; // as a previous editor leaves it
+    open(1);
+
+    forgetStoredInk(file, 1);
+    clock.advance(editor::indPadViewCont::kAutosaveSeconds);
+    {
+        kit::store::Store reader;
+        EXPECT_TRUE(storedPage(reader, 1).image(page::drawdata).isNull()) << "nothing was drawn: nothing written";
+    }
+
+    kit::postNotification(QStringLiteral("startedDrawingSaving")); // one stroke segment
+    clock.advance(60.0);
+    kit::store::Store reader;
+    auto stored = storedPage(reader, 1);
+    EXPECT_EQ(inkAt(stored.image(page::drawdata)), QColor(Qt::red));
+    EXPECT_EQ(stored.image(page::thumbdrawdata).size(), QSize(64, 80));
+}
+
+TEST_F(PageEditor, TypedTextReachesTheStoreWithTheNextAutosave)
+{
+    addPad();
+    addPage(1, {}, QStringLiteral("old"));
+    editor::editorState().clean = true;
+    open(1);
+    editor->pageTextView()->setFocus();
+    QTest::keyClicks(editor->pageTextView(), QStringLiteral("word"));
+    ASSERT_TRUE(editor->pageTextView()->text()->contains(QStringLiteral("word")));
+
+    clock.advance(60.0);
+    kit::store::Store reader;
+    EXPECT_TRUE(storedPage(reader, 1).text(page::text).contains(QStringLiteral("word")));
+}
+
+TEST_F(PageEditor, LeavingWritesThePageBeforeTheLibraryEmptiesTheTitleAndStopsTheAutosave)
+{
+    addPad();
+    addPage(1, inkImage(Qt::red), QStringLiteral("kept"));
+    editor::editorState().clean = true;
+    open(1);
+    forgetStoredInk(file, 1);
+
+    goBack();
+
+    {
+        kit::store::Store reader;
+        auto stored = storedPage(reader, 1);
+        EXPECT_EQ(inkAt(stored.image(page::drawdata)), QColor(Qt::red)) << "written although nothing changed";
+        EXPECT_TRUE(stored.text(page::text).contains(QStringLiteral("kept")));
+    }
+    EXPECT_TRUE(shared.drawImageNew.isNull());
+    EXPECT_TRUE(editor::editorState().clean); // the next notebook opens clean
+
+    // The editor has gone with its timer and observers: nothing is written any more.
+    forgetStoredInk(file, 1);
+    clock.advance(180.0);
+    kit::postNotification(QStringLiteral("didEnterBackground"));
+    kit::store::Store reader;
+    EXPECT_TRUE(storedPage(reader, 1).image(page::drawdata).isNull());
+}
+
+TEST_F(PageEditor, AScreenPushedOverTheEditorLeavesItOpenAndUnsaved)
+{
+    addPad();
+    addPage(1, inkImage(Qt::red));
+    editor::editorState().clean = true;
+    open(1);
+    forgetStoredInk(file, 1);
+
+    nav->pushViewController(std::make_unique<kit::ui::ViewController>(), false);
+    {
+        kit::store::Store reader;
+        EXPECT_TRUE(storedPage(reader, 1).image(page::drawdata).isNull());
+    }
+    EXPECT_TRUE(editor->isAutosaveRunning());
+    EXPECT_FALSE(shared.drawImageNew.isNull());
+}
+
+TEST_F(PageEditor, GoingToTheBackgroundWritesThePageAtOnce)
+{
+    addPad();
+    addPage(1, inkImage(Qt::red));
+    open(1);
+    forgetStoredInk(file, 1);
+    editor::editorState().clean = false;
+    kit::postNotification(QStringLiteral("didEnterBackground"));
+    kit::store::Store reader;
+    ASSERT_TRUE(reader.open(file, shell::store::model()).ok()); // no settling: written already
+    auto row = reader.fetchFirst(entity::Page);
+    EXPECT_EQ(inkAt(row.image(page::drawdata)), QColor(Qt::red));
+}
+
+TEST_F(PageEditor, AnOldNotebookFolderIsCopiedAndRemovedThreeSecondsLater)
+{
+    addPad();
+    const fs::path old = documents() / kPadId.toStdString();
+    fs::create_directories(old);
+    std::ofstream(old / "talk.m4a") << "audio";
+
+    open(1);
+    const fs::path current = documents() / "Dec 14, 2026, 5.43.05 PM";
+    EXPECT_TRUE(fs::exists(current / "talk.m4a"));
+    clock.advance(2.9);
+    EXPECT_TRUE(fs::exists(old));
+    clock.advance(0.2);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(current / "talk.m4a"));
+}
+
+TEST_F(PageEditor, AnEditorThatGoesAwayTakesItsDelayedCallsWithIt)
+{
+    addPad();
+    const fs::path old = documents() / kPadId.toStdString();
+    fs::create_directories(old);
+    open(1);
+    clock.advance(1.0);
+    goBack();
+
+    // A notebook opened next must never see this editor's delayed folder removal or autosave.
+    clock.advance(120.0);
+    EXPECT_TRUE(fs::exists(old));
+}
+
+TEST_F(PageEditor, TheLockCoverComesOnceAndGoesWithTheRightPassword)
+{
+    addPad();
+    open(1);
+    kit::postNotification(QStringLiteral("showLockBG"));
+    EXPECT_EQ(editor->lockCover(), nullptr) << "not locked: no cover";
+
+    kit::UserDefaults::standard().setInteger(QStringLiteral("Locked"), 1);
+    kit::postNotification(QStringLiteral("showLockBG"));
+    QPointer<QWidget> first = editor->lockCover();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(kit::ui::frame(first), QRectF(0, 0, 1024, 1024));
+    kit::postNotification(QStringLiteral("showLockBG"));
+    EXPECT_EQ(editor->lockCover(), first.data());
+
+    kit::postNotification(QStringLiteral("lockOff"));
+    EXPECT_EQ(editor->lockCover(), nullptr);
+    EXPECT_EQ(kit::ui::alpha(first), 0.0);
+    clock.advance(0.5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+
+    kit::postNotification(QStringLiteral("showLockBG"));
+    EXPECT_NE(editor->lockCover(), nullptr) << "the next lock covers the editor again";
+}
+
+TEST_F(PageEditor, TheWelcomeScreenShowsOnlyWhileFirstStartIsOne)
+{
+    addPad();
+    kit::UserDefaults::standard().setInteger(QStringLiteral("FirstStart"), 1);
+    open(1);
+    EXPECT_EQ(firstStartScreens, 1);
+    EXPECT_EQ(kit::UserDefaults::standard().integerForKey(QStringLiteral("FirstStart")), 2);
+    goBack();
+    open(1);
+    EXPECT_EQ(firstStartScreens, 1);
+}
+
+} // namespace

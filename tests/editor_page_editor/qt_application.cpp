@@ -1,0 +1,31 @@
+// Every test of this program runs inside one QApplication (offscreen), made before the first test
+// and destroyed after the last.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+class QtApplication : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "page_editor_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QApplication* app_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
+} // namespace
+
+// Qt keeps a small record for every flick gesture it ever registered (scroll views take touch
+// flicks) and never frees it; it is not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QScroller::grabGesture\n";
+}
