@@ -191,6 +191,8 @@ QWidget* BarBase::makeItemWidget(BarButtonItem* item)
         break;
     }
     }
+    // Popovers find the button of the item they are shown from by this mark.
+    w->setProperty("kit_bar_item", QVariant::fromValue<QObject*>(item));
     made_.push_back(w);
     return w;
 }

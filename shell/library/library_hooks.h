@@ -35,7 +35,8 @@ struct LibraryHooks {
     ScreenFactory makeSupport;
     // The welcome screen and the stylus announcement.
     std::function<std::unique_ptr<kit::ui::ViewController>(FirstUseScreen)> makeFirstUseScreen;
-    // The popovers of the tiles and the add button (new notebook or folder, edit, move).
+    // The popovers of the tiles and the add button (new notebook or folder, edit, move); the
+    // notebook operations' own dialogs when empty.
     ScreenFactory makeAddPadDialog;
     ScreenFactory makeEditDialog;
     ScreenFactory makeMoveToFolderDialog;

@@ -5,7 +5,6 @@
 #include "kit/store/predicate.h"
 #include "kit/store/store.h"
 #include "kit/ui/activity_overlay.h"
-#include "kit/ui/alert_view.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/bar_button_item.h"
 #include "kit/ui/button.h"
@@ -23,7 +22,11 @@
 #include "shell/library/library_grid.h"
 #include "shell/library/library_hooks.h"
 #include "shell/library/load_schedule.h"
+#include "shell/notebooks/add_pad_view_controller.h"
+#include "shell/notebooks/edit_nb_view_controller.h"
+#include "shell/notebooks/move_to_folder.h"
 #include "shell/store/model.h"
+#include "shell/widgets/custom_alert_view.h"
 
 #include <QProgressBar>
 
@@ -115,6 +118,34 @@ protected:
 } // namespace
 
 // ---- construction and loading ----
+
+bool RootViewController::dropboxLinked() const
+{
+    if (library::hooks().dropboxLinked)
+        return library::hooks().dropboxLinked();
+    const auto* session = kit::services::DropboxSession::sharedSession();
+    return session && session->isLinked();
+}
+
+std::unique_ptr<kit::ui::ViewController> RootViewController::makeDialog(Dialog dialog)
+{
+    const auto& hooks = library::hooks();
+    switch (dialog) {
+    case Dialog::AddPad:
+        if (hooks.makeAddPadDialog)
+            return hooks.makeAddPadDialog();
+        return std::make_unique<notebooks::AddPadViewController>(app_, dropboxLinked());
+    case Dialog::Edit:
+        if (hooks.makeEditDialog)
+            return hooks.makeEditDialog();
+        return std::make_unique<notebooks::EditNBViewController>(app_, app_.store());
+    case Dialog::MoveToFolder:
+        if (hooks.makeMoveToFolderDialog)
+            return hooks.makeMoveToFolderDialog();
+        return std::make_unique<notebooks::MoveToFolder>(app_, app_.store());
+    }
+    return nullptr;
+}
 
 RootViewController::RootViewController(TessaronAppDelegate& app, QObject* parent)
     : kit::ui::ViewController(parent)
@@ -658,14 +689,14 @@ QRectF frameIn(QWidget* w)
 void RootViewController::addPad()
 {
     manager_->addPad();
-    openPopoverFromBarItem(make(library::hooks().makeAddPadDialog), QSizeF(notebooks::kAddPadPopoverSize), addItem_);
+    openPopoverFromBarItem(makeDialog(Dialog::AddPad), QSizeF(notebooks::kAddPadPopoverSize), addItem_);
 }
 
 void RootViewController::addPadButton()
 {
     manager_->addPad();
     QWidget* tile = tileWidget(table_, QStringLiteral("addPad"));
-    openPopover(make(library::hooks().makeAddPadDialog), QSizeF(notebooks::kAddPadPopoverSize), frameIn(tile),
+    openPopover(makeDialog(Dialog::AddPad), QSizeF(notebooks::kAddPadPopoverSize), frameIn(tile),
                 tile ? tile->parentWidget() : nullptr);
 }
 
@@ -673,7 +704,7 @@ void RootViewController::addFolderButton()
 {
     manager_->addFolder();
     QWidget* tile = tileWidget(table_, QStringLiteral("addFolder"));
-    openPopover(make(library::hooks().makeAddPadDialog), QSizeF(notebooks::kAddPadPopoverSize), frameIn(tile),
+    openPopover(makeDialog(Dialog::AddPad), QSizeF(notebooks::kAddPadPopoverSize), frameIn(tile),
                 tile ? tile->parentWidget() : nullptr);
 }
 
@@ -683,7 +714,7 @@ void RootViewController::editnotebook(const QString& padID)
     if (!manager_->editnotebook(padID))
         return;
     QWidget* button = tileWidget(table_, QStringLiteral("editPad:") + padID);
-    openPopover(make(library::hooks().makeEditDialog), QSizeF(notebooks::kEditNotebookPopoverSize), frameIn(button),
+    openPopover(makeDialog(Dialog::Edit), QSizeF(notebooks::kEditNotebookPopoverSize), frameIn(button),
                 button ? button->parentWidget() : nullptr);
 }
 
@@ -692,7 +723,7 @@ void RootViewController::editfolder(const QString& folderID)
     if (!manager_->editfolder(folderID))
         return;
     QWidget* button = tileWidget(table_, QStringLiteral("editFolder:") + folderID);
-    openPopover(make(library::hooks().makeEditDialog), QSizeF(notebooks::kEditFolderPopoverSize), frameIn(button),
+    openPopover(makeDialog(Dialog::Edit), QSizeF(notebooks::kEditFolderPopoverSize), frameIn(button),
                 button ? button->parentWidget() : nullptr);
 }
 
@@ -701,7 +732,7 @@ void RootViewController::movenotebook(const QString& padID)
     if (!manager_->movenotebook(padID))
         return;
     QWidget* button = tileWidget(table_, QStringLiteral("movePad:") + padID);
-    openPopover(make(library::hooks().makeMoveToFolderDialog), QSizeF(notebooks::kMoveToFolderPopoverSize),
+    openPopover(makeDialog(Dialog::MoveToFolder), QSizeF(notebooks::kMoveToFolderPopoverSize),
                 frameIn(button), button ? button->parentWidget() : nullptr);
 }
 
@@ -799,9 +830,7 @@ void RootViewController::setToolbarBrown()
 void RootViewController::checkUpdate()
 {
     const auto& hooks = library::hooks();
-    const bool linked = hooks.dropboxLinked ? hooks.dropboxLinked()
-                                            : (kit::services::DropboxSession::sharedSession()
-                                               && kit::services::DropboxSession::sharedSession()->isLinked());
+    const bool linked = dropboxLinked();
     const library::DropboxSettings settings = library::DropboxSettings::read(kit::UserDefaults::standard());
     const int uploading = app_.dbUploading.value_or(0);
 
@@ -892,14 +921,12 @@ void RootViewController::saveCheck()
 
 void RootViewController::showAlert(const notebooks::AlertRequest& alert, std::function<void(int)> onButton)
 {
-    auto text = [](const QString& key) {
-        return key.isEmpty() || key == QLatin1String("OK") ? key : kit::localized(key);
-    };
     QStringList others;
     if (!alert.otherButtonKey.isEmpty())
-        others << text(alert.otherButtonKey);
-    auto* view = new kit::ui::AlertView(text(alert.titleKey), text(alert.messageKey), text(alert.cancelButtonKey),
-                                        others, std::move(onButton));
+        others << alert.otherButtonKey;
+    auto* view = new CustomAlertView(alert.titleKey, alert.messageKey, alert.cancelButtonKey, others,
+                                     std::move(onButton));
+    view->setStyle(alert.style);
     view->show();
 }
 

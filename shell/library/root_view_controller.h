@@ -158,6 +158,10 @@ private:
     double heightForRow(kit::ui::TableView& table, int row) override;
     void fillCell(kit::ui::TableView& table, int row, kit::ui::TableViewCell& cell) override;
 
+    enum class Dialog { AddPad, Edit, MoveToFolder };
+    // The popover dialogs: the notebook operations' own, unless a hook replaces them.
+    std::unique_ptr<kit::ui::ViewController> makeDialog(Dialog dialog);
+    bool dropboxLinked() const;
     void registerObservers();
     void buildNavigationItems();
     QList<kit::ui::BarButtonItem*> makeToolbarItems(bool withProgress);

@@ -10,11 +10,15 @@
 #include "kit/ui/button.h"
 #include "kit/ui/navigation_bar.h"
 #include "kit/ui/navigation_controller.h"
+#include "kit/ui/popover.h"
 #include "kit/ui/scroll_view.h"
+#include "kit/ui/strings.h"
 #include "kit/ui/window.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/library/library_grid.h"
 #include "shell/library/library_hooks.h"
+#include "shell/notebooks/add_pad_view_controller.h"
+#include "shell/notebooks/edit_nb_view_controller.h"
 #include "shell/store/model.h"
 
 #include <QAbstractButton>
@@ -432,6 +436,62 @@ TEST_F(LibraryScreen, LoadSchedulesDuePassesAndTheWelcomeScreen)
     clock.advance(0.75);
     EXPECT_EQ(shown, (std::vector{library::FirstUseScreen::FirstStart}));
     EXPECT_EQ(defaults.integerForKey("FirstStart2"), 1);
+}
+
+// The "+" tile opens the new-notebook popover from itself; a second tap only closes it. Creating
+// puts the new notebook first and closes the popover.
+TEST_F(LibraryScreen, AddTileOpensThePopoverAndANewNotebookComesFirst)
+{
+    addNotebook("A", "Alpha", 1);
+    launch();
+    tap("addPad");
+    kit::ui::PopoverController* popover = library->popoverController();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(app->padorfolder, 0);
+    auto* dialog = dynamic_cast<notebooks::AddPadViewController*>(popover->contentViewController());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(popover->popoverContentSize(), QSizeF(300, 440));
+
+    library->addPadButton(); // a tap while it shows only closes it
+    EXPECT_FALSE(popover->isPopoverVisible());
+    clock.advance(0.5);
+
+    tap("addPad");
+    dialog = dynamic_cast<notebooks::AddPadViewController*>(library->popoverController()->contentViewController());
+    ASSERT_NE(dialog, nullptr);
+    dialog->save();
+    clock.advance(0.5);
+    EXPECT_FALSE(library->popoverController()->isPopoverVisible());
+    ASSERT_EQ(library->padArray().size(), 2u);
+    EXPECT_EQ(library->padArray().front().text(pad::Title), kit::localized("Title"));
+    EXPECT_EQ(placeOf(QStringLiteral("pad:") + library->padArray().front().text(pad::PadID)).first, 1);
+
+    // The navigation bar's add button opens the same popover from the button.
+    QAbstractButton* add = nullptr;
+    for (auto* b : nav->navigationBar()->findChildren<QAbstractButton*>())
+        if (b->property("kit_bar_item").value<QObject*>() == library->navigationItem()->rightBarButtonItems().value(0))
+            add = b;
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_TRUE(library->popoverController()->isPopoverVisible());
+    EXPECT_EQ(library->popoverController()->arrowDirection(), kit::ui::PopoverArrowDirection::Up);
+}
+
+// The edit button hands the notebook it belongs to to the editor dialog, by key.
+TEST_F(LibraryScreen, EditButtonOpensTheEditorForItsNotebook)
+{
+    addNotebook("A", "Alpha", 1);
+    addNotebook("B", "Beta", 2);
+    launch();
+    tap("editPad:B");
+    EXPECT_EQ(app->currentPadIndex, "B");
+    EXPECT_EQ(app->editNBTitle, "Beta");
+    EXPECT_EQ(app->padorfolder, 0);
+    ASSERT_NE(library->popoverController(), nullptr);
+    EXPECT_NE(dynamic_cast<notebooks::EditNBViewController*>(library->popoverController()->contentViewController()),
+              nullptr);
+    EXPECT_EQ(library->popoverController()->popoverContentSize(), QSizeF(400, 300));
 }
 
 } // namespace

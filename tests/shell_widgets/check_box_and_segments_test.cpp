@@ -57,6 +57,11 @@ struct SegmentCase {
     int reports;
 };
 
+void PrintTo(const SegmentCase& c, std::ostream* os)
+{
+    *os << (c.again ? "repeating" : "plain") << (c.byTap ? " tap" : " code") << (c.sameSegment ? " same" : " other");
+}
+
 class SegmentedControlTable : public WidgetsTest, public ::testing::WithParamInterface<SegmentCase> {};
 
 TEST_P(SegmentedControlTable, ReportsChoices)
