@@ -6,8 +6,10 @@
 #include "kit/services/dropbox_session.h"
 #include "kit/ui/application.h"
 #include "kit/ui/image_view.h"
+#include "kit/ui/navigation_controller.h"
 #include "kit/ui/window.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
+#include "shell/library/root_view_controller.h"
 #include "shell/widgets/custom_alert_view.h"
 
 #include "kit/ui/label.h"
@@ -57,7 +59,9 @@ TEST(RealApplication, StartsInAHomeOfItsOwnOpensTheStoreWithTheSevenEntitiesAndS
     qputenv("INKWRIGHT_HOME", home.path().toUtf8());
     kit::UserDefaults::resetStandard();
     {
-        TessaronAppDelegate delegate(AppEnvironment::standard());
+        AppEnvironment env = AppEnvironment::standard();
+        env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
+        TessaronAppDelegate delegate(std::move(env));
         kit::ui::Application app(delegate);
         ASSERT_TRUE(app.launch({}));
         app.watchWindow(delegate.window());
@@ -84,6 +88,7 @@ TEST(RealApplication, StartsInAHomeOfItsOwnOpensTheStoreWithTheSevenEntitiesAndS
         EXPECT_TRUE(isGrey(shot.pixelColor(384, 600))) << "home background";
         EXPECT_NE(shot.pixelColor(384, 22), shot.pixelColor(384, 600));
         EXPECT_NE(kit::services::DropboxSession::sharedSession(), nullptr);
+        EXPECT_NE(dynamic_cast<RootViewController*>(delegate.navigationController()->topViewController()), nullptr);
 
         app.terminate();
         EXPECT_FALSE(delegate.store().isOpen());

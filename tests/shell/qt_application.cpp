@@ -22,3 +22,10 @@ private:
 [[maybe_unused]] ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new QtApplication);
 } // namespace
+
+// Qt registers the gesture recogniser of a scrolling view (the library's grid) once for the life of
+// the process and never frees it; not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QScroller::grabGesture\n";
+}
