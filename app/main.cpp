@@ -3,6 +3,7 @@
 // store and shows the window. An exception that escapes the main loop is logged ("CRASH: ...",
 // "Stack Trace: ...") and ends the process.
 
+#include "editor/page_editor/ind_pad_view_cont.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/paths.h"
 #include "kit/ui/application.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     return kit::ui::runGuarded([&] {
         AppEnvironment env = AppEnvironment::standard();
         env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
+        editor::installPageEditor();
         TessaronAppDelegate delegate(std::move(env));
         kit::ui::Application application(delegate);
         QObject::connect(&instance, &kit::ui::SingleInstance::messageReceived, &application, [&](const QByteArray& message) {

@@ -75,6 +75,13 @@ PageEditorServices PageEditorServices::fromApplication()
     };
 }
 
+void installPageEditor()
+{
+    library::hooks().makePageEditor = [] {
+        return std::make_unique<indPadViewCont>(PageEditorServices::fromApplication());
+    };
+}
+
 indPadViewCont::indPadViewCont(PageEditorServices services, QObject* parent)
     : kit::ui::ViewController(parent),
       services_(std::move(services)),

@@ -277,4 +277,8 @@ private:
     kit::Timers timers_;
 };
 
+// Lets the library open this editor for the notebook it has written into the shared editing state
+// (the application's entry point calls it once at start-up).
+void installPageEditor();
+
 } // namespace editor
