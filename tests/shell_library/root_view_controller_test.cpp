@@ -494,4 +494,37 @@ TEST_F(LibraryScreen, EditButtonOpensTheEditorForItsNotebook)
     EXPECT_EQ(library->popoverController()->popoverContentSize(), QSizeF(400, 300));
 }
 
+// The lock's own code does the covering; the library calls it at the moments it is due.
+TEST_F(LibraryScreen, LockIsAskedForAtLoadWhenLockedAndOnTheLifeCycleNotifications)
+{
+    kit::UserDefaults::standard().setInteger("Locked", 1);
+    QStringList calls;
+    library::hooks().showLock = [&](RootViewController&) { calls << "showLock"; };
+    library::hooks().askForPassword = [&](RootViewController&) { calls << "askForPassword"; };
+    library::hooks().lockOff = [&](RootViewController&) { calls << "lockOff"; };
+    auto screen = std::make_unique<RootViewController>(*app);
+    library = screen.get();
+    nav = std::make_unique<kit::ui::NavigationController>(std::move(screen));
+    app->window()->setRootViewController(nav.get());
+    app->window()->makeKeyAndVisible();
+    EXPECT_TRUE(calls.isEmpty());
+    clock.advance(0.1);
+    EXPECT_EQ(calls, QStringList{"showLock"});
+    kit::postNotification(QStringLiteral("didEnterBackground"));
+    kit::postNotification(QStringLiteral("didBecomeActive"));
+    kit::postNotification(QStringLiteral("lockOff"));
+    EXPECT_EQ(calls, (QStringList{"showLock", "showLock", "askForPassword", "lockOff"}));
+}
+
+TEST_F(LibraryScreen, StyleNotificationsTintBothBars)
+{
+    launch();
+    kit::postNotification(QStringLiteral("setToolbarBrown"));
+    EXPECT_EQ(nav->toolbar()->tintColor(), QColor(153, 102, 51));
+    EXPECT_EQ(nav->navigationBar()->backgroundImage().name(), "ToolbarBrown.png");
+    kit::postNotification(QStringLiteral("setToolbarGray"));
+    EXPECT_EQ(nav->navigationBar()->tintColor(), QColor(128, 128, 128));
+    EXPECT_EQ(nav->toolbar()->backgroundImage().name(), "ToolbarGray.png");
+}
+
 } // namespace

@@ -42,8 +42,9 @@ TEST_F(CustomAlertViewTest, HidesThePictureRestylesTheTextAndDrawsItsLook)
     for (std::optional<int> style : {std::optional<int>(), std::optional<int>(0), std::optional<int>(1),
                                      std::optional<int>(2), std::optional<int>(3)}) {
         auto* alert = new CustomAlertView("DeletePad", "DeletePadMsg", "BuyAlertNo", {"ImportCompleteOK"});
-        if (style)
+        if (style) {
             alert->setStyle(style);
+        }
         alert->show(&host);
         clock.advance(1);
         int labels = 0;
