@@ -49,8 +49,9 @@ TEST_F(CustomAlertViewTest, HidesThePictureRestylesTheTextAndDrawsItsLook)
         clock.advance(1);
         int labels = 0;
         for (QObject* child : alert->children()) {
-            if (typeid(*child) == typeid(kit::ui::ImageView))
+            if (typeid(*child) == typeid(kit::ui::ImageView)) {
                 EXPECT_FALSE(static_cast<QWidget*>(child)->isVisible());
+            }
             if (typeid(*child) == typeid(kit::ui::Label)) {
                 const auto* label = static_cast<kit::ui::Label*>(child);
                 EXPECT_EQ(label->textColor(), QColor(210, 210, 210));
