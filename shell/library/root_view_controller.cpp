@@ -17,6 +17,7 @@
 #include "kit/ui/scroll_view.h"
 #include "kit/ui/snapshot.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/view.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/library/dropbox_check.h"
 #include "shell/library/library_grid.h"
@@ -243,13 +244,16 @@ void RootViewController::registerObservers()
 
 void RootViewController::buildNavigationItems()
 {
-    // The items are rebuilt with edit mode; the old ones go with the screen.
+    // Edit mode swaps the left item between an edit and a done button.
     const bool editing = editMode_.editing();
-    auto* edit = BarButtonItem::withTitle(editing ? QStringLiteral("Done") : QStringLiteral("Edit"),
-                                          editing ? BarButtonItem::Style::Done : BarButtonItem::Style::Bordered,
-                                          [this] { enableEditing(); }, this);
-    edit->setObjectName(QStringLiteral("editButton"));
-    navigationItem()->setLeftBarButtonItem(edit);
+    BarButtonItem* previous = editItem_;
+    editItem_ = BarButtonItem::withTitle(editing ? QStringLiteral("Done") : QStringLiteral("Edit"),
+                                         editing ? BarButtonItem::Style::Done : BarButtonItem::Style::Bordered,
+                                         [this] { enableEditing(); }, this);
+    editItem_->setObjectName(QStringLiteral("editButton"));
+    navigationItem()->setLeftBarButtonItem(editItem_);
+    if (previous)
+        previous->deleteLater(); // its own button may be the one being tapped
     if (!addItem_) {
         addItem_ = BarButtonItem::withTitle(QStringLiteral("+"), BarButtonItem::Style::Bordered, [this] { addPad(); },
                                             this);
@@ -413,7 +417,7 @@ void RootViewController::fillFolderRow(kit::ui::TableViewCell& cell)
     folderScroll_->removeAllContent();
     folderScroll_->setContentSize(FolderStrip::contentSize(int(folderArray_.size())));
     folderScroll_->show();
-    QWidget* strip = reinterpret_cast<QWidget*>(folderScroll_->contentView());
+    QWidget* strip = folderScroll_->contentView();
 
     for (int j = 0; j < int(folderArray_.size()); ++j) {
         const Object& row = folderArray_[j];

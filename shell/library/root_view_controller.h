@@ -198,6 +198,7 @@ private:
     QPointer<kit::ui::ImageView> lockbg_;
     QPointer<kit::ui::ImageView> fadePicture_;
     std::unique_ptr<kit::ui::PopoverController> popoverController_;
+    kit::ui::BarButtonItem* editItem_ = nullptr;
     kit::ui::BarButtonItem* addItem_ = nullptr;
     QList<kit::ui::BarButtonItem*> normalItems_;
     QList<kit::ui::BarButtonItem*> progressItems_;
