@@ -301,8 +301,11 @@ void indPadViewCont::buildLandscapeMenu()
     add(Control::tasklandscape, makeButton(QStringLiteral("greenchecklarge.png"), {}, QRectF(815, 480, 50, 50), none));
     add(Control::imageInsertLandscape, makeButton(QStringLiteral("cameralandscape.png"), {}, QRectF(815, 525, 50, 50), none));
     add(Control::pagebglandscape, makeButton(QStringLiteral("BGButtonLandscape.png"), {}, QRectF(822, 575, 40, 40), none));
-    add(Control::insertImageBtn, new Button(Button::Type::Custom, QRectF()));
-    add(Control::cancelImageBtn, new Button(Button::Type::Custom, QRectF()));
+    // The image-placing buttons are set up and shown when a photo is being placed.
+    for (Control c : {Control::insertImageBtn, Control::cancelImageBtn}) {
+        auto* b = add(c, new Button(Button::Type::Custom, QRectF(), view()));
+        b->hide();
+    }
     add(Control::arrowUp, makeLookButton("ArrowUp.png", "ArrowUpGray.png", QRectF(950, 50, 50, 50), [this] { layout_->scrollUp(); }));
     add(Control::arrowDown, makeLookButton("ArrowDown.png", "ArrowDownGray.png", QRectF(950, 580, 60, 60), [this] { layout_->scrollDown(); }));
     kit::ui::setAlpha(control(Control::arrowUp), 0);
