@@ -3,7 +3,7 @@
 
 #include "editor/layout/editor_layout.h"
 
-#include "settings_home.h"
+#include "tests/support/settings_home.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "editor/tools/ak_segmented_control_sub.h"
 #include "editor/tools/tool_modes.h"
 
-#include "settings_home.h"
+#include "tests/support/settings_home.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 
 #include "editor/tools/tool_modes.h"
 
-#include "settings_home.h"
+#include "tests/support/settings_home.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

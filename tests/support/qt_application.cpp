@@ -1,4 +1,5 @@
-// Every test of this program runs inside one QApplication (offscreen), made before the first test.
+// Every test of a program that links this runs inside one QApplication (offscreen), made before the
+// first test and destroyed after the last.
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "kit_text_tests";
+        static char name[] = "inkwright_tests";
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
     }
@@ -19,6 +20,5 @@ private:
     QApplication* app_ = nullptr;
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new QtApplication);
 } // namespace
