@@ -6,7 +6,9 @@
 #include "editor/page_editor/pass_through_view.h"
 #include "editor/page_text/page_text_view_sub.h"
 #include "editor/paper/paper_kinds.h"
+#include "editor/paper/edit_pad_view_controller.h"
 #include "editor/persistence/notebook_folder.h"
+#include "editor/tools/ak_segmented_control_sub.h"
 
 #include "ink/draw_view/draw_view.h"
 #include "kit/foundation/user_defaults.h"
@@ -18,6 +20,7 @@
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/navigation_controller.h"
+#include "kit/ui/popover.h"
 #include "kit/ui/scroll_view.h"
 #include "kit/ui/snapshot.h"
 #include "kit/ui/strings.h"
@@ -25,7 +28,7 @@
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/library/library_hooks.h"
 #include "shell/store/model.h"
-#include "shell/widgets/segmented_control.h"
+#include "shell/widgets/custom_alert_view.h"
 
 #include <QFont>
 #include <QSlider>
@@ -72,6 +75,7 @@ PageEditorServices PageEditorServices::fromApplication()
                 screen = library::hooks().makeFirstUseScreen(library::FirstUseScreen::FirstStart);
             return screen;
         },
+        [] { appDelegate().logSignificantEvent(); },
     };
 }
 
@@ -93,6 +97,7 @@ indPadViewCont::indPadViewCont(PageEditorServices services, QObject* parent)
                                                      static_cast<PageTextSource&>(*this),
                                                      static_cast<NotebookHandOver&>(*this));
     turner_ = std::make_unique<PageTurner>(*this, state_);
+    tools_ = std::make_unique<ToolModes>(*this, *this, state_);
     layout_ = std::make_unique<EditorLayout>(*this, *this, state_);
 }
 
@@ -113,7 +118,6 @@ void indPadViewCont::viewDidLoad()
         nav->setToolbarHidden(true, true);
     kit::ui::Device::beginGeneratingDeviceOrientationNotifications();
     state_.audioBar = false;
-    padState_ = 0;
     state_.toolSide = kit::UserDefaults::standard().integerForKey(QStringLiteral("toolSide"));
     lockCover_ = std::make_unique<LockCover>(view());
 
@@ -176,8 +180,8 @@ void indPadViewCont::registerObservers()
     later("dropboxAudio");
     state_.keyboardUp = false;
     on("didEnterBackground", &indPadViewCont::saveBothMainThread);
-    later("enableUndo");
-    later("disableUndo");
+    observers_.on(QStringLiteral("enableUndo"), [this] { tools_->enableUndo(); });
+    observers_.on(QStringLiteral("disableUndo"), [this] { tools_->disableUndo(); });
     on("startedDrawingSaving", &indPadViewCont::hasDrawn);
     on("updateColor", &indPadViewCont::updateColor);
     on("setStateDraw", &indPadViewCont::setStateDraw);
@@ -230,7 +234,7 @@ void indPadViewCont::buildNavigationBars()
     const auto tint = barTint(style);
     auto* container = new kit::ui::View(QRectF(0, 3, 575, 36));
 
-    navButtons_ = new AKSegmentedControl(container);
+    navButtons_ = new AKSegmentedControlSub(container);
     const char* actions[] = {"BGButtonBar.png", "bookmark.png", "camera.png", "greencheck.png",
                              "MicrophoneBtn.png", "RainbowButtonBar.png", "Red_x.png", "undo.png"};
     for (const char* name : actions)
@@ -240,23 +244,20 @@ void indPadViewCont::buildNavigationBars()
     if (tint)
         navButtons_->setTintColor(*tint);
     kit::ui::setFrame(navButtons_, QRectF(50, 0, 320, 36));
-    navButtons_->setEnabled(false, 7);
+    navButtons_->setEnabled(false, kUndoSegment);
+    connect(navButtons_, &kit::ui::SegmentedControl::valueChanged, this,
+            [this] { tools_->segmentAction(navButtons_->selectedSegmentIndex()); });
 
-    toolButtons_ = new AKSegmentedControl(container);
+    toolButtons_ = new AKSegmentedControlSub(container);
     for (const char* name : {"Eraser.png", "DrawButtonBar.png", "TextButtonBar.png"})
         toolButtons_->insertSegment(Image::named(QString::fromLatin1(name)), toolButtons_->numberOfSegments());
     toolButtons_->setStyle(kit::ui::SegmentedControl::Style::Bar);
     if (tint)
         toolButtons_->setTintColor(*tint);
-    toolButtons_->kit::ui::SegmentedControl::setSelectedSegmentIndex(2);
+    toolButtons_->setSelectedSegmentIndex(kTextSegment);
     kit::ui::setFrame(toolButtons_, QRectF(440, 0, 120, 36));
-    connect(toolButtons_, &kit::ui::SegmentedControl::valueChanged, this, [this] {
-        switch (toolButtons_->selectedSegmentIndex()) {
-        case 0: setStateEraseNoPopup(); break;
-        case 1: setStateDraw(); break;
-        default: setStateText(); break;
-        }
-    });
+    connect(toolButtons_, &kit::ui::SegmentedControl::valueChanged, this,
+            [this] { tools_->segmentActionTool(toolButtons_->selectedSegmentIndex()); });
 
     navigationItem()->setTitleView(container);
     emailButton_ = kit::ui::BarButtonItem::withImage(Image::named(QStringLiteral("ShareAction.png")),
@@ -292,15 +293,15 @@ void indPadViewCont::buildLandscapeMenu()
     add(Control::textButtonLandscape, makeButton(QStringLiteral("TextButtonLandscape.png"), QStringLiteral("TextButtonLandscapeHighlighted.png"), QRectF(815, 80, 50, 50), [this] { setStateText(); }));
     add(Control::drawButtonLandscape, makeButton(QStringLiteral("DrawButtonLandscapeDisabled.png"), QStringLiteral("DrawButtonLandscapeHighlighted.png"), QRectF(815, 140, 50, 50), [this] { setStateDraw(); }));
     add(Control::eraseButtonLandscape, makeButton(QStringLiteral("EraserButtonLandscapeDisabled.png"), QStringLiteral("EraserButtonLandscapeHighlighted.png"), QRectF(815, 185, 50, 50), [this] { setStateEraseNoPopup(); }));
-    add(Control::colorButtonLandscape, makeButton(QStringLiteral("RainbowLandscape.png"), {}, QRectF(805, 235, 70, 40), none));
-    add(Control::recordButtonLandscape, makeButton(QStringLiteral("MicrophoneBtnLandscape.png"), {}, QRectF(815, 275, 50, 50), none));
+    add(Control::colorButtonLandscape, makeButton(QStringLiteral("RainbowLandscape.png"), {}, QRectF(805, 235, 70, 40), [this] { tools_->colorPickerLandscape(); }));
+    add(Control::recordButtonLandscape, makeButton(QStringLiteral("MicrophoneBtnLandscape.png"), {}, QRectF(815, 275, 50, 50), [this] { audioRecord(); }));
     add(Control::returnButtonLandscape, makeLookButton("returnBtn.png", "returnBtnGray.png", QRectF(900, 15, 120, 30), [this] { toRoot(); }));
     add(Control::mailLandscape, makeButton(QStringLiteral("MailLandscape.png"), {}, QRectF(815, 330, 50, 50), none));
-    add(Control::deleteLandscape, makeButton(QStringLiteral("DeleteLandscape.png"), {}, QRectF(815, 385, 50, 50), none));
-    add(Control::bookmarkButtonLandscape, makeButton(QStringLiteral("bookmarklandscape.png"), {}, QRectF(815, 435, 50, 50), none));
-    add(Control::tasklandscape, makeButton(QStringLiteral("greenchecklarge.png"), {}, QRectF(815, 480, 50, 50), none));
-    add(Control::imageInsertLandscape, makeButton(QStringLiteral("cameralandscape.png"), {}, QRectF(815, 525, 50, 50), none));
-    add(Control::pagebglandscape, makeButton(QStringLiteral("BGButtonLandscape.png"), {}, QRectF(822, 575, 40, 40), none));
+    add(Control::deleteLandscape, makeButton(QStringLiteral("DeleteLandscape.png"), {}, QRectF(815, 385, 50, 50), [this] { clearPage(); }));
+    add(Control::bookmarkButtonLandscape, makeButton(QStringLiteral("bookmarklandscape.png"), {}, QRectF(815, 435, 50, 50), [this] { tools_->bookmarkPopup(); }));
+    add(Control::tasklandscape, makeButton(QStringLiteral("greenchecklarge.png"), {}, QRectF(815, 480, 50, 50), [this] { tools_->showTasks(); }));
+    add(Control::imageInsertLandscape, makeButton(QStringLiteral("cameralandscape.png"), {}, QRectF(815, 525, 50, 50), [this] { photoChoicePopup(); }));
+    add(Control::pagebglandscape, makeButton(QStringLiteral("BGButtonLandscape.png"), {}, QRectF(822, 575, 40, 40), [this] { tools_->editPopup(); }));
     // The image-placing buttons are set up and shown when a photo is being placed.
     for (Control c : {Control::insertImageBtn, Control::cancelImageBtn}) {
         auto* b = add(c, new Button(Button::Type::Custom, QRectF(), view()));
@@ -376,7 +377,6 @@ void indPadViewCont::buildTextLayer()
     kit::ui::addSubview(padView_, pageTextView_);
     // Every change of the text (typing, pasting, clearing) is a change of the page.
     connect(pageTextView_, &QTextEdit::textChanged, this, [this] { persistence_->hasTyped(); });
-    timers_.after(kSearchSelectSeconds, [] {});
 
     imagesView_ = new PassThroughView(QRectF(0, 0, 768, 960));
     kit::ui::addSubview(padView_, imagesView_);
@@ -410,10 +410,7 @@ void indPadViewCont::buildPageControls()
     controls_[Control::rightButton] = rightButton_;
     kit::ui::addSubview(view(), rightButton_);
 
-    auto* undo = makeButton(QStringLiteral("undo.png"), {}, QRectF(822, 40, 30, 30), [this] {
-        if (drawView_)
-            drawView_->drawPixels();
-    });
+    auto* undo = makeButton(QStringLiteral("undo.png"), {}, QRectF(822, 40, 30, 30), [this] { tools_->drawPixels(); });
     undo->setEnabled(false);
     controls_[Control::undoButtonLandscape] = undo;
     kit::ui::addSubview(view(), undo);
@@ -446,6 +443,7 @@ void indPadViewCont::buildPageControls()
     kit::ui::addSubview(padView_, pageLabel_);
     kit::ui::addSubview(padView_, labelStatus_);
 
+    // The text tool is the starting tool (its landscape pictures come with it).
     setStateText();
 
     if (kit::UserDefaults::standard().integerForKey(QStringLiteral("FirstStart")) == 1) {
@@ -584,6 +582,9 @@ void indPadViewCont::leave()
         return;
     left_ = true;
     layout_->zoomOutPadView();
+    if (state_.keyboardBar)
+        hideKeyboard();
+    dismissPopover();
     state_.clean = false;
     if (pageTextView_) {
         pageTextView_->removeAllHighlights();
@@ -640,9 +641,163 @@ void indPadViewCont::closeModal()
     kit::ui::dismissViewController(this, true);
 }
 
-bool indPadViewCont::isPopoverVisible() const { return false; }
-void indPadViewCont::dismissPopover() {}
+bool indPadViewCont::isPopoverVisible() const
+{
+    return popover_ && popover_->isPopoverVisible();
+}
+
+void indPadViewCont::dismissPopover()
+{
+    if (isPopoverVisible())
+        popover_->dismissPopoverAnimated(true);
+}
+
 void indPadViewCont::dismissPopoverIfShown() { dismissPopover(); }
+
+void indPadViewCont::presentPopover(Popover which, const PopoverPlacement& placement)
+{
+    std::unique_ptr<kit::ui::ViewController> content;
+    switch (which) {
+    case Popover::Paper:
+        content = std::make_unique<EditPadViewController>(shared_);
+        break;
+    case Popover::Bookmarks:
+    case Popover::Tasks:
+    case Popover::PenPicker:
+    case Popover::PenPickerLandscape:
+        break; // their screens come with their features
+    }
+    if (!content)
+        return;
+    popover_ = std::make_unique<kit::ui::PopoverController>(std::move(content));
+    popover_->setPopoverContentSize(placement.contentSize);
+    const auto arrows = placement.arrows == PopoverArrow::Left    ? kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Left)
+                        : placement.arrows == PopoverArrow::Right ? kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Right)
+                                                                  : kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Any);
+    popover_->presentPopoverFromRect(placement.anchor, view(), arrows, true);
+}
+
+// ---- tools host ----------------------------------------------------------------------------------
+
+void indPadViewCont::setCanvasTakesTouches(bool takes)
+{
+    if (drawView_)
+        drawView_->setUserInteractionEnabled(takes);
+}
+
+void indPadViewCont::canvasCheckUndo()
+{
+    if (drawView_)
+        drawView_->checkUndo();
+}
+
+void indPadViewCont::canvasUpdateColor() { updateColor(); }
+
+void indPadViewCont::canvasEraser()
+{
+    syncInkState();
+    if (drawView_)
+        drawView_->eraser();
+}
+
+void indPadViewCont::canvasDrawPixels()
+{
+    if (drawView_)
+        drawView_->drawPixels();
+}
+
+void indPadViewCont::setTextEditable(bool editable)
+{
+    if (!pageTextView_)
+        return;
+    if (editable)
+        pageTextView_->enableEdit();
+    else
+        pageTextView_->disableEdit();
+}
+
+void indPadViewCont::hideKeyboard()
+{
+    if (pageTextView_ && pageTextView_->hasFocus())
+        pageTextView_->clearFocus();
+}
+
+void indPadViewCont::setPageScrollEnabled(bool enabled)
+{
+    if (padScroll_)
+        padScroll_->setScrollEnabled(enabled);
+}
+
+void indPadViewCont::setCurrentState(int mode)
+{
+    shared_.currentState = mode;
+    syncInkState();
+}
+
+bool indPadViewCont::iPenConnected() const { return shared_.iPenConnected != 0; }
+void indPadViewCont::iPenConnectedHandler() {}
+
+void indPadViewCont::logSignificantEvent()
+{
+    if (services_.logSignificantEvent)
+        services_.logSignificantEvent();
+}
+
+void indPadViewCont::logUsageEvent(const QString& name)
+{
+    if (services_.logUsageEvent)
+        services_.logUsageEvent(name);
+}
+
+void indPadViewCont::presentFirstDrawTip()
+{
+    if (!services_.makeFirstDrawTip || !navigationController())
+        return;
+    if (auto screen = services_.makeFirstDrawTip())
+        kit::ui::presentViewController(navigationController(), std::move(screen),
+                                       {kit::ui::ModalPresentationStyle::FormSheet, kit::ui::ModalTransitionStyle::CoverVertical},
+                                       true);
+}
+
+void indPadViewCont::showFirstTaskTip()
+{
+    auto* alert = new CustomAlertView(QStringLiteral("FirstTaskTitle"), QStringLiteral("FirstTask"), QStringLiteral("OK"), {});
+    alert->show();
+}
+
+void indPadViewCont::selectToolSegment(int segment)
+{
+    if (toolButtons_)
+        toolButtons_->setSelectedSegmentIndex(segment);
+}
+
+int indPadViewCont::selectedToolSegment() const
+{
+    return toolButtons_ ? toolButtons_->selectedSegmentIndex() : kit::ui::SegmentedControl::kNoSegment;
+}
+
+void indPadViewCont::setLandscapeToolPictures(const LandscapeToolPictures& pictures)
+{
+    const std::pair<Control, QString> buttons[] = {{Control::textButtonLandscape, pictures.text},
+                                                   {Control::drawButtonLandscape, pictures.draw},
+                                                   {Control::eraseButtonLandscape, pictures.erase}};
+    for (const auto& [c, name] : buttons)
+        if (auto* button = qobject_cast<Button*>(control(c)))
+            button->setBackgroundImage(picture(name));
+}
+
+void indPadViewCont::setUndoEnabled(bool enabled)
+{
+    if (navButtons_)
+        navButtons_->setEnabled(enabled, kUndoSegment);
+    if (auto* undo = control(Control::undoButtonLandscape))
+        undo->setEnabled(enabled);
+}
+
+// The photo, audio and page-clearing features fill these.
+void indPadViewCont::photoChoicePopup() {}
+void indPadViewCont::audioRecord() {}
+void indPadViewCont::clearPage() {}
 
 // ---- tool modes --------------------------------------------------------------------------------
 
@@ -657,42 +812,9 @@ void indPadViewCont::syncInkState()
     inkState_.drawImageNew = shared_.drawImageNew;
 }
 
-void indPadViewCont::setStateText()
-{
-    padState_ = 1;
-    shared_.currentState = 1;
-    syncInkState();
-    if (drawView_)
-        drawView_->setUserInteractionEnabled(false);
-    if (pageTextView_)
-        pageTextView_->enableEdit();
-}
-
-void indPadViewCont::setStateDraw()
-{
-    padState_ = 2;
-    shared_.currentState = 2;
-    syncInkState();
-    if (pageTextView_)
-        pageTextView_->disableEdit();
-    if (drawView_) {
-        drawView_->setUserInteractionEnabled(true);
-        drawView_->updateColor();
-    }
-}
-
-void indPadViewCont::setStateEraseNoPopup()
-{
-    padState_ = 3;
-    shared_.currentState = 3;
-    syncInkState();
-    if (pageTextView_)
-        pageTextView_->disableEdit();
-    if (drawView_) {
-        drawView_->setUserInteractionEnabled(true);
-        drawView_->eraser();
-    }
-}
+void indPadViewCont::setStateText() { tools_->setStateText(); }
+void indPadViewCont::setStateDraw() { tools_->setStateDraw(); }
+void indPadViewCont::setStateEraseNoPopup() { tools_->setStateEraseNoPopup(); }
 
 void indPadViewCont::updateColor()
 {

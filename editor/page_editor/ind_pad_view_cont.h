@@ -11,8 +11,8 @@
 // page synchronously, before the library empties `currentPadTitle`.
 //
 // This class is the coordinator: each feature's rules live in a collaborator it owns and calls
-// (PagePersistence: the saves; PageTurner: turns and jumps; EditorLayout: every frame by
-// orientation and tool side; LockCover: the lock cover) and the widgets stay thin. The
+// (PagePersistence: the saves; PageTurner: turns and jumps; ToolModes: the tool modes, bars and
+// popovers; EditorLayout: every frame by orientation and tool side; LockCover: the lock cover) and the widgets stay thin. The
 // collaborators reach the screen through the host interfaces it implements.
 //
 // Threading: main thread only. Every delayed call and observer is tied to the editor and goes
@@ -24,6 +24,7 @@
 #include "editor/persistence/open_page.h"
 #include "editor/persistence/page_persistence.h"
 #include "editor/persistence/page_sources.h"
+#include "editor/tools/tool_modes.h"
 #include "editor/turning/page_turner.h"
 
 #include "ink/draw_view/ink_state.h"
@@ -41,7 +42,6 @@
 
 struct SharedEditingState;
 class PageTextViewSub;
-class AKSegmentedControl;
 
 namespace kit::store {
 class Store;
@@ -51,6 +51,7 @@ class BarButtonItem;
 class Button;
 class ImageView;
 class Label;
+class PopoverController;
 class ScrollView;
 class View;
 } // namespace kit::ui
@@ -60,15 +61,18 @@ class DrawView;
 
 namespace editor {
 
+class AKSegmentedControlSub;
 class PassThroughView;
 
 // What the editor uses of the application: the shared editing state, the notebook store, the
-// usage-event log and the first-use welcome screen.
+// usage and significant-event logs and the first-use screens.
 struct PageEditorServices {
     SharedEditingState& shared;
     kit::store::Store& store;
     std::function<void(const QString& event)> logUsageEvent;
     std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstStartScreen;
+    std::function<void()> logSignificantEvent = {};
+    std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstDrawTip = {};
 
     // The running application's (its delegate and the library's first-use screen).
     static PageEditorServices fromApplication();
@@ -76,6 +80,7 @@ struct PageEditorServices {
 
 class indPadViewCont : public kit::ui::ViewController,
                        public TurningHost,
+                       public ToolsHost,
                        public LayoutHost,
                        public LayoutSurface,
                        private PageCanvas,
@@ -85,7 +90,6 @@ class indPadViewCont : public kit::ui::ViewController,
 public:
     static constexpr double kAutosaveSeconds = 60.0;
     static constexpr double kDeleteOldDirSeconds = 3.0;
-    static constexpr double kSearchSelectSeconds = 0.5;
     static constexpr double kToRootSeconds = 0.1;
 
     explicit indPadViewCont(PageEditorServices services, QObject* parent = nullptr);
@@ -118,10 +122,11 @@ public:
     // ---- for the other features and tests ------------------------------------------------------
     PagePersistence& persistence() { return *persistence_; }
     PageTurner& turner() { return *turner_; }
+    ToolModes& tools() { return *tools_; }
     EditorLayout& layout() { return *layout_; }
     OpenPage& openPage() { return open_; }
     const OpenPage& openPage() const { return open_; }
-    int padState() const override { return padState_; }
+    int padState() const override { return tools_->padState(); }
     ink::DrawView* drawView() const { return drawView_; }
     PageTextViewSub* pageTextView() const { return pageTextView_; }
     kit::ui::View* padView() const { return padView_; }
@@ -203,7 +208,32 @@ private:
     int currentState() const override;
     int bookmarkTurnTarget() const override;
 
-    // LayoutHost and LayoutSurface.
+    // ToolsHost.
+    void setCanvasTakesTouches(bool takes) override;
+    void canvasCheckUndo() override;
+    void canvasUpdateColor() override;
+    void canvasEraser() override;
+    void canvasDrawPixels() override;
+    void setTextEditable(bool editable) override;
+    void hideKeyboard() override;
+    void setPageScrollEnabled(bool enabled) override;
+    void setCurrentState(int mode) override;
+    bool iPenConnected() const override;
+    void iPenConnectedHandler() override;
+    void logSignificantEvent() override;
+    void logUsageEvent(const QString& name) override;
+    void presentFirstDrawTip() override;
+    void showFirstTaskTip() override;
+    void selectToolSegment(int segment) override;
+    int selectedToolSegment() const override;
+    void setLandscapeToolPictures(const LandscapeToolPictures& pictures) override;
+    void setUndoEnabled(bool enabled) override;
+    void photoChoicePopup() override;
+    void audioRecord() override;
+    void clearPage() override;
+    void presentPopover(Popover popover, const PopoverPlacement& placement) override;
+
+    // LayoutHost and LayoutSurface (isLandscape, checkState and the popover serve ToolsHost too).
     bool isLandscape() const override;
     void setNavigationBarHidden(bool hidden) override;
     void setToolbarHidden(bool hidden) override;
@@ -234,10 +264,10 @@ private:
 
     std::unique_ptr<PagePersistence> persistence_;
     std::unique_ptr<PageTurner> turner_;
+    std::unique_ptr<ToolModes> tools_;
     std::unique_ptr<EditorLayout> layout_;
     std::unique_ptr<LockCover> lockCover_;
 
-    int padState_ = 0;
     std::optional<QString> lastHTML_;
     QString prevStr_;
     double zoomScale_ = 1.0;
@@ -266,8 +296,9 @@ private:
     kit::ui::View* wordCountBox_ = nullptr;
     kit::ui::View* kbHolder_ = nullptr;
     kit::ui::ScrollView* kbView_ = nullptr;
-    AKSegmentedControl* navButtons_ = nullptr;
-    AKSegmentedControl* toolButtons_ = nullptr;
+    AKSegmentedControlSub* navButtons_ = nullptr;
+    AKSegmentedControlSub* toolButtons_ = nullptr;
+    std::unique_ptr<kit::ui::PopoverController> popover_;
     kit::ui::BarButtonItem* emailButton_ = nullptr;
     std::map<Control, QPointer<QWidget>> controls_;
     QPointer<QWidget> pageTransitionCover_;
