@@ -31,6 +31,8 @@
 #include "shell/widgets/custom_alert_view.h"
 
 #include <QFont>
+
+#include <algorithm>
 #include <QSlider>
 
 namespace editor {
@@ -134,7 +136,9 @@ void indPadViewCont::viewDidLoad()
     openNotebookFolder();
 
     // The first page.
-    state_.currentPage = shared_.currentPadPage.value_or(0);
+    // A notebook's last page comes from the store: a number below 1 (a row from an older or
+    // restored store) would make a page no list or PDF ever shows, so it opens on page 1.
+    state_.currentPage = std::max(1, shared_.currentPadPage.value_or(1));
     shared_.drawImageNew = QImage();
     shared_.drawImageNew = loadFirstPage(store_, *persistence_, open_, shared_.currentPadIndex, state_.currentPage);
 

@@ -72,6 +72,17 @@ TEST_F(PageEditor, ANewNotebookOpensOnANewFirstPageWithItsPaper)
     EXPECT_TRUE(fs::is_directory(shared.currentPath.toStdString()));
 }
 
+TEST_F(PageEditor, ANotebookWhoseLastPageIsBelowOneOpensOnPageOne)
+{
+    addPad();
+    addPage(1, {}, QStringLiteral("first"));
+    open(0);
+    EXPECT_EQ(editor->pageLabel()->text(), "Page 1");
+    EXPECT_TRUE(editor->pageTextView()->text().value_or(QString()).contains(QStringLiteral("first")));
+    kit::store::Store reader;
+    EXPECT_FALSE(storedPage(reader, 0));
+}
+
 TEST_F(PageEditor, AStoredPageOpensWithItsInkTextAndNumber)
 {
     addPad();
@@ -254,6 +265,48 @@ TEST_F(PageEditor, AnEditorThatGoesAwayTakesItsDelayedCallsWithIt)
     // A notebook opened next must never see this editor's delayed folder removal or autosave.
     clock.advance(120.0);
     EXPECT_TRUE(fs::exists(old));
+}
+
+TEST_F(PageEditor, TurningForwardMakesTheNextPageAndTurningBackShowsTheInkThatWasLeft)
+{
+    addPad();
+    addPage(1, inkImage(Qt::red), QStringLiteral("one"));
+    open(1);
+    editor->pageTextView()->setHTML(QStringLiteral("one, changed"));
+
+    editor->turner().rightTurn();
+    clock.advance(1.0);
+    EXPECT_EQ(editor->pageLabel()->text(), "Page 2");
+    EXPECT_EQ(shared.currentPadPage, 2);
+    EXPECT_EQ(shared.currentPageBackground, "LinedPaper.png");
+    EXPECT_EQ(inkAt(editor->drawView()->snapshot()).alpha(), 0) << "page 2 has no ink";
+    {
+        kit::store::Store reader;
+        auto left = storedPage(reader, 1);
+        EXPECT_EQ(inkAt(left.image(page::drawdata)), QColor(Qt::red));
+        EXPECT_TRUE(left.text(page::text).contains(QStringLiteral("changed")));
+        EXPECT_TRUE(reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {2})));
+    }
+
+    editor->turner().leftTurn();
+    clock.advance(1.0);
+    EXPECT_EQ(editor->pageLabel()->text(), "Page 1");
+    EXPECT_EQ(inkAt(editor->drawView()->snapshot()), QColor(Qt::red));
+    EXPECT_TRUE(editor->pageTextView()->text().value_or(QString()).contains(QStringLiteral("changed")));
+}
+
+TEST_F(PageEditor, AppliedPaperShowsAtOnceAndIsStoredForThePageShown)
+{
+    addPad();
+    addPage(1);
+    addPage(2);
+    open(2);
+    shared.currentPageBackground = QStringLiteral("Music.png");
+    kit::postNotification(QStringLiteral("saveChanges"));
+    EXPECT_EQ(editor->pageBackground()->image().name(), "Music.png");
+    kit::store::Store reader;
+    EXPECT_EQ(storedPage(reader, 2).text(page::background), "Music.png");
+    EXPECT_EQ(reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {1})).text(page::background), "GraphPaper.png");
 }
 
 TEST_F(PageEditor, TheLockCoverComesOnceAndGoesWithTheRightPassword)
