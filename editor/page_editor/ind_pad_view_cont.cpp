@@ -31,9 +31,9 @@
 #include "shell/widgets/custom_alert_view.h"
 
 #include <QFont>
+#include <QSlider>
 
 #include <algorithm>
-#include <QSlider>
 
 namespace editor {
 
