@@ -1,0 +1,94 @@
+#include "shell/help/help_sheet.h"
+
+#include "shell/help/form_sheet_look.h"
+#include "shell/help/sheet_text_view.h"
+
+#include "kit/foundation/user_defaults.h"
+#include "kit/ui/button.h"
+#include "kit/ui/image_view.h"
+#include "kit/ui/label.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/strings.h"
+
+namespace help {
+
+namespace {
+constexpr int kCaptionFontSize = 16;
+}
+
+HelpSheet::HelpSheet(UrlOpener opener, QObject* parent)
+    : kit::ui::ViewController(parent), opener_(std::move(opener))
+{
+}
+
+void HelpSheet::loadView()
+{
+    sheet_ = new kit::ui::View(kFormSheetBounds);
+    applyFormSheetBackground(sheet_, kit::UserDefaults::standard().integerForKey(QStringLiteral("UIStyle")));
+    setView(sheet_);
+}
+
+void HelpSheet::closeModal()
+{
+    kit::ui::dismissViewController(this, true);
+}
+
+void HelpSheet::open(HelpLink link)
+{
+    openHelpLink(link, kit::UserDefaults::standard(), opener_);
+}
+
+kit::ui::ImageView* HelpSheet::addPicture(const QString& name, const QRectF& frame)
+{
+    auto* picture = new kit::ui::ImageView(kit::ui::Image::named(name));
+    kit::ui::setFrame(picture, frame);
+    kit::ui::addSubview(sheet_, picture);
+    return picture;
+}
+
+SheetTextView* HelpSheet::addTextView(const QRectF& frame, const QString& text, Qt::Alignment alignment)
+{
+    auto* textView = new SheetTextView(frame, text, alignment);
+    kit::ui::addSubview(sheet_, textView);
+    return textView;
+}
+
+kit::ui::Button* HelpSheet::addWideButton(const QRectF& frame, const QString& titleKey, const QString& picture,
+                                          std::function<void()> action)
+{
+    kit::ui::Button* button = makeFormSheetButton(nullptr, frame, kit::localized(titleKey), picture, std::move(action));
+    kit::ui::addSubview(sheet_, button);
+    return button;
+}
+
+kit::ui::Button* HelpSheet::addPictureButton(const QRectF& frame, const QString& picture, bool asImage,
+                                             std::function<void()> action)
+{
+    auto* button = new kit::ui::Button(kit::ui::Button::Type::Custom, frame);
+    if (asImage)
+        button->setImage(kit::ui::Image::named(picture));
+    else
+        button->setBackgroundImage(kit::ui::Image::named(picture));
+    button->setAction(std::move(action));
+    kit::ui::addSubview(sheet_, button);
+    return button;
+}
+
+kit::ui::Label* HelpSheet::addCaption(const QRectF& frame, const QString& text)
+{
+    auto* label = new kit::ui::Label(frame, text);
+    QFont font(QStringLiteral("ArialMT"));
+    font.setPixelSize(kCaptionFontSize);
+    label->setTextFont(font);
+    label->setTextColor(Qt::white);
+    kit::ui::addSubview(sheet_, label);
+    return label;
+}
+
+void HelpSheet::addCloseButton()
+{
+    closeButton_ = makeFormSheetCloseButton(nullptr, [this] { closeModal(); });
+    kit::ui::addSubview(sheet_, closeButton_);
+}
+
+} // namespace help
