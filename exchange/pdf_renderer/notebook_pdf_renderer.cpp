@@ -1,0 +1,198 @@
+#include "exchange/pdf_renderer/notebook_pdf_renderer.h"
+
+#include "exchange/pdf_renderer/page_order.h"
+#include "exchange/pdf_renderer/picture_filters.h"
+#include "exchange/pdf_renderer/print_markup.h"
+#include "kit/foundation/log.h"
+#include "kit/graphics/pdf_writer.h"
+#include "kit/text/page_layout.h"
+#include "kit/text/page_look.h"
+#include "kit/text/text_environment.h"
+#include "shell/store/identifiers.h"
+#include "shell/store/model.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace exchange {
+
+namespace store = shell::store;
+using kit::store::Object;
+using kit::store::Predicate;
+
+namespace {
+
+const QRectF kWholePage(0, 0, NotebookPDFRenderer::kPageWidth, NotebookPDFRenderer::kPageHeight);
+
+int wholePart(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return int(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
+}
+
+void drawStretched(QPainter& painter, const QRectF& target, const QImage& image)
+{
+    if (image.isNull() || target.isEmpty())
+        return;
+    painter.drawImage(target, image, QRectF(image.rect()));
+}
+
+} // namespace
+
+PageSelection PageSelection::wholeNotebook()
+{
+    return {};
+}
+
+PageSelection PageSelection::range(double start, double end)
+{
+    PageSelection selection;
+    selection.range_ = std::pair(wholePart(start), wholePart(end));
+    return selection;
+}
+
+Predicate PageSelection::predicate(const QString& padId) const
+{
+    if (!range_)
+        return Predicate("(pagePadID == %@)", {padId});
+    return Predicate("(pagePadID == %@) AND (pageNO >= %i) AND (pageNO <= %i)",
+                     {padId, range_->first, range_->second});
+}
+
+NotebookPDFRenderer::NotebookPDFRenderer(kit::store::Context& context, std::function<bool()> rightToLeft)
+    : context_(context),
+      rightToLeft_(rightToLeft ? std::move(rightToLeft) : std::function<bool()>(kit::text::firstInputLanguageIsRightToLeft))
+{
+}
+
+double NotebookPDFRenderer::scaledFrameValue(double value)
+{
+    // Single precision in and out, the product in double precision: 10.2 is 10.19999981 as a
+    // float, which gives 8.07 and so 9.
+    const float scaled = float(double(float(value)) * kScale);
+    return std::ceil(double(scaled));
+}
+
+RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelection& selection,
+                                         const QString& fileName) const
+{
+    RenderResult result;
+    const auto path = store::documentsChild(fileName);
+    if (!path) {
+        result.status = RenderResult::Status::BadFileName;
+        kit::log(QStringLiteral("PDF: refused file name %1").arg(fileName));
+        return result;
+    }
+    result.path = *path;
+
+    std::vector<Object> pages = context_.fetch(store::entity::Page, selection.predicate(padId));
+    if (!context_.lastStatus().ok()) {
+        result.status = RenderResult::Status::StoreFailed;
+        return result;
+    }
+    std::erase_if(pages, [](const Object& page) { return page.integer(store::page::pageNO) <= 0; });
+    sortByPageNumber(pages);
+    if (pages.empty()) {
+        result.status = RenderResult::Status::NoPages;
+        return result;
+    }
+
+    kit::PdfWriter::Status status = kit::PdfWriter::Status::Ok;
+    auto writer = kit::PdfWriter::create(*path, kWholePage.size(), &status);
+    if (writer) {
+        for (Object& page : pages) {
+            drawPage(writer->beginPage(), page, padId);
+            // Let go of the page's decoded pictures before the next page loads its own.
+            page = Object();
+        }
+        status = writer->commit();
+    }
+    if (status != kit::PdfWriter::Status::Ok) {
+        result.status = RenderResult::Status::CannotWrite;
+        kit::log(QStringLiteral("PDF: could not write %1").arg(QString::fromStdString(path->string())));
+        return result;
+    }
+    result.status = RenderResult::Status::Written;
+    result.pageCount = int(pages.size());
+    return result;
+}
+
+void NotebookPDFRenderer::drawPage(QPainter& painter, const Object& page, const QString& padId) const
+{
+    painter.fillRect(kWholePage, Qt::white);
+
+    if (page.hasValue(store::page::text))
+        drawText(painter, page.text(store::page::text));
+
+    drawPlacedImages(painter, padId, page.integer(store::page::pageNO));
+
+    const QImage pdfPicture = page.image(store::page::pdfdata);
+    if (!pdfPicture.isNull())
+        drawStretched(painter, kWholePage, replaceColor(Qt::white, pdfPicture, 10.0f));
+
+    drawStretched(painter, kWholePage, page.image(store::page::drawdata));
+}
+
+void NotebookPDFRenderer::drawText(QPainter& painter, const QString& pageHtml) const
+{
+    // A fresh layout for every page, with the direction as it is now.
+    const kit::text::PageLayout layout(kit::text::readPageLook(printHead(rightToLeft_())), printPageHtml(pageHtml));
+    const QRectF printable = QRectF(kTextLeft, kTextTop, kTextWidth, kTextHeight).intersected(kWholePage);
+    painter.save();
+    painter.setClipRect(printable);
+    painter.translate(kTextLeft, kTextTop);
+    painter.scale(kScale, kScale);
+    layout.draw(painter, QRectF(0, 0, printable.width() / kScale, printable.height() / kScale));
+    painter.restore();
+}
+
+void NotebookPDFRenderer::drawPlacedImages(QPainter& painter, const QString& padId, qint64 pageNumber) const
+{
+    const std::vector<Object> images = context_.fetch(
+        store::entity::Image, Predicate("(imagePadID == %@) AND (imagePageNO == %i)", {padId, pageNumber}));
+    for (const Object& row : images) {
+        const QRectF frame(scaledFrameValue(row.real(store::image::xPos)), scaledFrameValue(row.real(store::image::yPos)),
+                           scaledFrameValue(row.real(store::image::width)),
+                           scaledFrameValue(row.real(store::image::height)));
+        // A frame from a damaged store (not a number, endless) is not drawn.
+        if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
+            || !std::isfinite(frame.height()))
+            continue;
+        drawStretched(painter, frame, row.image(store::image::image));
+    }
+}
+
+QString notebookPdfFileName(const QString& title)
+{
+    return QString(title).replace(u'/', u'-') + QStringLiteral(".pdf");
+}
+
+QString accountBackupPdfFileName(const QString& user, const QString& padId)
+{
+    QString id = padId;
+    id.replace(u'/', u'-').replace(u':', u'-');
+    return QStringLiteral("%1-%2.pdf").arg(user, id);
+}
+
+RenderResult renderPageRange(kit::store::Context& context, const QString& padId, const QString& title,
+                             double start, double end)
+{
+    return NotebookPDFRenderer(context).render(padId, PageSelection::range(start, end), notebookPdfFileName(title));
+}
+
+RenderResult renderNotebook(kit::store::Context& context, const QString& padId, const QString& title)
+{
+    return NotebookPDFRenderer(context).render(padId, PageSelection::wholeNotebook(), notebookPdfFileName(title));
+}
+
+RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId)
+{
+    return NotebookPDFRenderer(context).render(padId, PageSelection::wholeNotebook(),
+                                               accountBackupPdfFileName(user, padId));
+}
+
+} // namespace exchange

@@ -1,0 +1,126 @@
+#pragma once
+// The notebook PDF: the one document the application writes. Every PDF that leaves the application
+// is one (the share panel's page range, the automatic Dropbox sync of whole notebooks, the account
+// backup of every notebook); they differ only in the pages they take and the file name.
+//
+// One PDF page for each notebook page, in ascending page order (comparePageNumbers), each
+// 608 x 760 points: the 768 x 960 point page shown at 0.7916 of its size, paper left out. A page
+// numbered 0 or below never becomes a PDF page. Each page is drawn bottom to top:
+//
+//   1. white over the whole page;
+//   2. the typed text, when the page has a `text` (an empty one counts; a missing one draws
+//      nothing): the page HTML as printed (print_markup.h) laid out at the print template's width
+//      and drawn at the page scale from (53, 46), cut at the printable rectangle (53, 46, 547,
+//      753) and the page's edge, so text beyond the first printed page is not in the document;
+//   3. the placed images (`Image` rows of the page, in fetch order), each stretched over its frame
+//      with every value (read as a single-precision number) x 0.7916, rounded up to a whole point;
+//   4. the imported PDF page picture (`pdfdata`) over the whole page, its near-white (red, green
+//      and blue each 250 to 255) made transparent first so the text and images below show through
+//      the picture's paper;
+//   5. the page ink image (`drawdata`) over the whole page.
+// A layer whose value is missing (no text, no picture, an image row without a picture) is left out.
+// Pictures keep their stored resolution; the PDF scales them.
+//
+// The file is Documents/<file name>, replaced as a whole when the document is complete; nothing is
+// kept between calls. Pages are drawn and written out one at a time and each page's pictures are
+// let go once it is drawn, so a long notebook needs no more memory than its largest page.
+//
+// Threading: main thread (the store's main context); rendering is synchronous.
+
+#include "kit/store/predicate.h"
+#include "kit/store/store.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace exchange {
+
+// Which of a notebook's pages to take (pages numbered 0 or below are always left out).
+class PageSelection {
+public:
+    static PageSelection wholeNotebook();
+    // The share panel's range: each slider value truncated to a whole number, both ends included
+    // (2.9 to 4.2 takes pages 2 to 4).
+    static PageSelection range(double start, double end);
+
+    // The fetch of the selected Page rows of the notebook padId.
+    kit::store::Predicate predicate(const QString& padId) const;
+
+private:
+    std::optional<std::pair<int, int>> range_;
+};
+
+struct RenderResult {
+    enum class Status {
+        Written,     // the file at path holds the document
+        NoPages,     // the selection has no page numbered 1 or above: no file written
+        BadFileName, // the name is not one plain file name (empty, ".", a "/", control characters)
+        StoreFailed, // the pages could not be read
+        CannotWrite, // the file could not be written (folder missing or read-only, disk full)
+    };
+    Status status = Status::NoPages;
+    // Documents/<file name>, also when nothing was written (empty for BadFileName). An existing
+    // file there is left as it was unless the status is Written.
+    std::filesystem::path path;
+    // PDF pages in the written document.
+    int pageCount = 0;
+
+    bool written() const { return status == Status::Written; }
+};
+
+class NotebookPDFRenderer {
+public:
+    // Page geometry of the document.
+    static constexpr double kPageWidth = 608;
+    static constexpr double kPageHeight = 760;
+    static constexpr double kScale = 0.7916;
+    static constexpr double kTextLeft = 53;
+    static constexpr double kTextTop = 46;
+    static constexpr double kTextWidth = 547;
+    static constexpr double kTextHeight = 753;
+
+    // Reads pages and placed images from context. rightToLeft tells, when asked (once for every
+    // page), whether the first input language is written right to left; by default the machine's.
+    explicit NotebookPDFRenderer(kit::store::Context& context, std::function<bool()> rightToLeft = {});
+
+    // Renders the selected pages of the notebook padId into Documents/fileName.
+    RenderResult render(const QString& padId, const PageSelection& pages, const QString& fileName) const;
+
+    // A placed image's frame value on the PDF page: value as a single-precision number, x 0.7916,
+    // rounded up to a whole point (10.2 gives 9, 100 gives 80).
+    static double scaledFrameValue(double value);
+
+private:
+    void drawPage(QPainter& painter, const kit::store::Object& page, const QString& padId) const;
+    void drawText(QPainter& painter, const QString& pageHtml) const;
+    void drawPlacedImages(QPainter& painter, const QString& padId, qint64 pageNumber) const;
+
+    kit::store::Context& context_;
+    std::function<bool()> rightToLeft_;
+};
+
+// File names of the three callers.
+// "%@.pdf" of a notebook title with every "/" replaced by "-" (a/b gives a-b.pdf). The page-range
+// export passes the notebook's title; the automatic sync passes one already so replaced.
+QString notebookPdfFileName(const QString& title);
+// "%@-%@.pdf" of the account user name and the notebook's `PadID` with every "/" and ":" of the
+// `PadID` replaced by "-".
+QString accountBackupPdfFileName(const QString& user, const QString& padId);
+
+// The three callers, each in one call.
+// The share panel's export: pages start to end (slider values, truncated) of the open notebook,
+// into notebookPdfFileName(title). The editor then shows its current page again from the store.
+RenderResult renderPageRange(kit::store::Context& context, const QString& padId, const QString& title,
+                             double start, double end);
+// The automatic sync (`makePDF:title:`): every page of the notebook into notebookPdfFileName(title).
+RenderResult renderNotebook(kit::store::Context& context, const QString& padId, const QString& title);
+// The account backup: every page of the notebook into accountBackupPdfFileName(user, padId). A
+// notebook without pages gets no file (NoPages).
+RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId);
+
+} // namespace exchange

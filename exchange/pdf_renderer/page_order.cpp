@@ -1,0 +1,23 @@
+#include "exchange/pdf_renderer/page_order.h"
+
+#include "shell/store/model.h"
+
+#include <algorithm>
+
+namespace exchange {
+
+int comparePageNumbers(const kit::store::Object& a, const kit::store::Object& b, void*)
+{
+    const auto x = a.integer(shell::store::page::pageNO);
+    const auto y = b.integer(shell::store::page::pageNO);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+void sortByPageNumber(std::vector<kit::store::Object>& pages)
+{
+    std::stable_sort(pages.begin(), pages.end(), [](const kit::store::Object& a, const kit::store::Object& b) {
+        return comparePageNumbers(a, b) < 0;
+    });
+}
+
+} // namespace exchange
