@@ -84,7 +84,8 @@ RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelecti
     const auto path = store::documentsChild(fileName);
     if (!path) {
         result.status = RenderResult::Status::BadFileName;
-        kit::log(QStringLiteral("PDF: refused file name %1").arg(fileName));
+        // Names may hold the account's user name, which stays out of the log.
+        kit::log(QStringLiteral("PDF: refused a file name that is not one plain name"));
         return result;
     }
     result.path = *path;
@@ -113,7 +114,7 @@ RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelecti
     }
     if (status != kit::PdfWriter::Status::Ok) {
         result.status = RenderResult::Status::CannotWrite;
-        kit::log(QStringLiteral("PDF: could not write %1").arg(QString::fromStdString(path->string())));
+        kit::log(QStringLiteral("PDF: could not write the document into the Documents folder"));
         return result;
     }
     result.status = RenderResult::Status::Written;

@@ -13,7 +13,8 @@
 //      and drawn at the page scale from (53, 46), cut at the printable rectangle (53, 46, 547,
 //      753) and the page's edge, so text beyond the first printed page is not in the document;
 //   3. the placed images (`Image` rows of the page, in fetch order), each stretched over its frame
-//      with every value (read as a single-precision number) x 0.7916, rounded up to a whole point;
+//      with every value (read as a single-precision number) x 0.7916, rounded up to a whole point
+//      (a frame with no area, or with a value that is not a finite number, draws nothing);
 //   4. the imported PDF page picture (`pdfdata`) over the whole page, its near-white (red, green
 //      and blue each 250 to 255) made transparent first so the text and images below show through
 //      the picture's paper;
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QPainter;
 
