@@ -44,7 +44,7 @@ TEST(HtmlLineBreaks, LineFeedsAndRunsOfFiveSpaces)
 }
 
 // The three passes over a real store file, with the settings in the same temporary home.
-class PassWork : public test_support::LaunchedLibrary {
+class MaintenancePassTest : public test_support::LaunchedLibrary {
 protected:
     // Runs a pass to its end, one row a step; answers how many rows it changed.
     int runPass(MaintenancePass pass)
@@ -84,7 +84,7 @@ QImage halfInk()
     return ink;
 }
 
-TEST_F(PassWork, ThumbnailsFromTheInkOfEveryPageThatHasInk)
+TEST_F(MaintenancePassTest, ThumbnailsFromTheInkOfEveryPageThatHasInk)
 {
     QImage oldThumb(10, 10, QImage::Format_RGBA8888_Premultiplied);
     oldThumb.fill(Qt::blue);
@@ -107,7 +107,7 @@ TEST_F(PassWork, ThumbnailsFromTheInkOfEveryPageThatHasInk)
     EXPECT_FALSE(pageRow("B", 1).hasValue(page::thumbdrawdata));
 }
 
-TEST_F(PassWork, LineBreaksInEveryPageText)
+TEST_F(MaintenancePassTest, LineBreaksInEveryPageText)
 {
     addPage("A", 1, "one\ntwo");
     addPage("A", 2, "ten          spaces");
@@ -126,7 +126,7 @@ TEST_F(PassWork, LineBreaksInEveryPageText)
     EXPECT_FALSE(pageRow("B", 2).hasValue(page::text)); // a page without text keeps none
 }
 
-TEST_F(PassWork, DefaultTitleForMissingAndEmptyTitlesOnly)
+TEST_F(MaintenancePassTest, DefaultTitleForMissingAndEmptyTitlesOnly)
 {
     addNotebook("empty", "");
     addNotebook("space", " ");
@@ -146,7 +146,7 @@ TEST_F(PassWork, DefaultTitleForMissingAndEmptyTitlesOnly)
 
 // The flag is on disk before any row changes, and every step is in the file before the next one:
 // a process that ends half-way keeps the rows done and does not run the pass again.
-TEST_F(PassWork, FlagFirstThenEveryStepSaved)
+TEST_F(MaintenancePassTest, FlagFirstThenEveryStepSaved)
 {
     for (int n = 1; n <= 3; ++n)
         addPage("A", n, "a\nb");
@@ -167,7 +167,7 @@ TEST_F(PassWork, FlagFirstThenEveryStepSaved)
     EXPECT_EQ(store().count(entity::Page, kit::store::Predicate("(text CONTAINS %@)", {"<br>"})), 2);
 }
 
-TEST_F(PassWork, APageDeletedMeanwhileIsNotBroughtBack)
+TEST_F(MaintenancePassTest, APageDeletedMeanwhileIsNotBroughtBack)
 {
     addPage("A", 1, "a\nb");
     Object gone = addPage("A", 2, "c\nd");
@@ -200,13 +200,13 @@ struct ScreenLog : maintenance::MaintenanceScreen {
     }
 };
 
-class Runner : public test_support::LaunchedLibrary {
+class MaintenanceRunnerTest : public test_support::LaunchedLibrary {
 protected:
     std::string log() const { return screen.calls.join('|').toStdString(); }
     ScreenLog screen;
 };
 
-TEST_F(Runner, PassesRunOneAfterAnotherBehindTheOverlay)
+TEST_F(MaintenanceRunnerTest, PassesRunOneAfterAnotherBehindTheOverlay)
 {
     addPage("A", 1, "a\nb");
     addNotebook("A", "");
@@ -236,7 +236,7 @@ TEST_F(Runner, PassesRunOneAfterAnotherBehindTheOverlay)
     EXPECT_EQ(store().fetchFirst(entity::Page).text(page::text), "a<br>b");
 }
 
-TEST_F(Runner, OverlayStaysWhileAPassStartedLaterIsStillDue)
+TEST_F(MaintenanceRunnerTest, OverlayStaysWhileAPassStartedLaterIsStillDue)
 {
     addNotebook("A", "");
     MaintenanceRunner runner(screen, store(), kit::UserDefaults::standard());
@@ -249,7 +249,7 @@ TEST_F(Runner, OverlayStaysWhileAPassStartedLaterIsStillDue)
     EXPECT_EQ(screen.calls.count("remove"), 1);
 }
 
-TEST_F(Runner, NothingRunsAfterTheRunnerHasGone)
+TEST_F(MaintenanceRunnerTest, NothingRunsAfterTheRunnerHasGone)
 {
     addNotebook("A", "");
     {
@@ -263,7 +263,7 @@ TEST_F(Runner, NothingRunsAfterTheRunnerHasGone)
 
 // ---- through the library ----
 
-class LibraryPasses : public test_support::LaunchedLibrary {
+class LibraryMaintenanceTest : public test_support::LaunchedLibrary {
 protected:
     void SetUp() override
     {
@@ -272,7 +272,7 @@ protected:
     }
 };
 
-TEST_F(LibraryPasses, TheLibraryLoadRunsEveryDuePassOnceAndAgainAfterARestore)
+TEST_F(LibraryMaintenanceTest, TheLibraryLoadRunsEveryDuePassOnceAndAgainAfterARestore)
 {
     addNotebook("A", "");
     Object inked = addPage("A", 1, "a\nb");

@@ -1,0 +1,84 @@
+#include "shell/search/library_search.h"
+
+#include "kit/foundation/notification_center.h"
+#include "kit/ui/bar_button_item.h"
+#include "kit/ui/popover.h"
+#include "shell/app_delegate/tessaron_app_delegate.h"
+#include "shell/library/library_hooks.h"
+#include "shell/library/root_view_controller.h"
+#include "shell/search/search_table_view.h"
+#include "shell/search/search_view_controller.h"
+
+namespace search {
+
+namespace {
+
+const char kName[] = "librarySearch";
+const char kSearchButton[] = "searchicon.png";
+
+// The search popover of one library screen; made with the first search and gone with the screen.
+class LibrarySearch : public QObject {
+public:
+    explicit LibrarySearch(RootViewController& root) : QObject(&root), root_(root)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        observers_.on(QString::fromLatin1(kSearchResultSelected), [this] {
+            if (popover_ && popover_->isPopoverVisible())
+                popover_->dismissPopoverAnimated(true);
+        });
+    }
+
+    static LibrarySearch& of(RootViewController& root)
+    {
+        auto* existing = dynamic_cast<LibrarySearch*>(
+            root.findChild<QObject*>(QString::fromLatin1(kName), Qt::FindDirectChildrenOnly));
+        return existing ? *existing : *new LibrarySearch(root);
+    }
+
+    // The toolbar's search button.
+    void search()
+    {
+        if (root_.popoverController() && root_.popoverController()->isPopoverVisible()) {
+            root_.dismissPopover();
+            return;
+        }
+        if (popover_ && popover_->isPopoverVisible()) {
+            popover_->dismissPopoverAnimated(true);
+            abandon();
+            return;
+        }
+        kit::ui::BarButtonItem* button = searchButton();
+        if (!button)
+            return;
+        TessaronAppDelegate& app = appDelegate();
+        popover_ = std::make_unique<kit::ui::PopoverController>(std::make_unique<SearchViewController>(app, app.store()));
+        connect(popover_.get(), &kit::ui::PopoverController::didDismiss, this, [this] { abandon(); });
+        popover_->setPopoverContentSize(kSearchPopoverSize);
+        popover_->presentPopoverFromBarButtonItem(button, kit::ui::PopoverArrowDirection::Any, true);
+    }
+
+private:
+    kit::ui::BarButtonItem* searchButton() const
+    {
+        for (kit::ui::BarButtonItem* item : root_.toolbarItems())
+            if (item && item->objectName() == QLatin1String(kSearchButton))
+                return item;
+        return nullptr;
+    }
+
+    // Closed without a hit: no page is to show the search text.
+    static void abandon() { appDelegate().searchString.clear(); }
+
+    RootViewController& root_;
+    std::unique_ptr<kit::ui::PopoverController> popover_;
+    kit::Observers observers_;
+};
+
+} // namespace
+
+} // namespace search
+
+void installSearch()
+{
+    library::hooks().search = [](RootViewController& root) { search::LibrarySearch::of(root).search(); };
+}
