@@ -1,6 +1,5 @@
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
 
-#include "exchange/pdf_renderer/page_order.h"
 #include "exchange/pdf_renderer/picture_filters.h"
 #include "exchange/pdf_renderer/print_markup.h"
 #include "kit/foundation/log.h"
@@ -10,6 +9,7 @@
 #include "kit/text/text_environment.h"
 #include "shell/store/identifiers.h"
 #include "shell/store/model.h"
+#include "shell/store/page_order.h"
 
 #include <QPainter>
 
@@ -96,7 +96,7 @@ RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelecti
         return result;
     }
     std::erase_if(pages, [](const Object& page) { return page.integer(store::page::pageNO) <= 0; });
-    sortByPageNumber(pages);
+    store::sortByPageNumber(pages);
     if (pages.empty()) {
         result.status = RenderResult::Status::NoPages;
         return result;

@@ -1,10 +1,10 @@
 // The renderer's small parts: page order, the near-white filter, the print markup and file names.
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
-#include "exchange/pdf_renderer/page_order.h"
 #include "exchange/pdf_renderer/picture_filters.h"
 #include "exchange/pdf_renderer/print_markup.h"
 #include "kit/text/page_look.h"
 #include "shell/store/model.h"
+#include "shell/store/page_order.h"
 #include "tests/shell_store/shell_store_fixture.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +22,11 @@ TEST_F(NotebookPdfPageOrder, ComparesAndSortsByNumberKeepingTiesInOrder)
         page.setText(shell::store::page::background, QString::number(pages.size()));
         pages.push_back(page);
     }
-    EXPECT_EQ(exchange::comparePageNumbers(pages[0], pages[1]), 1);
-    EXPECT_EQ(exchange::comparePageNumbers(pages[1], pages[0]), -1);
-    EXPECT_EQ(exchange::comparePageNumbers(pages[1], pages[3]), 0);
+    EXPECT_EQ(shell::store::comparePageNumbers(pages[0], pages[1]), 1);
+    EXPECT_EQ(shell::store::comparePageNumbers(pages[1], pages[0]), -1);
+    EXPECT_EQ(shell::store::comparePageNumbers(pages[1], pages[3]), 0);
 
-    exchange::sortByPageNumber(pages);
+    shell::store::sortByPageNumber(pages);
     QStringList order;
     for (const auto& page : pages)
         order << QStringLiteral("%1/%2").arg(page.integer(shell::store::page::pageNO)).arg(page.text(shell::store::page::background));

@@ -1,15 +1,15 @@
-#include "exchange/pdf_renderer/page_order.h"
+#include "shell/store/page_order.h"
 
 #include "shell/store/model.h"
 
 #include <algorithm>
 
-namespace exchange {
+namespace shell::store {
 
 int comparePageNumbers(const kit::store::Object& a, const kit::store::Object& b, void*)
 {
-    const auto x = a.integer(shell::store::page::pageNO);
-    const auto y = b.integer(shell::store::page::pageNO);
+    const auto x = a.integer(page::pageNO);
+    const auto y = b.integer(page::pageNO);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
@@ -20,4 +20,4 @@ void sortByPageNumber(std::vector<kit::store::Object>& pages)
     });
 }
 
-} // namespace exchange
+} // namespace shell::store

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace exchange {
+namespace shell::store {
 
 // -1 when a's `pageNO` is smaller than b's, 1 when it is larger, 0 when they are equal. The
 // context is ignored; it is there for sorts that pass one through.
@@ -15,4 +15,4 @@ int comparePageNumbers(const kit::store::Object& a, const kit::store::Object& b,
 // Sorts Page rows with comparePageNumbers; rows with equal numbers keep the order they came in.
 void sortByPageNumber(std::vector<kit::store::Object>& pages);
 
-} // namespace exchange
+} // namespace shell::store
