@@ -3,7 +3,7 @@
 // store and shows the window. An exception that escapes the main loop is logged ("CRASH: ...",
 // "Stack Trace: ...") and ends the process.
 
-#include "editor/page_editor/ind_pad_view_cont.h"
+#include "app/features.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/paths.h"
 #include "kit/ui/application.h"
@@ -11,7 +11,6 @@
 #include "kit/ui/single_instance.h"
 #include "kit/ui/window.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
-#include "shell/library/root_view_controller.h"
 
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -85,10 +84,8 @@ int main(int argc, char** argv)
     quitOnTerminationSignals(&qtApp);
 
     return kit::ui::runGuarded([&] {
-        AppEnvironment env = AppEnvironment::standard();
-        env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
-        editor::installPageEditor();
-        TessaronAppDelegate delegate(std::move(env));
+        app::installFeatures();
+        TessaronAppDelegate delegate(app::standardEnvironment());
         kit::ui::Application application(delegate);
         QObject::connect(&instance, &kit::ui::SingleInstance::messageReceived, &application, [&](const QByteArray& message) {
             if (auto* window = delegate.window()) {
