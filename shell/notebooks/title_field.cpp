@@ -28,7 +28,9 @@ TextEdit inferTextEdit(const QString& before, int selectionStart, int selectionL
     return {prefix, int(before.size()) - prefix - suffix, after.mid(prefix, after.size() - prefix - suffix)};
 }
 
-TitleField::TitleField(QWidget* parent) : QLineEdit(parent)
+TitleField::TitleField(QWidget* parent) : TitleField(&titleEditAllowed, parent) {}
+
+TitleField::TitleField(EditRule rule, QWidget* parent) : QLineEdit(parent), rule_(rule)
 {
     setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid #8a8a8a;"
                                  " border-radius: 6px; padding: 0 6px; }"));
@@ -68,7 +70,7 @@ void TitleField::focusInEvent(QFocusEvent* event)
 void TitleField::textWasEdited(const QString& text)
 {
     const TextEdit edit = inferTextEdit(before_, selectionStart_, selectionLength_, text);
-    if (titleEditAllowed(before_, edit.start, edit.length, edit.replacement)) {
+    if (rule_(before_, edit.start, edit.length, edit.replacement)) {
         remember();
         return;
     }

@@ -23,7 +23,13 @@ TextEdit inferTextEdit(const QString& before, int selectionStart, int selectionL
 class TitleField : public QLineEdit {
     Q_OBJECT
 public:
+    // Whether an edit of text (the range [start, start + length) replaced by replacement) is taken.
+    using EditRule = bool (*)(const QString& text, int start, int length, const QString& replacement);
+
+    // A field that applies the title rule.
     explicit TitleField(QWidget* parent = nullptr);
+    // A field of the same look that applies rule instead.
+    TitleField(EditRule rule, QWidget* parent);
 
     // When on, the text is emptied each time the field takes the focus for editing.
     void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
@@ -36,6 +42,7 @@ private:
     void textWasEdited(const QString& text);
     void remember();
 
+    EditRule rule_;
     QString before_;
     int selectionStart_ = 0;
     int selectionLength_ = 0;

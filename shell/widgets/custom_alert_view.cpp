@@ -31,6 +31,13 @@ CustomAlertView::CustomAlertView(const QString& titleKey, const QString& message
 {
 }
 
+CustomAlertView::CustomAlertView(const QString& titleKey, const MessageText& message, const QString& cancelButtonKey,
+                                 const QStringList& otherButtonKeys, Handler onButton)
+    : AlertView(textFor(titleKey), message.text, cancelButtonKey.isEmpty() ? QString() : buttonText(cancelButtonKey),
+                buttonTexts(otherButtonKeys), std::move(onButton))
+{
+}
+
 QString CustomAlertView::buttonText(const QString& key)
 {
     return key == QLatin1String("OK") ? key : kit::localized(key);

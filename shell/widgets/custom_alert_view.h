@@ -18,6 +18,12 @@ class CustomAlertView : public kit::ui::AlertView {
 public:
     CustomAlertView(const QString& titleKey, const QString& messageKey, const QString& cancelButtonKey,
                     const QStringList& otherButtonKeys, Handler onButton = {});
+    // A message that is shown as it stands (the user's own words), not looked up as a key.
+    struct MessageText {
+        QString text;
+    };
+    CustomAlertView(const QString& titleKey, const MessageText& message, const QString& cancelButtonKey,
+                    const QStringList& otherButtonKeys, Handler onButton = {});
 
     std::optional<int> style() const { return style_; }
     void setStyle(std::optional<int> style);
