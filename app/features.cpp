@@ -4,6 +4,8 @@
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/help/install_help.h"
 #include "shell/library/root_view_controller.h"
+#include "shell/maintenance/library_maintenance.h"
+#include "shell/search/library_search.h"
 
 namespace app {
 
@@ -18,6 +20,8 @@ void installFeatures()
 {
     editor::installPageEditor();
     installHelp();
+    installMaintenance();
+    installSearch();
 }
 
 } // namespace app
