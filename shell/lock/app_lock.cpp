@@ -1,0 +1,125 @@
+#include "shell/lock/app_lock.h"
+
+#include "kit/foundation/clock.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/ui/animation.h"
+#include "kit/ui/image_view.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/navigation_controller.h"
+#include "shell/library/library_hooks.h"
+#include "shell/library/root_view_controller.h"
+#include "shell/lock/lock_rules.h"
+#include "shell/lock/locked.h"
+#include "shell/lock/password_settings.h"
+
+#include <QPointer>
+
+namespace lock {
+
+namespace {
+
+// Tries to present the lock screen this many times before giving up on a screen that will not go.
+constexpr int kMaxAttempts = 10;
+
+// Ties the lock's delayed calls to the library screen: they go when it goes.
+class LockSchedule : public QObject {
+public:
+    explicit LockSchedule(QObject* parent) : QObject(parent) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("lockSchedule"); }
+    kit::Timers timers;
+};
+
+kit::Timers& timersOf(RootViewController& root)
+{
+    auto* schedule = dynamic_cast<LockSchedule*>(root.findChild<QObject*>(LockSchedule::name(), Qt::FindDirectChildrenOnly));
+    if (!schedule)
+        schedule = new LockSchedule(&root);
+    return schedule->timers;
+}
+
+// The screen that presents the library's sheets, as the library itself does.
+kit::ui::ViewController* hostOf(RootViewController& root)
+{
+    if (auto* nav = root.navigationController())
+        return nav;
+    return &root;
+}
+
+void presentLockScreen(RootViewController& root, int attempt)
+{
+    kit::ui::ViewController* host = hostOf(root);
+    kit::ui::ViewController* shown = kit::ui::presentedViewController(host);
+    if (qobject_cast<Locked*>(shown))
+        return;
+    if (shown) {
+        // Something came up after the dismissal (or is still sliding out): it goes, the lock comes.
+        if (attempt >= kMaxAttempts)
+            return;
+        kit::ui::dismissViewController(host, false);
+        QPointer<RootViewController> guard(&root);
+        timersOf(root).after(kRetryDelay, [guard, attempt] {
+            if (guard)
+                presentLockScreen(*guard, attempt + 1);
+        });
+        return;
+    }
+    kit::ui::presentViewController(
+        host, std::make_unique<Locked>(),
+        {kit::ui::ModalPresentationStyle::FormSheet, kit::ui::ModalTransitionStyle::CoverVertical}, true);
+}
+
+} // namespace
+
+void showLock(RootViewController& root)
+{
+    if (!isLocked(kit::UserDefaults::standard()))
+        return;
+    if (root.lockbg())
+        return;
+    auto* cover = new kit::ui::ImageView(kit::ui::Image::named(QStringLiteral("lockbg.png")));
+    cover->setObjectName(QStringLiteral("lockbg"));
+    cover->setFrame(QRectF(0, 0, 1024, 1024));
+    // Nothing of the library is reached through the cover while the lock screen is on its way.
+    cover->setUserInteractionEnabled(true);
+    kit::ui::addSubview(root.view(), cover);
+    root.setLockbg(cover);
+    askForPassword(root);
+}
+
+void askForPassword(RootViewController& root)
+{
+    if (!isLocked(kit::UserDefaults::standard()))
+        return;
+    kit::ui::ViewController* host = hostOf(root);
+    if (kit::ui::presentedViewController(host))
+        kit::ui::dismissViewController(host, false);
+    QPointer<RootViewController> guard(&root);
+    timersOf(root).after(kPresentDelay, [guard] {
+        if (guard)
+            presentLockScreen(*guard, 0);
+    });
+}
+
+void lockOff(RootViewController& root)
+{
+    QPointer<QWidget> cover = root.lockbg();
+    if (!cover)
+        return;
+    root.setLockbg(nullptr);
+    kit::ui::animate(kCoverFade, [cover] { kit::ui::setAlpha(cover, 0); });
+    timersOf(root).after(kCoverRemoval, [cover] {
+        if (cover)
+            kit::ui::removeFromSuperview(cover);
+    });
+}
+
+} // namespace lock
+
+void installLock()
+{
+    auto& hooks = library::hooks();
+    hooks.showLock = lock::showLock;
+    hooks.askForPassword = lock::askForPassword;
+    hooks.lockOff = lock::lockOff;
+    hooks.makePasswordSettings = [] { return std::make_unique<lock::PasswordSettings>(); };
+}

@@ -1,0 +1,110 @@
+#include "shell/lock/switch_control.h"
+
+#include "kit/ui/animation.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace lock {
+
+namespace {
+
+constexpr double kInset = 2;
+
+// The knob: a white disc with a soft shadow.
+class Knob : public kit::ui::View {
+public:
+    using View::View;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 60));
+        p.drawEllipse(disc.translated(0, 1));
+        p.setBrush(Qt::white);
+        p.setPen(QPen(QColor(170, 170, 170), 0.5));
+        p.drawEllipse(disc);
+    }
+};
+
+} // namespace
+
+Switch::Switch(const QRectF& frame, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setFocusPolicy(Qt::TabFocus);
+    kit::ui::setFrame(this, QRectF(frame.topLeft(), kSize));
+    knob_ = new Knob(knobFrame(false), this);
+    knob_->setUserInteractionEnabled(false);
+    knob_->show();
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (action_)
+            action_();
+    });
+}
+
+QRectF Switch::knobFrame(bool on)
+{
+    const double d = kSize.height() - 2 * kInset;
+    return QRectF(on ? kSize.width() - kInset - d : kInset, kInset, d, d);
+}
+
+void Switch::setOn(bool on, bool animated)
+{
+    animateNext_ = animated;
+    setChecked(on);
+    animateNext_ = false;
+}
+
+void Switch::setOnTintColor(const QColor& tint)
+{
+    onTint_ = tint;
+    update();
+}
+
+void Switch::checkStateSet()
+{
+    placeKnob(animateNext_);
+    update();
+}
+
+void Switch::nextCheckState()
+{
+    setOn(!isChecked(), true);
+}
+
+bool Switch::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
+
+void Switch::placeKnob(bool animated)
+{
+    if (!knob_)
+        return;
+    const QRectF target = knobFrame(isChecked());
+    if (animated)
+        kit::ui::animate(kSlideSeconds, [this, target] { kit::ui::setFrame(knob_, target); });
+    else
+        kit::ui::setFrame(knob_, target);
+}
+
+void Switch::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.5);
+    const QRectF track = QRectF(QPointF(0, 0), kSize).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = track.height() / 2;
+    p.setPen(QPen(isChecked() ? onTint_.darker(120) : QColor(190, 190, 190), 1));
+    p.setBrush(isChecked() ? onTint_ : QColor(238, 238, 238));
+    p.drawRoundedRect(track, radius, radius);
+}
+
+} // namespace lock

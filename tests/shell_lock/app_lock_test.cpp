@@ -1,0 +1,261 @@
+#include "lock_fixture.h"
+
+#include "fake_http_server.h"
+
+#include "kit/ui/animation.h"
+#include "kit/ui/button.h"
+#include "kit/ui/image_view.h"
+#include "kit/ui/view.h"
+#include "shell/lock/locked.h"
+#include "shell/lock/password_settings.h"
+
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTcpServer>
+
+namespace {
+
+class AppLock : public LockFixture {
+protected:
+    lock::Locked* lockScreen() const { return qobject_cast<lock::Locked*>(presented()); }
+
+    // Launches locked and waits until the lock screen is up.
+    lock::Locked* launchLocked()
+    {
+        launch();
+        clock.advance(0.1 + lock::kPresentDelay + kit::ui::kModalTransitionDuration);
+        return lockScreen();
+    }
+
+    void typeAndCheck(lock::Locked* screen, const QString& text)
+    {
+        screen->password()->clear();
+        QTest::keyClicks(screen->password(), text);
+        click(screen->checkButton());
+    }
+
+    // Runs the event loop until an alert shows (the recovery request answers through the network).
+    static void waitForAlert()
+    {
+        while (kit::ui::AlertView::visibleAlerts().empty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
+TEST_F(AppLock, LockedLibraryIsCoveredAtLoadAndAsksForThePasswordLater)
+{
+    lockWith("abcd");
+    launch();
+    clock.advance(0.1);
+    ASSERT_NE(library->lockbg(), nullptr);
+    EXPECT_EQ(library->lockbg()->image().name(), "lockbg.png");
+    EXPECT_EQ(kit::ui::frame(library->lockbg()), QRectF(0, 0, 1024, 1024));
+    EXPECT_EQ(library->lockbg()->parentWidget(), library->view());
+    EXPECT_EQ(presented(), nullptr);
+    clock.advance(lock::kPresentDelay - 0.01);
+    EXPECT_EQ(presented(), nullptr);
+    clock.advance(0.01);
+    lock::Locked* screen = lockScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(posted, QStringList{"showLockBG"});
+    EXPECT_EQ(kit::ui::frame(screen->view()).size(), QSizeF(540, 620));
+    EXPECT_EQ(screen->password()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(kit::ui::frame(screen->password()), QRectF(175, 300, 200, 30));
+    EXPECT_EQ(kit::ui::frame(screen->checkButton()), QRectF(175, 360, 200, 40));
+    EXPECT_EQ(kit::ui::frame(screen->forgotButton()), QRectF(175, 420, 200, 40));
+}
+
+TEST_F(AppLock, RightPasswordOpensTheLockAndTheNextBackgroundLocksAgain)
+{
+    lockWith("abcd");
+    lock::Locked* screen = launchLocked();
+    ASSERT_NE(screen, nullptr);
+    QPointer<QWidget> cover = library->lockbg();
+    typeAndCheck(screen, "abcd");
+    EXPECT_TRUE(posted.contains("lockOff"));
+    EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(library->lockbg(), nullptr); // uncovered at once: a new lock covers again
+    ASSERT_FALSE(cover.isNull());
+    EXPECT_EQ(kit::ui::alpha(cover), 0.0); // fading out
+    clock.advance(lock::kCoverRemoval);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(cover.isNull());
+    EXPECT_EQ(presented(), nullptr);
+
+    posted.clear();
+    kit::postNotification(QStringLiteral("didEnterBackground"));
+    kit::postNotification(QStringLiteral("didBecomeActive"));
+    EXPECT_NE(library->lockbg(), nullptr);
+    clock.advance(lock::kPresentDelay + 1);
+    ASSERT_NE(lockScreen(), nullptr);
+    EXPECT_EQ(posted, QStringList{"showLockBG"}); // one lock screen
+}
+
+TEST_F(AppLock, WrongPasswordShowsTheErrorAndTheScreenStays)
+{
+    lockWith("abcd");
+    lock::Locked* screen = launchLocked();
+    ASSERT_NE(screen, nullptr);
+    for (const char* wrong : {"ABCD", "abc", "abcde", " abcd", ""}) {
+        SCOPED_TRACE(wrong);
+        typeAndCheck(screen, wrong);
+        expectAlert("WrongPasswordTitle", "WrongPassword", "OK", 1);
+        EXPECT_EQ(screen->password()->text(), wrong);
+    }
+    clock.advance(1);
+    EXPECT_EQ(lockScreen(), screen);
+    EXPECT_FALSE(posted.contains("lockOff"));
+    EXPECT_NE(library->lockbg(), nullptr);
+}
+
+TEST_F(AppLock, PasswordLeftInTheSettingsOpensTheLockAndMovesIntoTheStore)
+{
+    defaults().setInteger("Locked", 1);
+    defaults().setString("LockedPassword", "legacy");
+    lock::Locked* screen = launchLocked();
+    ASSERT_NE(screen, nullptr);
+    typeAndCheck(screen, "legacy");
+    EXPECT_TRUE(posted.contains("lockOff"));
+    EXPECT_EQ(secrets.value("LockedPassword"), "legacy");
+    EXPECT_FALSE(defaults().contains("LockedPassword"));
+}
+
+TEST_F(AppLock, UnreachableStoreKeepsTheLock)
+{
+    lockWith("abcd");
+    lock::Locked* screen = launchLocked();
+    ASSERT_NE(screen, nullptr);
+    secrets.setAvailable(false);
+    typeAndCheck(screen, "abcd");
+    expectAlert("PasswordStoreUnavailableTitle", "PasswordStoreUnreadable", "OK", 1);
+    EXPECT_FALSE(posted.contains("lockOff"));
+    EXPECT_EQ(lockScreen(), screen);
+    EXPECT_EQ(defaults().integerForKey("Locked"), 1);
+}
+
+// A lock whose password has gone from the store could never be opened: it is turned off.
+TEST_F(AppLock, LockWithoutAPasswordIsTurnedOff)
+{
+    defaults().setInteger("Locked", 1);
+    lock::Locked* screen = launchLocked();
+    ASSERT_NE(screen, nullptr);
+    typeAndCheck(screen, "anything");
+    expectAlert("LockPasswordMissingTitle", "LockPasswordMissing", "OK", 1);
+    EXPECT_TRUE(posted.contains("lockOff"));
+    EXPECT_EQ(defaults().integerForKey("Locked"), 0);
+}
+
+// The check reads the store, which may answer later: a second click meanwhile does nothing, and an
+// answer for a screen that has gone is dropped.
+TEST_F(AppLock, CheckWaitsForTheStore)
+{
+    lockWith("abcd");
+    lock::Locked* screen = launchLocked();
+    ASSERT_NE(screen, nullptr);
+    secrets.setAnswersLater(true);
+    typeAndCheck(screen, "wrong");
+    click(screen->checkButton());
+    EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
+    clock.runPosted();
+    expectAlert("WrongPasswordTitle", "WrongPassword", "OK", 1);
+
+    typeAndCheck(screen, "abcd");
+    QPointer<lock::Locked> gone(screen);
+    nav.reset(); // the library and its lock screen go before the store answers
+    ASSERT_TRUE(gone.isNull());
+    clock.runPosted();
+    EXPECT_FALSE(posted.contains("lockOff"));
+}
+
+// Several calls in a row, a screen presented meanwhile, and the lock screen still ends up shown,
+// once.
+TEST_F(AppLock, AnyOtherScreenGivesWayToTheLockScreen)
+{
+    lockWith("abcd");
+    launch();
+    clock.advance(0.1);
+    library->showPassword(); // the preferences, while the lock screen is on its way
+    ASSERT_NE(qobject_cast<lock::PasswordSettings*>(presented()), nullptr);
+    kit::postNotification(QStringLiteral("didBecomeActive"));
+    clock.advance(0.1);
+    library->showPassword(); // and once more, after the dismissal
+    ASSERT_NE(qobject_cast<lock::PasswordSettings*>(presented()), nullptr);
+    clock.advance(lock::kPresentDelay + 2);
+    ASSERT_NE(lockScreen(), nullptr);
+    EXPECT_EQ(posted.count("showLockBG"), 1);
+
+    // With the lock screen up, another wake-up replaces it by a fresh one, again just one.
+    lock::Locked* first = lockScreen();
+    kit::postNotification(QStringLiteral("didBecomeActive"));
+    clock.advance(lock::kPresentDelay + 1);
+    ASSERT_NE(lockScreen(), nullptr);
+    EXPECT_NE(lockScreen(), first);
+    EXPECT_EQ(posted.count("showLockBG"), 2);
+}
+
+TEST_F(AppLock, UnlockedLibraryIsLeftAlone)
+{
+    secrets.write("LockedPassword", "abcd", {});
+    launch();
+    clock.advance(1);
+    library->showPassword();
+    kit::postNotification(QStringLiteral("didEnterBackground"));
+    kit::postNotification(QStringLiteral("didBecomeActive"));
+    clock.advance(2);
+    EXPECT_EQ(library->lockbg(), nullptr);
+    EXPECT_NE(qobject_cast<lock::PasswordSettings*>(presented()), nullptr);
+    EXPECT_TRUE(posted.isEmpty());
+}
+
+class Recovery : public AppLock {
+protected:
+    FakeHttpServer server;
+};
+
+// Any response, whatever its status, means the password was sent.
+TEST_F(Recovery, ForgottenPasswordIsSentToTheRecoveryAddress)
+{
+    for (int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        server.status = status;
+        lockWith("ab&cd", "me+1@example.com");
+        defaults().setString("ServiceWebAddress", server.address("/service/"));
+        lock::Locked* screen = launchLocked();
+        ASSERT_NE(screen, nullptr);
+        const qsizetype before = server.targets.size();
+        click(screen->forgotButton());
+        waitForAlert();
+        expectAlert("ForgotPassword", "PasswordSent", "OK", 2);
+        ASSERT_EQ(server.targets.size(), before + 1);
+        const QString target = server.targets.last();
+        EXPECT_TRUE(target.startsWith("/service/sendrecovery.php?")) << target.toStdString();
+        EXPECT_EQ(FakeHttpServer::queryValue(target, "email"), "me+1@example.com");
+        EXPECT_EQ(FakeHttpServer::queryValue(target, "password"), "ab&cd");
+        EXPECT_EQ(lockScreen(), screen);
+        nav.reset();
+    }
+}
+
+TEST_F(Recovery, NoConnectionShowsTheNoInternetAlert)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString deadAddress = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    // No address, an address the password may not travel to in clear, and nobody answering.
+    for (const QString& address : {QString(), QStringLiteral("http://service.example.com"), deadAddress}) {
+        SCOPED_TRACE(address.toStdString());
+        lockWith("abcd");
+        defaults().setString("ServiceWebAddress", address);
+        lock::Locked* screen = launchLocked();
+        ASSERT_NE(screen, nullptr);
+        click(screen->forgotButton());
+        waitForAlert();
+        expectAlert("NoInternetTitle", "NoInternet", "Close", 1);
+        EXPECT_EQ(lockScreen(), screen);
+        nav.reset();
+    }
+    EXPECT_TRUE(server.targets.isEmpty());
+}
+
+} // namespace

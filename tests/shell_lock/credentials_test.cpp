@@ -1,0 +1,148 @@
+#include "kit/foundation/credentials.h"
+
+#include "kit/foundation/clock.h"
+#include "kit/foundation/user_defaults.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using kit::CredentialStatus;
+
+struct Answer {
+    CredentialStatus status;
+    QString value;
+};
+
+class Credentials : public ::testing::Test {
+protected:
+    void SetUp() override { kit::setClock(&clock); }
+    void TearDown() override { kit::setClock(nullptr); }
+
+    std::optional<Answer> read(kit::CredentialStore& from, const QString& key)
+    {
+        std::optional<Answer> answer;
+        kit::readCredential(from, defaults, key, [&](CredentialStatus s, const QString& v) { answer = Answer{s, v}; });
+        clock.runPosted();
+        return answer;
+    }
+
+    QTemporaryDir dir;
+    kit::UserDefaults defaults{std::filesystem::path(dir.path().toStdString()) / "settings.ini"};
+    kit::VirtualClock clock;
+    kit::MemoryCredentialStore store;
+};
+
+// A secret left in the settings by an older version moves into the store on its first read, and
+// leaves the settings only once the store has it.
+TEST_F(Credentials, SettingsCopyMovesIntoTheStoreOnlyWhenTheStoreTakesIt)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> inStore;
+        std::optional<QString> inSettings;
+        bool available;
+        CredentialStatus status;
+        QString answer;
+        std::optional<QString> storeAfter;
+        std::optional<QString> settingsAfter;
+    };
+    const Case cases[] = {
+        {"store wins, stale copy removed", "new", "old", true, CredentialStatus::Ok, "new", "new", std::nullopt},
+        {"copy moved", std::nullopt, "old", true, CredentialStatus::Ok, "old", "old", std::nullopt},
+        {"nothing anywhere", std::nullopt, std::nullopt, true, CredentialStatus::NotFound, "", std::nullopt,
+         std::nullopt},
+        {"store unreachable: copy used and kept", std::nullopt, "old", false, CredentialStatus::Ok, "old",
+         std::nullopt, "old"},
+        {"store unreachable, no copy", std::nullopt, std::nullopt, false, CredentialStatus::Unavailable, "",
+         std::nullopt, std::nullopt},
+        {"empty copy is no value", std::nullopt, "", true, CredentialStatus::NotFound, "", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::MemoryCredentialStore fresh;
+        fresh.setAnswersLater(true);
+        if (c.inStore)
+            fresh.write("LockedPassword", *c.inStore, {});
+        clock.runPosted();
+        defaults.remove("LockedPassword");
+        if (c.inSettings)
+            defaults.setString("LockedPassword", *c.inSettings);
+        fresh.setAvailable(c.available);
+
+        const auto answer = read(fresh, "LockedPassword");
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->status, c.status);
+        EXPECT_EQ(answer->value, c.answer);
+        fresh.setAvailable(true);
+        EXPECT_EQ(fresh.contains("LockedPassword"), c.storeAfter.has_value());
+        if (c.storeAfter) {
+            EXPECT_EQ(fresh.value("LockedPassword"), *c.storeAfter);
+        }
+        EXPECT_EQ(defaults.contains("LockedPassword"), c.settingsAfter.has_value());
+        if (c.settingsAfter) {
+            EXPECT_EQ(defaults.stringForKey("LockedPassword"), *c.settingsAfter);
+        }
+    }
+}
+
+TEST_F(Credentials, WritingRemovesTheSettingsCopyOnlyOnSuccess)
+{
+    defaults.setString("RecoveryEmail", "old@example.com");
+    store.setAvailable(false);
+    std::optional<CredentialStatus> status;
+    kit::writeCredential(store, defaults, "RecoveryEmail", "new@example.com", [&](CredentialStatus s) { status = s; });
+    EXPECT_EQ(status, CredentialStatus::Unavailable);
+    EXPECT_EQ(defaults.stringForKey("RecoveryEmail"), "old@example.com");
+
+    store.setAvailable(true);
+    kit::writeCredential(store, defaults, "RecoveryEmail", "new@example.com", [&](CredentialStatus s) { status = s; });
+    EXPECT_EQ(status, CredentialStatus::Ok);
+    EXPECT_FALSE(defaults.contains("RecoveryEmail"));
+    EXPECT_EQ(store.value("RecoveryEmail"), "new@example.com");
+}
+
+// Without a secret service the desktop store refuses, and writes nothing anywhere else.
+TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
+{
+    QTemporaryDir home;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/inkwright-test-bus");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    int argc = 1;
+    char name[] = "credentials_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    kit::KeychainCredentialStore keychain(QStringLiteral("InkwrightTest"));
+    std::optional<CredentialStatus> wrote;
+    std::optional<CredentialStatus> read;
+    QEventLoop loop;
+    keychain.write("LockedPassword", "secret", [&](CredentialStatus s) {
+        wrote = s;
+        keychain.read("LockedPassword", [&](CredentialStatus s2, const QString&) {
+            read = s2;
+            loop.quit();
+        });
+    });
+    loop.exec();
+    EXPECT_EQ(wrote, CredentialStatus::Unavailable);
+    EXPECT_EQ(read, CredentialStatus::Unavailable);
+    // No plain-text fall-back: no file below the home folder holds the secret.
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("secret")) << file.fileName().toStdString();
+    }
+}
+
+} // namespace
