@@ -91,8 +91,10 @@ QDateTime dueInstant(const LocalNotification& notification, const QTimeZone& sys
 
 LocalNotificationScheduler& LocalNotificationScheduler::shared()
 {
-    static LocalNotificationScheduler scheduler(kit::paths::applicationSupport() / "LocalNotifications.json");
-    return scheduler;
+    // Never destroyed: every change is on disk at once, and a pending wait must not outlive the
+    // clock at exit.
+    static auto* scheduler = new LocalNotificationScheduler(kit::paths::applicationSupport() / "LocalNotifications.json");
+    return *scheduler;
 }
 
 LocalNotificationScheduler::LocalNotificationScheduler(std::filesystem::path file, WallClock now)
