@@ -139,8 +139,10 @@ void PasswordSettings::fillFromStore()
             return;
         // What the user typed meanwhile stays.
         auto fill = [](QLineEdit* field, const QString& value) {
-            if (!field->isModified())
-                field->setText(value);
+            if (field->isModified())
+                return;
+            field->setText(value);
+            field->setCursorPosition(0);
         };
         if (startedOn && stored.password.ok()) {
             fill(self->password_, stored.password.value);

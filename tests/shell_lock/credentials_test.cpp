@@ -4,14 +4,22 @@
 #include "kit/foundation/user_defaults.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -143,6 +151,78 @@ TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().contains("secret")) << file.fileName().toStdString();
     }
+}
+
+// The real thing: a private session bus with a keyring daemon of its own, in a temporary home.
+TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
+{
+    const QString busProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (busProgram.isEmpty() || keyringProgram.isEmpty())
+        GTEST_SKIP() << "needs dbus-daemon and gnome-keyring-daemon";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath("run"));
+    QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home.path().toUtf8());
+    for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(variable, (home.path() + (std::string_view(variable) == "XDG_RUNTIME_DIR" ? "/run" : "/xdg")).toUtf8());
+    int argc = 1;
+    char name[] = "credentials_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    QProcess bus;
+    bus.start(busProgram, {"--session", "--nofork", "--print-address=1",
+                           "--address=unix:path=" + home.path() + "/run/bus"});
+    ASSERT_TRUE(bus.waitForReadyRead());
+    const QByteArray address = bus.readLine().trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+    QDBusConnection connection = QDBusConnection::connectToBus(QString::fromUtf8(address), "keyringWatch");
+    ASSERT_TRUE(connection.isConnected());
+    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    QDBusServiceWatcher watcher(secrets, connection, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop registered;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &registered, &QEventLoop::quit);
+    QProcess keyring;
+    keyring.start(keyringProgram, {"--foreground", "--unlock", "--components=secrets"});
+    ASSERT_TRUE(keyring.waitForStarted());
+    keyring.write("keyring password");
+    keyring.closeWriteChannel();
+    if (!connection.interface()->isServiceRegistered(secrets))
+        registered.exec();
+
+    kit::KeychainCredentialStore keychain(QStringLiteral("InkwrightTest"));
+    QEventLoop loop;
+    std::vector<Answer> answers;
+    auto record = [&](CredentialStatus status, const QString& value = {}) {
+        answers.push_back({status, value});
+        loop.quit();
+    };
+    keychain.write("LockedPassword", "s3cret", [&](CredentialStatus s) { record(s); });
+    loop.exec();
+    keychain.read("LockedPassword", record);
+    loop.exec();
+    keychain.remove("LockedPassword", [&](CredentialStatus s) { record(s); });
+    loop.exec();
+    keychain.read("LockedPassword", record);
+    loop.exec();
+    keychain.remove("LockedPassword", [&](CredentialStatus s) { record(s); });
+    loop.exec();
+
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[0].status, CredentialStatus::Ok);
+    EXPECT_EQ(answers[1].status, CredentialStatus::Ok);
+    EXPECT_EQ(answers[1].value, "s3cret");
+    EXPECT_EQ(answers[2].status, CredentialStatus::Ok);
+    EXPECT_EQ(answers[3].status, CredentialStatus::NotFound);
+    EXPECT_EQ(answers[4].status, CredentialStatus::Ok); // nothing left to remove
+
+    keyring.terminate();
+    keyring.waitForFinished();
+    bus.terminate();
+    bus.waitForFinished();
 }
 
 } // namespace
