@@ -4,6 +4,7 @@
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/help/install_help.h"
 #include "shell/library/root_view_controller.h"
+#include "shell/lock/app_lock.h"
 #include "shell/maintenance/library_maintenance.h"
 #include "shell/search/library_search.h"
 
@@ -22,6 +23,7 @@ void installFeatures()
     installHelp();
     installMaintenance();
     installSearch();
+    installLock();
 }
 
 } // namespace app
