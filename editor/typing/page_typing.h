@@ -11,6 +11,11 @@
 // shared text-style fields, unless the pen and font picker is changing them, and ends the session
 // once the text has lost the focus (`didEndEditing`).
 //
+// Only typing is a change: a session that begins with no poll running or about to run starts from
+// the text as it is then, and a poll that finds another page shown by a turn (`lastHTML` forgotten)
+// takes that page as it is. So opening, turning to, clearing or restyling a page never counts as
+// typing on it, and a failed reading of the page is no change either.
+//
 // The other way round, "updateColor" (`updateColor`) applies the shared text style to the text at
 // the caret or over the selection. The keyboard's events place the accessory key row and fade the
 // word-count box; `searchSelect` highlights the search text the page was opened for.

@@ -226,6 +226,20 @@ TEST_F(Typing, ASessionReactsOnlyToWhatIsTypedInIt)
     EXPECT_EQ(text.page, "1. a\n");
 }
 
+TEST_F(Typing, TouchesWithinASessionKeepItsChanges)
+{
+    typing->didBeginEditing();
+    clock.advance(0.5);
+    text.type("ab");
+    typing->didBeginEditing(); // a click before the poll has started
+    clock.advance(0.8);
+    EXPECT_THAT(editor.pageTexts, ElementsAre("ab"));
+    text.type("c");
+    typing->didBeginEditing(); // a click while the poll runs
+    poll();
+    EXPECT_THAT(editor.pageTexts, ElementsAre("ab", "abc"));
+}
+
 TEST_F(Typing, APageShownByATurnIsNoChange)
 {
     text.page = "old page";
