@@ -2,17 +2,28 @@
 
 #include "kit/ui/view.h"
 
+#include <QApplication>
+#include <QGesture>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QNativeGestureEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QScroller>
+#include <QTabletEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kit::ui {
 
 namespace {
 constexpr int kIndicatorThickness = 7;
+constexpr double kWheelZoomStep = 1.1;     // scale factor for one notch of the wheel
+constexpr double kZoomFrameSeconds = 1.0 / 60;
 
 // A thin bar over the content's edge that mirrors (and drives) one of the scroll area's own bars.
 QScrollBar* makeIndicator(Qt::Orientation orientation, QScrollBar* source, QWidget* parent)
@@ -29,7 +40,195 @@ QScrollBar* makeIndicator(Qt::Orientation orientation, QScrollBar* source, QWidg
     bar->hide();
     return bar;
 }
+
+// Where a view stands in its parent, also while the stage holds it as a window of its own (whose
+// pos() would count a window frame).
+QPoint origin(const QWidget* view)
+{
+    return view->geometry().topLeft();
+}
+
+// The widget under point (in root's coordinates) that takes this kind of input first, and the
+// parents after it, up to root.
+std::vector<QWidget*> receiversAt(QWidget* root, QPointF point)
+{
+    std::vector<QWidget*> chain;
+    QWidget* w = root->childAt(point.toPoint());
+    for (; w && w != root; w = w->parentWidget())
+        chain.push_back(w);
+    chain.push_back(root);
+    return chain;
+}
 } // namespace
+
+// Shows the zoomed view scaled: the view sits in a scene of its own, this graphics view shows the
+// view's rectangle of that scene at the zoom scale, and the scroll view places the stage where the
+// zoomed view stands in the content. Mouse and keyboard input reach the view's children through the
+// scene; pen and touch input are handed to them here, at their own coordinates, because the scene
+// would give them only as mouse input. The scene's proxy deletes a view it still holds when the
+// stage goes, as the content view would have.
+class ZoomStage : public QGraphicsView {
+public:
+    explicit ZoomStage(QWidget* parent) : QGraphicsView(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTransformationAnchor(QGraphicsView::NoAnchor);
+        setResizeAnchor(QGraphicsView::NoAnchor);
+        setRenderHint(QPainter::SmoothPixmapTransform);
+        setBackgroundBrush(Qt::NoBrush);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+        setScene(new QGraphicsScene(this));
+        proxy_ = new QGraphicsProxyWidget();
+        scene()->addItem(proxy_);
+    }
+
+    QWidget* held() const { return proxy_->widget(); }
+
+    void hold(QWidget* view)
+    {
+        const QRect frame = view->geometry();
+        view->hide();
+        view->setParent(nullptr);
+        proxy_->setWidget(view);
+        view->setGeometry(frame);
+        view->show();
+        proxy_->show();
+    }
+
+    // Gives the view back, hidden and without a parent.
+    QWidget* release()
+    {
+        QWidget* view = proxy_->widget();
+        if (!view)
+            return nullptr;
+        view->hide();
+        proxy_->setWidget(nullptr);
+        return view;
+    }
+
+    // Shows the held view's rectangle at scale.
+    void frameHeld(double scale)
+    {
+        QWidget* view = held();
+        if (!view)
+            return;
+        setSceneRect(QRectF(view->geometry()));
+        setTransform(QTransform::fromScale(scale, scale));
+    }
+
+protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+            if (handTablet(static_cast<QTabletEvent*>(event)))
+                return true;
+            break;
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            if (handTouch(static_cast<QTouchEvent*>(event)))
+                return true;
+            break;
+        default:
+            break;
+        }
+        return QGraphicsView::viewportEvent(event);
+    }
+
+private:
+    // A viewport point as a point of the held view.
+    QPointF toHeld(QPointF viewportPoint) const
+    {
+        return proxy_->mapFromScene(mapToScene(QPoint(0, 0)) + viewportPoint / transform().m11());
+    }
+
+    bool handTablet(QTabletEvent* event)
+    {
+        QWidget* root = held();
+        if (!root)
+            return false;
+        const QPointF at = toHeld(event->position());
+        auto send = [&](QWidget* w) {
+            QTabletEvent mapped(event->type(), event->pointingDevice(), w->mapFrom(root, at), event->globalPosition(),
+                                event->pressure(), event->xTilt(), event->yTilt(), event->tangentialPressure(),
+                                event->rotation(), event->z(), event->modifiers(), event->button(), event->buttons());
+            mapped.setTimestamp(event->timestamp());
+            mapped.setAccepted(false);
+            QCoreApplication::sendEvent(w, &mapped);
+            return mapped.isAccepted();
+        };
+        // A pen that went down on a widget stays with it until it is lifted.
+        if (tabletTarget_ && event->type() != QEvent::TabletPress) {
+            QPointer<QWidget> target = tabletTarget_;
+            if (event->type() == QEvent::TabletRelease)
+                tabletTarget_ = nullptr;
+            if (target)
+                send(target);
+            event->accept();
+            return true;
+        }
+        for (QWidget* w : receiversAt(root, at)) {
+            if (send(w)) {
+                if (event->type() == QEvent::TabletPress)
+                    tabletTarget_ = w;
+                event->accept();
+                return true;
+            }
+        }
+        return false; // taken as mouse input
+    }
+
+    bool handTouch(QTouchEvent* event)
+    {
+        QWidget* root = held();
+        if (!root || event->points().isEmpty())
+            return false;
+        auto send = [&](QWidget* w) {
+            QList<QEventPoint> points;
+            for (const QEventPoint& p : event->points())
+                points.append(QEventPoint(p.id(), p.state(), w->mapFrom(root, toHeld(p.position())), p.globalPosition()));
+            QTouchEvent mapped(event->type(), event->pointingDevice(), event->modifiers(), points);
+            mapped.setTimestamp(event->timestamp());
+            mapped.setAccepted(false);
+            QCoreApplication::sendEvent(w, &mapped);
+            return mapped.isAccepted();
+        };
+        if (event->type() != QEvent::TouchBegin) {
+            QPointer<QWidget> target = touchTarget_;
+            if (!target)
+                return false;
+            if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+                touchTarget_ = nullptr;
+            send(target);
+            event->accept();
+            return true;
+        }
+        touchTarget_ = nullptr;
+        for (QWidget* w : receiversAt(root, toHeld(event->points().front().position()))) {
+            if (!w->testAttribute(Qt::WA_AcceptTouchEvents))
+                continue;
+            if (send(w)) {
+                touchTarget_ = w;
+                event->accept();
+                return true;
+            }
+        }
+        return false; // taken as mouse input, or by the scroll view's pinch
+    }
+
+    QGraphicsProxyWidget* proxy_;
+    QPointer<QWidget> tabletTarget_;
+    QPointer<QWidget> touchTarget_;
+};
 
 ScrollView::ScrollView(QWidget* parent)
     : QScrollArea(parent)
@@ -40,11 +239,12 @@ ScrollView::ScrollView(QWidget* parent)
     // The area's own bars would take room from the content; thin indicators lie over it instead.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidget(content_);
     // Transparent like every other view: what lies behind shows through where there is no content.
+    // (Taking the content view makes it fill its background, so this comes after.)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
-    setWidget(content_);
     content_->resize(0, 0);
     horizontalIndicator_ = makeIndicator(Qt::Horizontal, horizontalScrollBar(), this);
     verticalIndicator_ = makeIndicator(Qt::Vertical, verticalScrollBar(), this);
@@ -61,10 +261,17 @@ ScrollView::ScrollView(const QRectF& frame, QWidget* parent)
     kit::ui::setFrame(this, frame);
 }
 
+ScrollView::~ScrollView()
+{
+    zoomAnimation_.cancelAll();
+    if (zoomView_)
+        zoomView_->removeEventFilter(this);
+}
+
 void ScrollView::setContentSize(const QSizeF& size)
 {
     contentSize_ = size;
-    content_->resize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    layoutContent();
 }
 
 void ScrollView::setContentOffset(const QPointF& offset)
@@ -103,12 +310,190 @@ void ScrollView::setScrollEnabled(bool enabled)
 void ScrollView::removeAllContent()
 {
     const auto children = content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children)
+    for (QWidget* child : children) {
+        if (stage_ && child == stage_)
+            continue;
         removeFromSuperview(child);
+    }
+}
+
+// ---- zoom ----------------------------------------------------------------------------------------
+
+void ScrollView::setViewForZooming(QWidget* view)
+{
+    if (view == zoomView_)
+        return;
+    setZoomScale(1.0);
+    if (zoomView_)
+        zoomView_->removeEventFilter(this);
+    zoomView_ = view;
+    if (view) {
+        Q_ASSERT(view->parentWidget() == content_);
+        // Its moves and size changes resize the content (and the stage, while it is zoomed).
+        view->installEventFilter(this);
+        if (!stage_) {
+            stage_ = new ZoomStage(content_);
+            stage_->hide();
+            grabGesture(Qt::PinchGesture);
+        }
+    }
+    layoutContent();
+}
+
+void ScrollView::setMinimumZoomScale(double scale)
+{
+    minimumZoom_ = std::max(scale, 0.01);
+    maximumZoom_ = std::max(maximumZoom_, minimumZoom_);
+    zoomAroundCentre(zoomScale_);
+}
+
+void ScrollView::setMaximumZoomScale(double scale)
+{
+    maximumZoom_ = std::max(scale, minimumZoom_);
+    zoomAroundCentre(zoomScale_);
+}
+
+void ScrollView::setZoomScale(double scale, bool animated)
+{
+    stopZoomAnimation();
+    const double target = std::clamp(scale, minimumZoom_, maximumZoom_);
+    if (!animated || !zoomView_) {
+        zoomAroundCentre(target);
+        return;
+    }
+    const double from = zoomScale_;
+    const double start = kit::clock().now();
+    zoomAnimation_.every(kZoomFrameSeconds, [this, from, target, start] {
+        const double t = std::min(1.0, (kit::clock().now() - start) / kZoomAnimationSeconds);
+        const double eased = t * t * (3 - 2 * t);
+        if (t >= 1.0)
+            stopZoomAnimation();
+        zoomAroundCentre(t >= 1.0 ? target : from + (target - from) * eased);
+    });
+}
+
+void ScrollView::stopZoomAnimation()
+{
+    zoomAnimation_.cancelAll();
+}
+
+QRectF ScrollView::zoomedViewFrame() const
+{
+    if (!zoomView_)
+        return {};
+    return QRectF(origin(zoomView_), QSizeF(zoomView_->size()) * zoomScale_);
+}
+
+void ScrollView::zoomAroundCentre(double scale)
+{
+    zoomTo(scale, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+}
+
+void ScrollView::zoomTo(double scale, QPointF anchor)
+{
+    scale = std::clamp(scale, minimumZoom_, maximumZoom_);
+    if (!zoomView_ || std::abs(scale - zoomScale_) < 1e-9)
+        return;
+    // The point of the zoomed view under the anchor stays under it.
+    const QPointF at = origin(zoomView_);
+    const QPointF viewPoint = (contentOffset() + anchor - at) / zoomScale_;
+    zoomScale_ = scale;
+    placeZoomView();
+    layoutContent();
+    setContentOffset(at + viewPoint * scale - anchor);
+    emit didZoom();
+}
+
+void ScrollView::placeZoomView()
+{
+    if (!zoomView_ || !stage_)
+        return;
+    const bool zoomed = std::abs(zoomScale_ - 1.0) > 1e-9;
+    if (zoomed && !stage_->held()) {
+        QWidget* focus = QApplication::focusWidget();
+        const bool hadFocus = focus && zoomView_->isAncestorOf(focus);
+        stage_->hold(zoomView_);
+        stage_->show();
+        if (hadFocus) {
+            stage_->setFocus();
+            focus->setFocus();
+        }
+    } else if (!zoomed && stage_->held()) {
+        QWidget* focus = stage_->hasFocus() ? zoomView_->focusWidget() : nullptr;
+        const QRect frame = zoomView_->geometry();
+        QWidget* view = stage_->release();
+        stage_->hide();
+        view->setParent(content_);
+        view->setGeometry(frame);
+        view->show();
+        // Above what the content holds besides it, as it was shown in the stage.
+        view->raise();
+        if (focus)
+            focus->setFocus();
+    }
+    if (stage_->held()) {
+        stage_->frameHeld(zoomScale_);
+        stage_->setGeometry(zoomedViewFrame().toAlignedRect());
+        stage_->raise();
+    }
+}
+
+void ScrollView::layoutContent()
+{
+    QRectF area(QPointF(0, 0), contentSize_ * zoomScale_);
+    // The zoomed view shows wholly, also where it stands beyond the content size.
+    if (zoomView_)
+        area |= zoomedViewFrame();
+    content_->resize(int(std::ceil(area.right())), int(std::ceil(area.bottom())));
+}
+
+bool ScrollView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == zoomView_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        placeZoomView();
+        layoutContent();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+bool ScrollView::event(QEvent* event)
+{
+    if (event->type() == QEvent::Gesture && zoomView_) {
+        auto* gestures = static_cast<QGestureEvent*>(event);
+        if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
+            if (pinch->state() == Qt::GestureStarted)
+                pinchStartScale_ = zoomScale_;
+            stopZoomAnimation();
+            zoomTo(pinchStartScale_ * pinch->totalScaleFactor(), viewport()->mapFromGlobal(pinch->centerPoint()));
+            gestures->accept(pinch);
+            return true;
+        }
+    }
+    return QScrollArea::event(event);
+}
+
+bool ScrollView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture && zoomView_) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            stopZoomAnimation();
+            zoomTo(zoomScale_ * (1.0 + gesture->value()), gesture->position());
+            return true;
+        }
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 void ScrollView::wheelEvent(QWheelEvent* event)
 {
+    if (zoomView_ && (event->modifiers() & Qt::ControlModifier)) {
+        stopZoomAnimation();
+        const double notches = event->angleDelta().y() / 120.0;
+        zoomTo(zoomScale_ * std::pow(kWheelZoomStep, notches), viewport()->mapFrom(this, event->position()));
+        event->accept();
+        return;
+    }
     if (!scrollEnabled_) {
         event->ignore();
         return;

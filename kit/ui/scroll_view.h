@@ -4,8 +4,18 @@
 // scroll indicators, and in code with setContentOffset(). Children go into contentView(), placed
 // by frame in content coordinates. The indicators are thin bars laid over the content's edge, so
 // the content keeps the view's whole width and height.
+//
+// Zoom: one child of the content view may be named the view for zooming. It is shown scaled by
+// zoomScale(), its top left staying at its own position in the content, and the content grows
+// with it (contentSize() is the size at scale 1). The view keeps its own size and coordinates
+// while it is zoomed: its children paint and take input in their own points, and the scroll view
+// maps mouse, pen and touch input to them. The user zooms with Ctrl and the wheel, a touchpad pinch
+// or a two-finger pinch; code with setZoomScale(). didZoom follows every step.
+
+#include "kit/foundation/clock.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSizeF>
 
@@ -14,14 +24,17 @@ class QScrollBar;
 namespace kit::ui {
 
 class View;
+class ZoomStage;
 
 class ScrollView : public QScrollArea {
     Q_OBJECT
 public:
     explicit ScrollView(QWidget* parent = nullptr);
     explicit ScrollView(const QRectF& frame, QWidget* parent = nullptr);
+    ~ScrollView() override;
 
-    // The view that holds the content; its size is contentSize().
+    // The view that holds the content; at least contentSize() times the zoom scale, and as large
+    // as needed to show the zoomed view wherever it stands.
     View* contentView() const { return content_; }
 
     void setContentSize(const QSizeF& size);
@@ -35,22 +48,53 @@ public:
     // view scrollable.
     void setShowsHorizontalScrollIndicator(bool shows);
     void setShowsVerticalScrollIndicator(bool shows);
-    // When false the content stays where it is for touches and the wheel.
+    // When false the content stays where it is for touches and the wheel (zooming still works).
     void setScrollEnabled(bool enabled);
     bool isScrollEnabled() const { return scrollEnabled_; }
 
     // Removes every child of the content view.
     void removeAllContent();
 
+    // ---- zoom ----
+    // view must be a child of contentView() (null: nothing zooms). The scale goes back to 1.
+    void setViewForZooming(QWidget* view);
+    QWidget* viewForZooming() const { return zoomView_; }
+    // Both default to 1 (no zoom); a maximum below the minimum is raised to it.
+    void setMinimumZoomScale(double scale);
+    void setMaximumZoomScale(double scale);
+    double minimumZoomScale() const { return minimumZoom_; }
+    double maximumZoomScale() const { return maximumZoom_; }
+    double zoomScale() const { return zoomScale_; }
+    // Clamped to the minimum and maximum. Animated, the scale gets there in steps over
+    // kZoomAnimationSeconds on the kit clock (zoomScale() answers the scale shown).
+    void setZoomScale(double scale, bool animated = false);
+    static constexpr double kZoomAnimationSeconds = 0.2;
+    // The zoomed view's frame in content coordinates: its position and its size times the scale.
+    QRectF zoomedViewFrame() const;
+
 signals:
     void didScroll();
+    // After every change of the zoom scale (each step of an animated or gestured zoom).
+    void didZoom();
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeIndicators();
+    // Sizes the content view for the content and the zoomed view.
+    void layoutContent();
+    // Shows the zoomed view at scale, keeping the content point under anchor (a viewport point)
+    // where it is; emits didZoom when the scale changed.
+    void zoomTo(double scale, QPointF anchor);
+    void zoomAroundCentre(double scale);
+    void stopZoomAnimation();
+    // The zoomed view goes into the stage while its scale is not 1 and comes back at 1.
+    void placeZoomView();
 
     View* content_;
     QScrollBar* horizontalIndicator_;
@@ -59,6 +103,14 @@ private:
     bool showsVertical_ = true;
     QSizeF contentSize_;
     bool scrollEnabled_ = true;
+
+    QPointer<QWidget> zoomView_;
+    ZoomStage* stage_ = nullptr;
+    double zoomScale_ = 1.0;
+    double minimumZoom_ = 1.0;
+    double maximumZoom_ = 1.0;
+    double pinchStartScale_ = 1.0;
+    kit::Timers zoomAnimation_;
 };
 
 } // namespace kit::ui
