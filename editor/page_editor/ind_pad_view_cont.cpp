@@ -4,6 +4,7 @@
 #include "editor/page_editor/first_page.h"
 #include "editor/page_editor/leaving.h"
 #include "editor/page_editor/pass_through_view.h"
+#include "editor/page_editor/two_finger_swipe.h"
 #include "editor/page_text/page_text_view_sub.h"
 #include "editor/paper/paper_kinds.h"
 #include "editor/paper/edit_pad_view_controller.h"
@@ -49,11 +50,18 @@ namespace {
 
 const QColor kLabelBrown(153, 102, 51);
 
-QFont boldFont(double size)
+// One point is one logical pixel of the window.
+QFont fontOfSize(const QString& family, int points)
 {
-    QFont font(QStringLiteral("ArialHebrew-Bold"));
+    QFont font(family);
+    font.setPixelSize(points);
+    return font;
+}
+
+QFont boldFont(int points)
+{
+    QFont font = fontOfSize(QStringLiteral("ArialHebrew-Bold"), points);
     font.setBold(true);
-    font.setPointSizeF(size);
     return font;
 }
 
@@ -78,7 +86,25 @@ PageEditorServices PageEditorServices::fromApplication()
             return screen;
         },
         [] { appDelegate().logSignificantEvent(); },
+        [] {
+            std::unique_ptr<kit::ui::ViewController> tip;
+            if (pageEditorHooks().makeFirstDrawTip)
+                tip = pageEditorHooks().makeFirstDrawTip();
+            return tip;
+        },
+        [](Popover which) {
+            std::unique_ptr<kit::ui::ViewController> screen;
+            if (pageEditorHooks().makePopoverScreen)
+                screen = pageEditorHooks().makePopoverScreen(which);
+            return screen;
+        },
     };
+}
+
+PageEditorHooks& pageEditorHooks()
+{
+    static PageEditorHooks hooks;
+    return hooks;
 }
 
 void installPageEditor()
@@ -349,6 +375,10 @@ void indPadViewCont::buildPage()
     padView_->addSubview(pageBackground_);
     padView_->addSubview(pdfdata_);
     padScroll_->contentView()->addSubview(padView_);
+    padScroll_->setViewForZooming(padView_);
+    padScroll_->setMinimumZoomScale(1);
+    padScroll_->setMaximumZoomScale(kMaximumZoom);
+    connect(padScroll_, &kit::ui::ScrollView::didZoom, this, [this] { layout_->scrollViewDidZoom(); });
     kit::ui::addSubview(view(), padScroll_);
     shared_.currentPageBackground = open_.page.text(page::background);
     layout_->checkSide();
@@ -463,6 +493,14 @@ void indPadViewCont::buildPageControls()
     }
 
     autosave_ = timers_.every(kAutosaveSeconds, [this] { saveBoth(); });
+
+    // Two fingers across the screen turn the page: to the left forward, to the right back.
+    new TwoFingerSwipeWatcher(view(), [this](SwipeDirection direction) {
+        if (direction == SwipeDirection::Left)
+            turner_->rightTurnSwipe();
+        else
+            turner_->leftTurnSwipe();
+    });
 }
 
 void indPadViewCont::buildTypingControls()
@@ -495,9 +533,7 @@ void indPadViewCont::buildZoomAndPen()
     iPenButton_->setBackgroundImage(Image::named(QStringLiteral("button_print.png")).resizable(kit::ui::EdgeInsets::all(14)));
     iPenButton_->setTitle(QStringLiteral("iPen"));
     iPenButton_->setTitleColor(Qt::white);
-    QFont font(QStringLiteral("ArialMT"));
-    font.setPointSizeF(14);
-    iPenButton_->setTitleFont(font);
+    iPenButton_->setTitleFont(fontOfSize(QStringLiteral("ArialMT"), 14));
     controls_[Control::iPenButton] = iPenButton_;
     kit::ui::addSubview(view(), iPenButton_);
     if (shared_.iPenConnected != 0) {
@@ -661,16 +697,10 @@ void indPadViewCont::dismissPopoverIfShown() { dismissPopover(); }
 void indPadViewCont::presentPopover(Popover which, const PopoverPlacement& placement)
 {
     std::unique_ptr<kit::ui::ViewController> content;
-    switch (which) {
-    case Popover::Paper:
+    if (which == Popover::Paper)
         content = std::make_unique<EditPadViewController>(shared_);
-        break;
-    case Popover::Bookmarks:
-    case Popover::Tasks:
-    case Popover::PenPicker:
-    case Popover::PenPickerLandscape:
-        break; // their screens come with their features
-    }
+    else if (services_.makePopoverScreen)
+        content = services_.makePopoverScreen(which);
     if (!content)
         return;
     popover_ = std::make_unique<kit::ui::PopoverController>(std::move(content));
@@ -722,7 +752,9 @@ void indPadViewCont::setTextEditable(bool editable)
 
 void indPadViewCont::hideKeyboard()
 {
-    if (pageTextView_ && pageTextView_->hasFocus())
+    // Also when the window is not the active one: the text view must not take the keys back when
+    // the window comes to the front.
+    if (pageTextView_)
         pageTextView_->clearFocus();
 }
 
@@ -1027,13 +1059,21 @@ bool indPadViewCont::isStripOpen() const { return false; }
 void indPadViewCont::finishMovingNotebook() {}
 void indPadViewCont::resetStripFlags(bool alsoDragStarted) { (void)alsoDragStarted; }
 
-double indPadViewCont::maximumZoomScale() const { return maximumZoom_; }
-void indPadViewCont::setMaximumZoomScale(double scale) { maximumZoom_ = scale; }
+double indPadViewCont::maximumZoomScale() const
+{
+    return padScroll_ ? padScroll_->maximumZoomScale() : kMaximumZoom;
+}
+
+void indPadViewCont::setMaximumZoomScale(double scale)
+{
+    if (padScroll_)
+        padScroll_->setMaximumZoomScale(scale);
+}
 
 void indPadViewCont::setZoomScale(double scale, bool animated)
 {
-    (void)animated;
-    zoomScale_ = std::clamp(scale, 1.0, std::max(1.0, maximumZoom_));
+    if (padScroll_)
+        padScroll_->setZoomScale(scale, animated);
 }
 
 QPointF indPadViewCont::contentOffset() const
@@ -1055,7 +1095,10 @@ void indPadViewCont::scrollRectToVisible(const QRectF& rect, bool animated)
     padScroll_->setContentOffset(offset);
 }
 
-double indPadViewCont::zoomedPageWidth() const { return 768 * zoomScale_; }
+double indPadViewCont::zoomedPageWidth() const
+{
+    return padScroll_ ? padScroll_->zoomedViewFrame().width() : 768.0;
+}
 
 void indPadViewCont::setZoomButtonEnabled(bool enabled)
 {
@@ -1071,8 +1114,8 @@ void indPadViewCont::setZoomButtonPicture(const QString& name)
 
 void indPadViewCont::endEditing()
 {
-    if (pageTextView_)
-        pageTextView_->disableEdit();
+    // Only the keyboard goes down: whether the text can be edited is the tool mode's.
+    hideKeyboard();
 }
 
 QWidget* indPadViewCont::control(Control c) const

@@ -64,8 +64,18 @@ namespace editor {
 class AKSegmentedControlSub;
 class PassThroughView;
 
+// Screens of other features that the editor shows, filled in once at start-up by the features
+// that make them. Until then the first-draw tip does not show and the action bar's bookmarks,
+// tasks and pen picker buttons open nothing.
+struct PageEditorHooks {
+    std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstDrawTip;
+    // The content screen of a popover other than the paper chooser (null: none yet).
+    std::function<std::unique_ptr<kit::ui::ViewController>(Popover)> makePopoverScreen;
+};
+PageEditorHooks& pageEditorHooks();
+
 // What the editor uses of the application: the shared editing state, the notebook store, the
-// usage and significant-event logs and the first-use screens.
+// usage and significant-event logs and the other features' screens.
 struct PageEditorServices {
     SharedEditingState& shared;
     kit::store::Store& store;
@@ -73,8 +83,9 @@ struct PageEditorServices {
     std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstStartScreen;
     std::function<void()> logSignificantEvent = {};
     std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstDrawTip = {};
+    std::function<std::unique_ptr<kit::ui::ViewController>(Popover)> makePopoverScreen = {};
 
-    // The running application's (its delegate and the library's first-use screen).
+    // The running application's (its delegate, the library's first-use screen and the hooks).
     static PageEditorServices fromApplication();
 };
 
@@ -129,6 +140,7 @@ public:
     int padState() const override { return tools_->padState(); }
     ink::DrawView* drawView() const { return drawView_; }
     PageTextViewSub* pageTextView() const { return pageTextView_; }
+    kit::ui::ScrollView* padScroll() const { return padScroll_; }
     kit::ui::View* padView() const { return padView_; }
     kit::ui::ImageView* pageBackground() const { return pageBackground_; }
     kit::ui::ImageView* pdfdataView() const { return pdfdata_; }
@@ -270,8 +282,6 @@ private:
 
     std::optional<QString> lastHTML_;
     QString prevStr_;
-    double zoomScale_ = 1.0;
-    double maximumZoom_ = kMaximumZoom;
     kit::TimerId autosave_ = 0;
     bool left_ = false;
 

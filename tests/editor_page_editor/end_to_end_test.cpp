@@ -1,11 +1,13 @@
 // The whole road of a page, in the real application offscreen: a notebook is made in the library,
-// opened, drawn on and typed into with mouse and key events, left and opened again; then the
-// application quits and the store file holds the page.
+// opened, drawn on and typed into with mouse and key events, turned, left and opened again; then
+// the application quits and the store file holds the pages.
 
 #include "editor/page_editor/ind_pad_view_cont.h"
 #include "editor/page_text/page_text_view_sub.h"
 
 #include "ink/draw_view/draw_view.h"
+#include "kit/ui/button.h"
+#include "kit/ui/label.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/foundation/paths.h"
@@ -110,6 +112,15 @@ protected:
     kit::VirtualClock clock;
 };
 
+// A stroke with the mouse across row y of the page, from x 200 to 500.
+void drawStroke(ink::DrawView* canvas, int y = 400)
+{
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, y));
+    for (int x = 210; x <= 500; x += 10)
+        QTest::mouseMove(canvas, QPoint(x, y), 5);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(500, y), 5);
+}
+
 TEST_F(RealEditor, APageDrawnOnAndTypedIntoIsThereWhenTheNotebookOpensAgainAndAfterQuitting)
 {
     std::filesystem::path storeFile;
@@ -141,10 +152,7 @@ TEST_F(RealEditor, APageDrawnOnAndTypedIntoIsThereWhenTheNotebookOpensAgainAndAf
         chooseTool(*screen, 1);
         ink::DrawView* canvas = screen->drawView();
         ASSERT_TRUE(canvas->isUserInteractionEnabled());
-        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, 400));
-        for (int x = 210; x <= 500; x += 10)
-            QTest::mouseMove(canvas, QPoint(x, 400), 5);
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(500, 400), 5);
+        drawStroke(canvas);
         ASSERT_TRUE(hasInkAlongTheStroke(canvas->snapshot()));
 
         // A word with the text tool.
@@ -178,6 +186,72 @@ TEST_F(RealEditor, APageDrawnOnAndTypedIntoIsThereWhenTheNotebookOpensAgainAndAf
     EXPECT_EQ(stored.image(page::thumbdrawdata).size(), QSize(64, 80));
     EXPECT_TRUE(stored.text(page::text).contains(QStringLiteral("Momentum")));
     EXPECT_EQ(reader.count(entity::Page), 1);
+}
+
+TEST_F(RealEditor, InkOnOnePageAndTextOnTheNextStayWithTheirPagesAcrossTurnsAndAfterQuitting)
+{
+    std::filesystem::path storeFile;
+    {
+        AppEnvironment env = AppEnvironment::standard();
+        env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
+        editor::installPageEditor();
+        TessaronAppDelegate app(std::move(env));
+        kit::ui::Application application(app);
+        ASSERT_TRUE(application.launch({}));
+        application.watchWindow(app.window());
+        storeFile = app.store().path();
+        wait(1.0);
+
+        app.padTitleNew = QStringLiteral("Mechanics");
+        app.padTypeNew = QStringLiteral("Notebook");
+        app.padorfolder = 0;
+        kit::postNotification(QStringLiteral("addPadYes"));
+        wait(0.5);
+        const auto notebook = app.store().fetchFirst(entity::Pad);
+        ASSERT_TRUE(notebook);
+        auto* screen = openNotebook(app, notebook.text(pad::PadID));
+        ASSERT_NE(screen, nullptr);
+
+        // Page 1: a stroke with the pen.
+        chooseTool(*screen, 1);
+        drawStroke(screen->drawView());
+        ASSERT_TRUE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
+
+        // Forward with the arrow: page 2 is made, blank, and the pen is still the tool.
+        QTest::mouseClick(screen->rightButton(), Qt::LeftButton);
+        wait(1.0);
+        EXPECT_EQ(screen->pageLabel()->text(), QStringLiteral("Page 2"));
+        EXPECT_EQ(screen->padState(), editor::kPenMode);
+        EXPECT_FALSE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
+
+        // Page 2: a sentence with the text tool.
+        chooseTool(*screen, 2);
+        PageTextViewSub* text = screen->pageTextView();
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(100, 20));
+        QTest::keyClicks(text, QStringLiteral("Momentum is conserved"));
+
+        // Back with the arrow: page 1 shows its ink and none of page 2's text.
+        QTest::mouseClick(screen->leftButton(), Qt::LeftButton);
+        wait(1.0);
+        EXPECT_EQ(screen->pageLabel()->text(), QStringLiteral("Page 1"));
+        EXPECT_TRUE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
+        EXPECT_FALSE(screen->pageTextView()->text().value_or(QString()).contains(QStringLiteral("Momentum")));
+
+        application.terminate();
+    }
+
+    kit::store::Store reader;
+    ASSERT_TRUE(reader.open(storeFile, shell::store::model()).ok());
+    EXPECT_EQ(reader.count(entity::Page), 2);
+    const auto first = reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {1}));
+    const auto second = reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {2}));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(hasInkAlongTheStroke(first.image(page::drawdata)));
+    EXPECT_FALSE(first.text(page::text).contains(QStringLiteral("Momentum")));
+    EXPECT_FALSE(hasInkAlongTheStroke(second.image(page::drawdata)));
+    EXPECT_TRUE(second.text(page::text).contains(QStringLiteral("Momentum is conserved")));
+    EXPECT_EQ(second.text(page::background), first.text(page::background)) << "the notebook's paper";
 }
 
 } // namespace

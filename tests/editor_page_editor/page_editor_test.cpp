@@ -1,5 +1,5 @@
 // The page editor screen: the page it opens on, its layers, its folder, when it writes the page,
-// leaving, the lock cover and the first-use screen.
+// leaving, the lock cover, the first-use screen, zoom, swipes and rotation.
 
 #include "editor_fixture.h"
 
@@ -10,9 +10,13 @@
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
+#include "kit/ui/scroll_view.h"
 
+#include <QPointingDevice>
 #include <QTest>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -137,6 +141,11 @@ TEST_F(PageEditor, ThePageStandsBesideTheMenuOnlyInLandscapeWithTheMenuAtTheLeft
         window->setInterfaceOrientation(c.orientation);
         open(1);
         EXPECT_EQ(kit::ui::frame(editor->padView()).x(), c.x);
+        // Shown whole, once the page area has its size: the page's right-hand part is there to
+        // see and to touch.
+        clock.advance(0.5);
+        QWidget* hit = editor->view()->childAt(QPoint(int(c.x) + 740, 500));
+        EXPECT_TRUE(hit && editor->padView()->isAncestorOf(hit));
         goBack();
     }
 }
@@ -345,6 +354,134 @@ TEST_F(PageEditor, TheWelcomeScreenShowsOnlyWhileFirstStartIsOne)
     goBack();
     open(1);
     EXPECT_EQ(firstStartScreens, 1);
+}
+
+// Ctrl and the wheel over the page scroll view, notches times (negative: zoom out).
+void wheelZoom(kit::ui::ScrollView* scroll, double notches)
+{
+    const QPointF at(scroll->viewport()->width() / 2.0, scroll->viewport()->height() / 2.0);
+    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, int(120 * notches)), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &wheel);
+}
+
+// A mouse stroke along a row of the page, given in page points, through whatever the page scroll
+// view shows there.
+void strokeThroughTheScreen(kit::ui::ScrollView* scroll, QPointF from, QPointF to)
+{
+    const double s = scroll->zoomScale();
+    const QPointF origin = scroll->zoomedViewFrame().topLeft() - scroll->contentOffset();
+    QWidget* viewport = scroll->viewport();
+    const QPoint start = (origin + from * s).toPoint();
+    QWidget* target = viewport->childAt(start);
+    ASSERT_NE(target, nullptr);
+    auto local = [&](QPointF pagePoint) { return target->mapFrom(viewport, (origin + pagePoint * s).toPoint()); };
+    QTest::mousePress(target, Qt::LeftButton, {}, local(from));
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(target, local(from + (to - from) * (i / 10.0)), 5);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, local(to), 5);
+}
+
+TEST_F(PageEditor, TheZoomedPageShowsLargerAndTakesInkWhereThePenIs)
+{
+    addPad();
+    open(1);
+    editor->setStateDraw();
+    kit::ui::ScrollView* scroll = editor->padScroll();
+
+    wheelZoom(scroll, 10); // past the largest scale
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.8);
+    EXPECT_EQ(scroll->zoomedViewFrame().size(), QSizeF(768 * 1.8, 960 * 1.8));
+
+    strokeThroughTheScreen(scroll, QPointF(300, 300), QPointF(400, 300));
+    const QImage ink = editor->drawView()->snapshot();
+    EXPECT_GT(ink.pixelColor(350, 300).alpha(), 0) << "the ink is where the pen was on the page";
+    EXPECT_EQ(ink.pixelColor(350 * 1.8 - scroll->contentOffset().x(), 300 * 1.8 - scroll->contentOffset().y()).alpha(), 0)
+        << "not where it was on the screen";
+    // What the screen shows is the page at 1.8: the stroke lies 1.8 times as long there.
+    const QImage shown = scroll->viewport()->grab().toImage();
+    const QPointF origin = scroll->zoomedViewFrame().topLeft() - scroll->contentOffset();
+    const double ratio = shown.devicePixelRatio();
+    auto dark = [&](double pageX) {
+        const QPointF p = (origin + QPointF(pageX, 300) * 1.8) * ratio;
+        return shown.pixelColor(p.toPoint()).lightness() < 100;
+    };
+    EXPECT_TRUE(dark(310) && dark(350) && dark(390));
+    EXPECT_FALSE(dark(450));
+
+    // The zoom switch: back to the whole page, and no zooming until it is switched on again.
+    editor->layout().enableDisableZoom();
+    clock.advance(0.5);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
+    wheelZoom(scroll, 3);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
+    EXPECT_EQ(kit::ui::frame(editor->padView()), QRectF(0, 0, 768, 960));
+    editor->layout().enableDisableZoom();
+    wheelZoom(scroll, 3);
+    EXPECT_GT(scroll->zoomScale(), 1.0);
+    wheelZoom(scroll, -10);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
+}
+
+TEST_F(PageEditor, WithTheMenuAtTheLeftTheZoomedPageMovesLeftAtEveryStep)
+{
+    addPad();
+    kit::UserDefaults::standard().setInteger(QStringLiteral("toolSide"), 1);
+    window->setInterfaceOrientation(kit::ui::InterfaceOrientation::LandscapeLeft);
+    open(1);
+    kit::ui::ScrollView* scroll = editor->padScroll();
+    ASSERT_EQ(kit::ui::frame(editor->padView()).x(), 256);
+
+    scroll->setZoomScale(1.5);
+    EXPECT_EQ(scroll->zoomedViewFrame().x(), 64); // 256 - (1152 - 960)
+
+    std::vector<double> xs;
+    QObject::connect(scroll, &kit::ui::ScrollView::didZoom, [&] { xs.push_back(scroll->zoomedViewFrame().x()); });
+    scroll->setZoomScale(1.0, true);
+    clock.advance(0.5);
+    ASSERT_GE(xs.size(), 3u) << "one move for every step";
+    EXPECT_TRUE(std::is_sorted(xs.begin(), xs.end()));
+    EXPECT_EQ(xs.back(), 256);
+    EXPECT_EQ(kit::ui::frame(editor->padView()).x(), 256);
+}
+
+TEST_F(PageEditor, TwoFingerSwipesTurnPagesOnlyWithTheTextTool)
+{
+    addPad();
+    open(1);
+    auto* device = QTest::createTouchDevice();
+    auto swipe = [&](int dx) {
+        QTest::touchEvent(window.get(), device).press(0, QPoint(400, 400)).press(1, QPoint(400, 500));
+        for (int step = 1; step <= 5; ++step)
+            QTest::touchEvent(window.get(), device).move(0, QPoint(400 + dx * step / 5, 400)).move(1, QPoint(400 + dx * step / 5, 500));
+        QTest::touchEvent(window.get(), device).release(0, QPoint(400 + dx, 400)).release(1, QPoint(400 + dx, 500));
+        clock.advance(1.0);
+    };
+
+    swipe(-150);
+    EXPECT_EQ(editor::editorState().currentPage, 2) << "to the left: forward";
+    swipe(150);
+    EXPECT_EQ(editor::editorState().currentPage, 1) << "to the right: back";
+
+    editor->setStateDraw();
+    swipe(-150);
+    EXPECT_EQ(editor::editorState().currentPage, 1) << "the pen draws instead";
+    delete device;
+}
+
+TEST_F(PageEditor, RotationPutsTheKeyboardAwayButTheTextStaysEditable)
+{
+    addPad();
+    open(1);
+    editor->setStateText();
+    editor->pageTextView()->setFocus();
+    ASSERT_EQ(window->focusWidget(), editor->pageTextView());
+
+    window->rotate();
+    clock.advance(1.0);
+    EXPECT_NE(window->focusWidget(), editor->pageTextView());
+    EXPECT_FALSE(editor->pageTextView()->isReadOnly());
+    EXPECT_EQ(editor->padState(), editor::kTextMode);
 }
 
 } // namespace
