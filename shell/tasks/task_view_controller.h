@@ -9,10 +9,10 @@
 // task, "editTaskSave" for an edit); a tap on a task in the list ("editTask") opens the form for
 // that task.
 //
-// How another screen opens it:
-//     popover = std::make_unique<kit::ui::PopoverController>(tasks::makeTaskScreen());
-//     popover->setPopoverContentSize(tasks::TaskViewController::kContentSize);
-// or, with the services at hand, std::make_unique<tasks::TaskViewController>(services).
+// How another screen opens it, as a popover of kContentSize:
+//     std::make_unique<tasks::TaskViewController>(
+//         tasks::TaskServices{shared, store, logUsageEvent, logSignificantEvent});
+// or, in the running application, tasks::makeTaskScreen().
 //
 // Main thread only; the form's controls exist while the form is open (null otherwise).
 
@@ -25,12 +25,11 @@
 #include "shell/tasks/task_services.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSizeF>
 
 #include <memory>
-
-#include <QLineEdit>
 
 namespace tasks {
 
