@@ -38,7 +38,9 @@ struct FakeEditor : editor::PagesHost {
     std::unique_ptr<kit::ui::ViewController> popover;
     editor::PopoverPlacement placement{};
     int bookmarkTarget = 0;
+    // The turn road behind the fake, when a test has one.
     std::function<void()> onRightTurn;
+    std::function<void()> onJump;
     QStringList log;
 
     FakeEditor(FakeCanvas& c, FakeText& t) : canvas(c), text(t) {}
@@ -81,7 +83,12 @@ struct FakeEditor : editor::PagesHost {
         if (onRightTurn)
             onRightTurn();
     }
-    void bookmarkTurnPage() override { note(QStringLiteral("bookmarkTurnPage %1").arg(bookmarkTarget)); }
+    void bookmarkTurnPage() override
+    {
+        note(QStringLiteral("bookmarkTurnPage %1").arg(bookmarkTarget));
+        if (onJump)
+            onJump();
+    }
     void resetDeletePage() override { note(QStringLiteral("resetDeletePage")); }
     void setBookmarkTurnPage(int n) override { bookmarkTarget = n; }
     void checkState() override { note(QStringLiteral("checkState")); }

@@ -10,7 +10,6 @@ namespace {
 
 using namespace pagestest;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 TEST(PageNumberRules, DeletionClosesUpToTheFirstGapAndRowsFollowTheirPage)
@@ -30,13 +29,18 @@ TEST(PageNumberRules, DeletionClosesUpToTheFirstGapAndRowsFollowTheirPage)
     EXPECT_EQ(editor::numberAfterInsertion(3, 2), 4);
 }
 
-struct Renumbering : PagesFixture {};
+struct Renumbering : PagesFixture {
+    // Pages with their numbers, each with the text "page n".
+    void addPages(std::initializer_list<int> numbers)
+    {
+        for (int n : numbers)
+            addPage(n, {}, QStringLiteral("page %1").arg(n));
+    }
+};
 
 TEST_F(Renumbering, DeletingAMiddlePageMovesTheFollowingPagesAndTheirRows)
 {
-    std::map<int, kit::store::Object> rows;
-    for (int n = 1; n <= 5; ++n)
-        rows[n] = addPage(n, {}, QStringLiteral("page %1").arg(n));
+    addPages({1, 2, 3, 4, 5});
     addBookmark(2);
     addBookmark(4);
     addBookmark(3);
@@ -58,8 +62,7 @@ TEST_F(Renumbering, DeletingAMiddlePageMovesTheFollowingPagesAndTheirRows)
 
 TEST_F(Renumbering, PagesAndRowsBeyondAGapKeepTheirNumbers)
 {
-    for (int n : {1, 2, 3, 5})
-        addPage(n, {}, QStringLiteral("page %1").arg(n));
+    addPages({1, 2, 3, 5});
     addBookmark(3);
     addBookmark(5);
     addImage(5);
@@ -76,8 +79,7 @@ TEST_F(Renumbering, PagesAndRowsBeyondAGapKeepTheirNumbers)
 
 TEST_F(Renumbering, DeletingTheLastPageLeavesTheOthersAndOtherNotebooksAlone)
 {
-    for (int n = 1; n <= 3; ++n)
-        addPage(n);
+    addPages({1, 2, 3});
     for (int n = 1; n <= 4; ++n)
         addPageOf(kOtherPad, n);
     addBookmark(3, kOtherPad);
@@ -93,8 +95,7 @@ TEST_F(Renumbering, DeletingTheLastPageLeavesTheOthersAndOtherNotebooksAlone)
 TEST_F(Renumbering, AMissingPageStillClosesUpTheNumbersAboveIt)
 {
     // The page shown is always in the store; a store that lost it still keeps its numbers dense.
-    for (int n : {1, 3, 4})
-        addPage(n);
+    addPages({1, 3, 4});
     addBookmark(2);
 
     const auto result = editor::deletePageAndRenumber(store, kPadId, 2);
@@ -106,8 +107,7 @@ TEST_F(Renumbering, AMissingPageStillClosesUpTheNumbersAboveIt)
 
 TEST_F(Renumbering, MakingRoomMovesEveryRowAboveThePageUpByOne)
 {
-    for (int n = 1; n <= 4; ++n)
-        addPage(n, {}, QStringLiteral("page %1").arg(n));
+    addPages({1, 2, 3, 4});
     addPageOf(kOtherPad, 3);
     addBookmark(2);
     addBookmark(3);

@@ -12,6 +12,14 @@ namespace {
 using editor::StripDrag;
 using Outcome = StripDrag::Outcome;
 
+// Opens the strip with a long drag from a page at 0; returns the outcome of the release.
+Outcome openByDragging(StripDrag& drag)
+{
+    drag.move(30, 0);
+    drag.move(230, 0);
+    return drag.finish(140).outcome;
+}
+
 // A press at 30 points into the page, moves to the given finger positions and the release.
 struct DragCase {
     const char* name;
@@ -67,9 +75,7 @@ TEST(StripDrag, AnOpenStripClosesOnATapOrADragBackAndGoesBehindThePage)
         SCOPED_TRACE(c.name);
         editor::StripDragState state;
         StripDrag drag(state);
-        drag.move(30, 0);
-        drag.move(230, 0);
-        ASSERT_EQ(drag.finish(140).outcome, Outcome::Open);
+        ASSERT_EQ(openByDragging(drag), Outcome::Open);
         drag.resetDone();
 
         auto move = drag.move(170, 140);
@@ -88,9 +94,7 @@ TEST(StripDrag, EventsRightAfterAReleaseAreIgnoredUntilTheGuardIsReset)
 {
     editor::StripDragState state;
     StripDrag drag(state);
-    drag.move(30, 0);
-    drag.move(230, 0);
-    drag.finish(140);
+    openByDragging(drag);
 
     EXPECT_FALSE(drag.move(100, 140));
     drag.resetDone();
@@ -101,9 +105,7 @@ TEST(StripDrag, TheLayoutPassForgetsAnOpenStrip)
 {
     editor::StripDragState state;
     StripDrag drag(state);
-    drag.move(30, 0);
-    drag.move(230, 0);
-    drag.finish(140);
+    openByDragging(drag);
     drag.move(200, 140); // held off by the guard
     drag.reset(true);
 
