@@ -4,9 +4,12 @@
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/help/install_help.h"
 #include "shell/library/root_view_controller.h"
+#include "shell/help/first_draw.h"
 #include "shell/lock/app_lock.h"
 #include "shell/maintenance/library_maintenance.h"
 #include "shell/search/library_search.h"
+#include "shell/tasks/install_tasks.h"
+#include "shell/tasks/task_view_controller.h"
 
 namespace app {
 
@@ -24,6 +27,18 @@ void installFeatures()
     installMaintenance();
     installSearch();
     installLock();
+    tasks::installTasks();
+
+    auto& editorHooks = editor::pageEditorHooks();
+    editorHooks.makeFirstDrawTip = [] { return help::makeFirstDrawTip(); };
+    editorHooks.makePopoverScreen = [](editor::Popover which) -> std::unique_ptr<kit::ui::ViewController> {
+        switch (which) {
+        case editor::Popover::Tasks:
+            return tasks::makeTaskScreen();
+        default:
+            return nullptr;
+        }
+    };
 }
 
 } // namespace app
