@@ -9,7 +9,28 @@
 #include "shell/notebooks/dialog_parts.h"
 #include "shell/notebooks/popover_gradient.h"
 
+#include <QFontMetrics>
+
 namespace editor {
+
+namespace {
+// A title too long for its button (the texts are the translators') gets a smaller font, down to a
+// readable least, rather than losing its end.
+void fitTitle(kit::ui::Button* button)
+{
+    constexpr int kSmallestPixels = 10;
+    constexpr int kMargin = 12;
+    if (!button)
+        return;
+    const QString title = button->title(kit::ui::Button::State::Normal);
+    QFont font = button->titleFont();
+    if (font.pixelSize() <= 0)
+        return;
+    while (font.pixelSize() > kSmallestPixels && QFontMetrics(font).horizontalAdvance(title) > button->width() - kMargin)
+        font.setPixelSize(font.pixelSize() - 1);
+    button->setTitleFont(font);
+}
+} // namespace
 
 EditPadViewController::EditPadViewController(SharedEditingState& shared, QObject* parent)
     : kit::ui::ViewController(parent), shared_(shared)
@@ -61,10 +82,10 @@ void EditPadViewController::buildPapers(QWidget* root)
     editselector_ = new kit::ui::ImageView(kit::ui::Image::named(QStringLiteral("SelectorEdit.png")), root);
     kit::ui::setFrame(editselector_, choice_->markerFrame());
 
-    notebooks::makeWideButton(root, QRectF(10, 490, 230, 30), kit::localized(QStringLiteral("ApplyThisPage")),
-                              [this] { save(); });
-    notebooks::makeWideButton(root, QRectF(10, 540, 230, 30), kit::localized(QStringLiteral("ApplyAllPages")),
-                              [this] { saveDefault(); });
+    fitTitle(notebooks::makeWideButton(root, QRectF(10, 490, 230, 30), kit::localized(QStringLiteral("ApplyThisPage")),
+                                       [this] { save(); }));
+    fitTitle(notebooks::makeWideButton(root, QRectF(10, 540, 230, 30), kit::localized(QStringLiteral("ApplyAllPages")),
+                                       [this] { saveDefault(); }));
 }
 
 void EditPadViewController::choose(int kind)
