@@ -970,17 +970,27 @@ void indPadViewCont::capturePageForTransition()
 
 void indPadViewCont::animatePageTransition(TurnDirection direction, double seconds)
 {
-    (void)direction;
     QPointer<QWidget> cover = pageTransitionCover_;
     pageTransitionCover_ = nullptr;
     if (!cover)
         return;
     cover->show();
     cover->raise();
-    kit::ui::animate(seconds, [cover] { kit::ui::setAlpha(cover, 0); }, [cover](bool) {
-        if (cover)
-            kit::ui::removeFromSuperview(cover);
-    });
+    // The page left behind lifts away over the new one: upwards going forward, downwards going
+    // back, fading as it goes.
+    QRectF away = kit::ui::frame(cover);
+    away.moveTop(direction == TurnDirection::Forward ? -away.height() : away.height());
+    kit::ui::animate(
+        seconds,
+        [cover, away] {
+            kit::ui::setFrame(cover, away);
+            kit::ui::setAlpha(cover, 0);
+        },
+        [cover](bool) {
+            if (cover)
+                kit::ui::removeFromSuperview(cover);
+        },
+        0, kit::ui::AnimationCurve::EaseIn);
 }
 
 void indPadViewCont::setTurnArrowsEnabled(bool enabled)

@@ -484,4 +484,71 @@ TEST_F(PageEditor, RotationPutsTheKeyboardAwayButTheTextStaysEditable)
     EXPECT_EQ(editor->padState(), editor::kTextMode);
 }
 
+// Inked rows of the page ink image in column x, and the colour in the middle of them.
+struct InkColumn {
+    int rows = 0;
+    QColor middle;
+};
+InkColumn inkColumn(const QImage& ink, int x, int fromY, int toY)
+{
+    InkColumn column;
+    std::vector<int> inked;
+    for (int y = fromY; y <= toY; ++y)
+        if (ink.pixelColor(x, y).alpha() > 0)
+            inked.push_back(y);
+    column.rows = int(inked.size());
+    if (!inked.empty())
+        column.middle = ink.pixelColor(x, inked[inked.size() / 2]);
+    return column;
+}
+
+void strokeAcross(ink::DrawView* canvas, int y)
+{
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, y));
+    for (int x = 220; x <= 500; x += 20)
+        QTest::mouseMove(canvas, QPoint(x, y), 20);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(500, y), 20);
+}
+
+TEST_F(PageEditor, ThePenAndEraserOfTheSharedStateReachTheCanvasWithTheToolAndUpdateColor)
+{
+    addPad();
+    open(1);
+    ink::DrawView* canvas = editor->drawView();
+    editor->setStateDraw();
+    strokeAcross(canvas, 300);
+
+    // The picker writes the pen without telling; "updateColor" brings it to the canvas.
+    shared.colorHue = 0.0;
+    shared.colorBrightness = 0.5; // pure red
+    shared.penSize = 14;
+    kit::postNotification(QStringLiteral("updateColor"));
+    strokeAcross(canvas, 500);
+
+    QImage ink = canvas->snapshot();
+    const InkColumn thin = inkColumn(ink, 350, 270, 330);
+    const InkColumn wide = inkColumn(ink, 350, 470, 530);
+    ASSERT_GT(thin.rows, 0);
+    EXPECT_GT(wide.rows, thin.rows + 4);
+    EXPECT_EQ(thin.middle.red(), 0);
+    EXPECT_GT(wide.middle.red(), 200);
+    EXPECT_LT(wide.middle.green(), 60);
+
+    // The eraser, at its own size, takes the wide stroke away where it passes along it.
+    shared.eraserSize = 60;
+    editor->setStateEraseNoPopup();
+    strokeAcross(canvas, 300);
+    strokeAcross(canvas, 500);
+    ink = canvas->snapshot();
+    EXPECT_EQ(inkColumn(ink, 350, 270, 330).rows, 0);
+    EXPECT_EQ(inkColumn(ink, 350, 470, 530).rows, 0);
+
+    // Back to the pen: its colour and size again, not the eraser's.
+    editor->setStateDraw();
+    strokeAcross(canvas, 700);
+    const InkColumn again = inkColumn(canvas->snapshot(), 350, 670, 730);
+    EXPECT_GT(again.middle.red(), 200);
+    EXPECT_LT(again.rows, 40);
+}
+
 } // namespace
