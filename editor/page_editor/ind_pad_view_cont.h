@@ -140,6 +140,8 @@ public:
     int padState() const override { return tools_->padState(); }
     ink::DrawView* drawView() const { return drawView_; }
     PageTextViewSub* pageTextView() const { return pageTextView_; }
+    // The one popover the editor shows at a time (null before the first).
+    kit::ui::PopoverController* popoverController() const { return popover_.get(); }
     kit::ui::ScrollView* padScroll() const { return padScroll_; }
     kit::ui::View* padView() const { return padView_; }
     kit::ui::ImageView* pageBackground() const { return pageBackground_; }

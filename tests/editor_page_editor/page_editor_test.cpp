@@ -4,12 +4,14 @@
 #include "editor_fixture.h"
 
 #include "editor/page_editor/pass_through_view.h"
+#include "editor/paper/edit_pad_view_controller.h"
 #include "editor/page_text/page_text_view_sub.h"
 #include "ink/draw_view/draw_view.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
+#include "kit/ui/popover.h"
 #include "kit/ui/scroll_view.h"
 
 #include <QPointingDevice>
@@ -316,6 +318,32 @@ TEST_F(PageEditor, AppliedPaperShowsAtOnceAndIsStoredForThePageShown)
     kit::store::Store reader;
     EXPECT_EQ(storedPage(reader, 2).text(page::background), "Music.png");
     EXPECT_EQ(reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {1})).text(page::background), "GraphPaper.png");
+}
+
+TEST_F(PageEditor, ThePaperChosenForAllPagesGoesToThisPageAndTheNewOnesOnly)
+{
+    addPad();
+    addPage(1);
+    addPage(2);
+    open(1);
+    editor->tools().editPopup();
+    ASSERT_TRUE(editor->popoverController() && editor->popoverController()->isPopoverVisible());
+    auto* chooser = dynamic_cast<editor::EditPadViewController*>(editor->popoverController()->contentViewController());
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->paperButton(5), Qt::LeftButton); // music
+    chooser->saveDefault();
+    EXPECT_FALSE(editor->popoverController()->isPopoverVisible());
+    EXPECT_EQ(editor->pageBackground()->image().name(), "Music.png");
+
+    editor->turner().rightTurn();
+    clock.advance(1.0);
+    EXPECT_EQ(editor->pageBackground()->image().name(), "GraphPaper.png") << "a page that was there keeps its paper";
+    editor->turner().rightTurn();
+    clock.advance(1.0);
+    EXPECT_EQ(editor->pageBackground()->image().name(), "Music.png") << "a new page takes the notebook's";
+    kit::store::Store reader;
+    EXPECT_EQ(storedPage(reader, 1).text(page::background), "Music.png");
+    EXPECT_EQ(reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {3})).text(page::background), "Music.png");
 }
 
 TEST_F(PageEditor, TheLockCoverComesOnceAndGoesWithTheRightPassword)
