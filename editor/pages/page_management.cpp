@@ -37,18 +37,25 @@ PageManagement::PageManagement(PagesHost& host, LayoutSurface& surface, PagePers
 PageManagement::~PageManagement()
 {
     timers_.cancelAll();
-    if (views_.pagesButton)
-        views_.pagesButton->removeEventFilter(this);
+    if (pagesButton_)
+        pagesButton_->removeEventFilter(this);
 }
 
-void PageManagement::attachViews(const StripViews& views)
+void PageManagement::attachStrip(QWidget* editorView, kit::ui::ScrollView* strip)
 {
-    if (views_.pagesButton)
-        views_.pagesButton->removeEventFilter(this);
-    views_ = views;
-    thumbnails_ = ThumbnailStrip(views.strip);
-    if (views_.pagesButton)
-        views_.pagesButton->installEventFilter(this);
+    editorView_ = editorView;
+    strip_ = strip;
+    thumbnails_ = ThumbnailStrip(strip);
+}
+
+void PageManagement::attachPage(QWidget* page, QAbstractButton* pagesButton)
+{
+    if (pagesButton_)
+        pagesButton_->removeEventFilter(this);
+    page_ = page;
+    pagesButton_ = pagesButton;
+    if (pagesButton_)
+        pagesButton_->installEventFilter(this);
 }
 
 void PageManagement::dismissPopoverIfShown()
@@ -68,7 +75,7 @@ void PageManagement::clearPage()
     }
     ClearPageActions actions{[this] { clearText(); }, [this] { clearDrawing(); }, [this] { clearBoth(); },
                              [this] { deletePage(); }};
-    const QSizeF gradient = views_.editorView ? QSizeF(views_.editorView->size()) : QSizeF(768, 1004);
+    const QSizeF gradient = editorView_ ? QSizeF(editorView_->size()) : QSizeF(768, 1004);
     host_.presentPagesPopover(std::make_unique<ClearPageViewController>(std::move(actions), gradient),
                               clearPopoverPlacement(host_.isLandscape(), state_.toolSide));
 }
@@ -122,7 +129,7 @@ void PageManagement::deletePage()
 
 void PageManagement::insertPage()
 {
-    overlay_ = kit::ui::ActivityOverlay::show(views_.editorView, QString(), kit::ui::ActivityOverlay::Kind::Bezel);
+    overlay_ = kit::ui::ActivityOverlay::show(editorView_, QString(), kit::ui::ActivityOverlay::Kind::Bezel);
     timers_.after(0, [this] { insertPage2(); });
 }
 
@@ -160,7 +167,7 @@ void PageManagement::clearThumbnailStrip()
 
 void PageManagement::buildStrip()
 {
-    if (!views_.strip)
+    if (!strip_)
         return;
     std::vector<Object> rows = store_.fetch(model::entity::Page, Predicate("(pagePadID == %@)", {host_.currentPadIndex()}));
     model::sortByPageNumber(rows);
@@ -209,33 +216,33 @@ void PageManagement::showPageMoves(double pageX, double duration, std::optional<
 
 void PageManagement::moveNotebook(double fingerX)
 {
-    if (!views_.strip || !views_.page)
+    if (!strip_ || !page_)
         return;
-    const auto move = drag_.move(fingerX, kit::ui::frame(views_.page).x());
+    const auto move = drag_.move(fingerX, kit::ui::frame(page_).x());
     if (!move)
         return;
-    if (kit::ui::alpha(views_.strip) < 0.01)
+    if (kit::ui::alpha(strip_) < 0.01)
         surface_.apply(Step{kStripFadeSeconds, Curve::EaseInOut, {{Control::pagesScrollView, {}, {}, 1.0}}});
     if (move->sendStripBehind)
-        views_.strip->stackUnder(views_.page);
+        strip_->stackUnder(page_);
     showPageMoves(move->pageX, 0, {}, {});
 }
 
 void PageManagement::finishMovingNotebook()
 {
-    if (!views_.strip || !views_.page)
+    if (!strip_ || !page_)
         return;
-    const auto finish = drag_.finish(kit::ui::frame(views_.page).x());
+    const auto finish = drag_.finish(kit::ui::frame(page_).x());
 
-    const double contentHeight = views_.strip->contentSize().height();
-    views_.strip->setContentOffset(offsetShowing(stripRevealRect(state_.currentPage, contentHeight),
-                                                 views_.strip->contentOffset(),
-                                                 kit::ui::frame(views_.strip).height(), contentHeight));
+    const double contentHeight = strip_->contentSize().height();
+    strip_->setContentOffset(offsetShowing(stripRevealRect(state_.currentPage, contentHeight),
+                                                 strip_->contentOffset(),
+                                                 kit::ui::frame(strip_).height(), contentHeight));
     switch (finish.outcome) {
     case StripDrag::Outcome::Open:
         showPageMoves(finish.pageX, kStripFadeSeconds, {}, 0.0);
         // In front of the page, so that its buttons take the touches.
-        views_.page->stackUnder(views_.strip);
+        page_->stackUnder(strip_);
         break;
     case StripDrag::Outcome::Close:
         showPageMoves(finish.pageX, kStripFadeSeconds, 0.0, 1.0);
@@ -261,13 +268,13 @@ void PageManagement::resetStripFlags(bool alsoDragStarted)
     drag_.reset(alsoDragStarted);
     // A strip put away lies behind the page, so it is uncovered rather than laid over the page
     // the next time it fades in.
-    if (views_.strip && views_.page)
-        views_.strip->stackUnder(views_.page);
+    if (strip_ && page_)
+        strip_->stackUnder(page_);
 }
 
 bool PageManagement::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != views_.pagesButton || !views_.editorView)
+    if (watched != pagesButton_ || !editorView_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -275,7 +282,7 @@ bool PageManagement::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton))
             break;
-        moveNotebook(views_.editorView->mapFromGlobal(mouse->globalPosition()).x());
+        moveNotebook(editorView_->mapFromGlobal(mouse->globalPosition()).x());
         break;
     }
     case QEvent::MouseButtonRelease:

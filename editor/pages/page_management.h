@@ -41,14 +41,6 @@ class ActivityOverlay;
 
 namespace editor {
 
-// The editor's views the page management works on.
-struct StripViews {
-    QPointer<QWidget> editorView;           // the screen's view: finger positions, the overlay
-    QPointer<kit::ui::ScrollView> strip;    // `pagesScrollView`
-    QPointer<QWidget> page;                 // `padScroll`: slides right to uncover the strip
-    QPointer<QAbstractButton> pagesButton;  // `pagesButton`: dragging it moves the page
-};
-
 class PageManagement : public QObject {
     Q_OBJECT
 public:
@@ -62,9 +54,12 @@ public:
                    kit::store::Store& store, OpenPage& open, StripDragState& drag = StripDragState::shared());
     ~PageManagement() override;
 
-    // Once the editor's views exist. The Pages button's presses, drags and releases drive the strip
-    // from then on.
-    void attachViews(const StripViews& views);
+    // The editor's view (finger positions, the activity overlay) and the strip `pagesScrollView`,
+    // once they exist: the editor fills the strip before it builds the page.
+    void attachStrip(QWidget* editorView, kit::ui::ScrollView* strip);
+    // The page container `padScroll`, which slides right to uncover the strip, and `pagesButton`,
+    // whose presses, drags and releases drive the strip from then on.
+    void attachPage(QWidget* page, QAbstractButton* pagesButton);
 
     // ---- clearing, deleting, inserting ---------------------------------------------------------
     // The clear popover, or closes the editor's popover when one is shown.
@@ -115,7 +110,10 @@ private:
     kit::store::Store& store_;
     OpenPage& open_;
     StripDrag drag_;
-    StripViews views_;
+    QPointer<QWidget> editorView_;
+    QPointer<kit::ui::ScrollView> strip_;
+    QPointer<QWidget> page_;
+    QPointer<QAbstractButton> pagesButton_;
     ThumbnailStrip thumbnails_{nullptr};
     QPointer<kit::ui::ActivityOverlay> overlay_;
     kit::Timers timers_;

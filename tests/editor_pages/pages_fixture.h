@@ -152,7 +152,8 @@ struct PagesFixture : PersistenceFixture {
                             {editor::Control::iPenButton, penButton}};
         state.currentPage = 1;
         pages = std::make_unique<editor::PageManagement>(*host, surface, *persistence, state, store, open, dragState);
-        pages->attachViews({editorView.get(), strip, pageView, pagesButton});
+        pages->attachStrip(editorView.get(), strip);
+        pages->attachPage(pageView, pagesButton);
     }
     void TearDown() override
     {
