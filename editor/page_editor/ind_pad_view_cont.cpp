@@ -1093,16 +1093,8 @@ QPointF indPadViewCont::contentOffset() const
 
 void indPadViewCont::scrollRectToVisible(const QRectF& rect, bool animated)
 {
-    (void)animated;
-    if (!padScroll_)
-        return;
-    const QSizeF shown = padScroll_->size();
-    QPointF offset = padScroll_->contentOffset();
-    if (rect.bottom() > offset.y() + shown.height())
-        offset.setY(rect.bottom() - shown.height());
-    if (rect.top() < offset.y())
-        offset.setY(rect.top());
-    padScroll_->setContentOffset(offset);
+    if (padScroll_)
+        padScroll_->scrollRectToVisible(rect, animated);
 }
 
 double indPadViewCont::zoomedPageWidth() const

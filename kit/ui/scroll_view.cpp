@@ -23,7 +23,12 @@ namespace kit::ui {
 namespace {
 constexpr int kIndicatorThickness = 7;
 constexpr double kWheelZoomStep = 1.1;     // scale factor for one notch of the wheel
-constexpr double kZoomFrameSeconds = 1.0 / 60;
+constexpr double kAnimationFrameSeconds = 1.0 / 60;
+
+double easeInOut(double t)
+{
+    return t * t * (3 - 2 * t);
+}
 
 // A thin bar over the content's edge that mirrors (and drives) one of the scroll area's own bars.
 QScrollBar* makeIndicator(Qt::Orientation orientation, QScrollBar* source, QWidget* parent)
@@ -274,10 +279,42 @@ void ScrollView::setContentSize(const QSizeF& size)
     layoutContent();
 }
 
-void ScrollView::setContentOffset(const QPointF& offset)
+void ScrollView::setContentOffset(const QPointF& offset, bool animated)
 {
-    horizontalScrollBar()->setValue(qRound(offset.x()));
-    verticalScrollBar()->setValue(qRound(offset.y()));
+    scrollAnimation_.cancelAll();
+    if (!animated) {
+        horizontalScrollBar()->setValue(qRound(offset.x()));
+        verticalScrollBar()->setValue(qRound(offset.y()));
+        return;
+    }
+    const QPointF from = contentOffset();
+    const double start = kit::clock().now();
+    scrollAnimation_.every(kAnimationFrameSeconds, [this, from, offset, start] {
+        const double t = std::min(1.0, (kit::clock().now() - start) / kScrollAnimationSeconds);
+        if (t >= 1.0)
+            scrollAnimation_.cancelAll();
+        const QPointF at = from + (offset - from) * easeInOut(t);
+        horizontalScrollBar()->setValue(qRound(at.x()));
+        verticalScrollBar()->setValue(qRound(at.y()));
+    });
+}
+
+void ScrollView::scrollRectToVisible(const QRectF& rect, bool animated)
+{
+    const QSizeF shown = viewport()->size();
+    QPointF offset = contentOffset();
+    if (rect.right() > offset.x() + shown.width())
+        offset.setX(rect.right() - shown.width());
+    if (rect.left() < offset.x())
+        offset.setX(rect.left());
+    if (rect.bottom() > offset.y() + shown.height())
+        offset.setY(rect.bottom() - shown.height());
+    if (rect.top() < offset.y())
+        offset.setY(rect.top());
+    const QPointF largest(horizontalScrollBar()->maximum(), verticalScrollBar()->maximum());
+    offset = QPointF(std::clamp(offset.x(), 0.0, largest.x()), std::clamp(offset.y(), 0.0, largest.y()));
+    if (offset != contentOffset())
+        setContentOffset(offset, animated);
 }
 
 QPointF ScrollView::contentOffset() const
@@ -363,12 +400,11 @@ void ScrollView::setZoomScale(double scale, bool animated)
     }
     const double from = zoomScale_;
     const double start = kit::clock().now();
-    zoomAnimation_.every(kZoomFrameSeconds, [this, from, target, start] {
+    zoomAnimation_.every(kAnimationFrameSeconds, [this, from, target, start] {
         const double t = std::min(1.0, (kit::clock().now() - start) / kZoomAnimationSeconds);
-        const double eased = t * t * (3 - 2 * t);
         if (t >= 1.0)
             stopZoomAnimation();
-        zoomAroundCentre(t >= 1.0 ? target : from + (target - from) * eased);
+        zoomAroundCentre(t >= 1.0 ? target : from + (target - from) * easeInOut(t));
     });
 }
 

@@ -40,9 +40,14 @@ public:
     void setContentSize(const QSizeF& size);
     QSizeF contentSize() const { return contentSize_; }
 
-    // The content point shown at the view's top left, kept within the content.
-    void setContentOffset(const QPointF& offset);
+    // The content point shown at the view's top left, kept within the content. Animated, the
+    // content moves there over kScrollAnimationSeconds on the kit clock.
+    void setContentOffset(const QPointF& offset, bool animated = false);
     QPointF contentOffset() const;
+    static constexpr double kScrollAnimationSeconds = 0.3;
+    // Scrolls only as far as needed to show rect (content coordinates), its top first when it is
+    // taller than the view.
+    void scrollRectToVisible(const QRectF& rect, bool animated = false);
 
     // Indicators are shown (while there is somewhere to scroll) by default; hiding one keeps the
     // view scrollable.
@@ -111,6 +116,7 @@ private:
     double maximumZoom_ = 1.0;
     double pinchStartScale_ = 1.0;
     kit::Timers zoomAnimation_;
+    kit::Timers scrollAnimation_;
 };
 
 } // namespace kit::ui

@@ -473,6 +473,49 @@ TEST_F(PageEditor, WithTheMenuAtTheLeftTheZoomedPageMovesLeftAtEveryStep)
     EXPECT_EQ(kit::ui::frame(editor->padView()).x(), 256);
 }
 
+TEST_F(PageEditor, MovingTheMenuOrTurningTheWindowShowsTheWholePageAgain)
+{
+    addPad();
+    window->setInterfaceOrientation(kit::ui::InterfaceOrientation::LandscapeLeft);
+    open(1);
+    kit::ui::ScrollView* scroll = editor->padScroll();
+
+    scroll->setZoomScale(1.8);
+    editor->layout().switchSide(); // the menu goes left, the page slides beside it
+    clock.advance(1.0);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
+    EXPECT_EQ(scroll->zoomedViewFrame(), QRectF(256, 0, 768, 960));
+    EXPECT_EQ(editor->padView()->parentWidget(), scroll->contentView());
+
+    scroll->setZoomScale(1.8);
+    window->rotate();
+    clock.advance(1.0);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
+    EXPECT_EQ(scroll->zoomedViewFrame(), QRectF(0, 0, 768, 960));
+}
+
+TEST_F(PageEditor, TheScrollArrowsMoveTheLandscapePageInSteps)
+{
+    addPad();
+    window->setInterfaceOrientation(kit::ui::InterfaceOrientation::LandscapeLeft);
+    open(1);
+    editor->setStateDraw();
+    clock.advance(0.5);
+    kit::ui::ScrollView* scroll = editor->padScroll();
+    auto offsetAfter = [&](void (editor::EditorLayout::*arrow)()) {
+        (editor->layout().*arrow)();
+        clock.advance(0.5);
+        return scroll->contentOffset().y();
+    };
+    // The page is 960 high in a 748 high view: 212 points to scroll.
+    EXPECT_EQ(offsetAfter(&editor::EditorLayout::scrollDown), 102); // (0, 150, 1024, 700) shown
+    EXPECT_EQ(offsetAfter(&editor::EditorLayout::scrollDown), 204);
+    EXPECT_EQ(offsetAfter(&editor::EditorLayout::scrollDown), 212);
+    EXPECT_EQ(offsetAfter(&editor::EditorLayout::scrollUp), 137);
+    EXPECT_EQ(offsetAfter(&editor::EditorLayout::scrollUp), 62);
+    EXPECT_EQ(offsetAfter(&editor::EditorLayout::scrollUp), 0);
+}
+
 TEST_F(PageEditor, TwoFingerSwipesTurnPagesOnlyWithTheTextTool)
 {
     addPad();
