@@ -13,6 +13,7 @@
 #include "kit/ui/label.h"
 #include "kit/ui/popover.h"
 #include "kit/ui/scroll_view.h"
+#include "kit/ui/segmented_control.h"
 
 #include <QPointingDevice>
 #include <QTest>
@@ -384,6 +385,32 @@ TEST_F(PageEditor, TheWelcomeScreenShowsOnlyWhileFirstStartIsOne)
     EXPECT_EQ(firstStartScreens, 1);
 }
 
+// Inked rows of the page ink image in column x, and the colour in the middle of them.
+struct InkColumn {
+    int rows = 0;
+    QColor middle;
+};
+InkColumn inkColumn(const QImage& ink, int x, int fromY, int toY)
+{
+    InkColumn column;
+    std::vector<int> inked;
+    for (int y = fromY; y <= toY; ++y)
+        if (ink.pixelColor(x, y).alpha() > 0)
+            inked.push_back(y);
+    column.rows = int(inked.size());
+    if (!inked.empty())
+        column.middle = ink.pixelColor(x, inked[inked.size() / 2]);
+    return column;
+}
+
+void strokeAcross(ink::DrawView* canvas, int y)
+{
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, y));
+    for (int x = 220; x <= 500; x += 20)
+        QTest::mouseMove(canvas, QPoint(x, y), 20);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(500, y), 20);
+}
+
 // Ctrl and the wheel over the page scroll view, notches times (negative: zoom out).
 void wheelZoom(kit::ui::ScrollView* scroll, double notches)
 {
@@ -494,6 +521,41 @@ TEST_F(PageEditor, MovingTheMenuOrTurningTheWindowShowsTheWholePageAgain)
     EXPECT_EQ(scroll->zoomedViewFrame(), QRectF(0, 0, 768, 960));
 }
 
+TEST_F(PageEditor, TheUndoSegmentTakesBackTheLastStrokeOnceThereIsOneToTakeBack)
+{
+    addPad();
+    open(1);
+    kit::ui::SegmentedControl* actions = nullptr;
+    for (auto* bar : editor->navigationItem()->titleView()->findChildren<kit::ui::SegmentedControl*>())
+        if (bar->numberOfSegments() == 8)
+            actions = bar;
+    ASSERT_NE(actions, nullptr);
+    auto tapUndo = [&] { QTest::mouseClick(actions, Qt::LeftButton, {}, QPoint(7 * 40 + 20, actions->height() / 2)); };
+    ink::DrawView* canvas = editor->drawView();
+    editor->setStateDraw();
+
+    strokeAcross(canvas, 300);
+    clock.advance(1.0);
+    EXPECT_FALSE(actions->isEnabledForSegment(editor::kUndoSegment)) << "the first stroke on a page stays";
+    strokeAcross(canvas, 500);
+    clock.advance(1.0);
+    ASSERT_TRUE(actions->isEnabledForSegment(editor::kUndoSegment));
+
+    tapUndo();
+    const QImage ink = canvas->snapshot();
+    EXPECT_GT(inkColumn(ink, 350, 270, 330).rows, 0);
+    EXPECT_EQ(inkColumn(ink, 350, 470, 530).rows, 0);
+    EXPECT_FALSE(actions->isEnabledForSegment(editor::kUndoSegment));
+
+    // Text mode switches undo off; the pen's check switches it back on when there is a step.
+    strokeAcross(canvas, 700);
+    clock.advance(1.0);
+    editor->setStateText();
+    EXPECT_FALSE(actions->isEnabledForSegment(editor::kUndoSegment));
+    editor->setStateDraw();
+    EXPECT_TRUE(actions->isEnabledForSegment(editor::kUndoSegment));
+}
+
 TEST_F(PageEditor, TheScrollArrowsMoveTheLandscapePageInSteps)
 {
     addPad();
@@ -553,32 +615,6 @@ TEST_F(PageEditor, RotationPutsTheKeyboardAwayButTheTextStaysEditable)
     EXPECT_NE(window->focusWidget(), editor->pageTextView());
     EXPECT_FALSE(editor->pageTextView()->isReadOnly());
     EXPECT_EQ(editor->padState(), editor::kTextMode);
-}
-
-// Inked rows of the page ink image in column x, and the colour in the middle of them.
-struct InkColumn {
-    int rows = 0;
-    QColor middle;
-};
-InkColumn inkColumn(const QImage& ink, int x, int fromY, int toY)
-{
-    InkColumn column;
-    std::vector<int> inked;
-    for (int y = fromY; y <= toY; ++y)
-        if (ink.pixelColor(x, y).alpha() > 0)
-            inked.push_back(y);
-    column.rows = int(inked.size());
-    if (!inked.empty())
-        column.middle = ink.pixelColor(x, inked[inked.size() / 2]);
-    return column;
-}
-
-void strokeAcross(ink::DrawView* canvas, int y)
-{
-    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, y));
-    for (int x = 220; x <= 500; x += 20)
-        QTest::mouseMove(canvas, QPoint(x, y), 20);
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(500, y), 20);
 }
 
 TEST_F(PageEditor, ThePenAndEraserOfTheSharedStateReachTheCanvasWithTheToolAndUpdateColor)
