@@ -24,7 +24,6 @@ public:
     static constexpr double kWidth = 320;
     static constexpr double kHeight = 250;
     static constexpr double kDefaultRowHeight = 44;
-    static constexpr double kDeleteSlideSeconds = 0.3;
 
     // store and shared must outlive the list.
     BookmarkTableView(kit::store::Store& store, SharedEditingState& shared, QObject* parent = nullptr);
