@@ -1,0 +1,83 @@
+#pragma once
+// A recorder: sound from the microphone into one recording file (audio_file.h), in the settings
+// it was made with. As on the tablet it is made for a file, prepared (the file is created), started
+// and stopped; stopping completes the file and then tells the finish handler whether the file is
+// whole.
+//
+//     AudioError error;
+//     auto recorder = AudioRecorder::create(path, settings, error);   // null: error says why
+//     recorder->setFinishHandler([](AudioRecorder&, bool ok) { ... });
+//     if (auto failed = recorder->record()) ...;                       // prepares when needed
+//     ... recorder->currentTime() ...
+//     recorder->stop();
+//
+// Time: currentTime() counts the frames captured, so it follows the sound itself, not a clock.
+// Main thread only; the microphone hands its chunks over on the main thread.
+
+#include "kit/audio/audio_devices.h"
+#include "kit/audio/audio_file.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kit::audio {
+
+class AudioRecorder {
+public:
+    using FinishHandler = std::function<void(AudioRecorder& recorder, bool successfully)>;
+
+    // A recorder for file with settings, recording from audioDevices(). Checks the settings and
+    // that file's folder exists and can be written; null with error set when not. Makes no file yet.
+    static std::unique_ptr<AudioRecorder> create(const std::filesystem::path& file, const RecordSettings& settings,
+                                                 AudioError& error);
+    // A recorder going away while it records completes its file (without telling the handler).
+    ~AudioRecorder();
+    AudioRecorder(const AudioRecorder&) = delete;
+    AudioRecorder& operator=(const AudioRecorder&) = delete;
+
+    void setFinishHandler(FinishHandler handler) { finished_ = std::move(handler); }
+
+    // Creates the file (replacing one of that name). Does nothing when already prepared.
+    std::optional<AudioError> prepareToRecord();
+    // Starts recording from the microphone, preparing first when needed.
+    std::optional<AudioError> record();
+    // Stops recording, completes the file and runs the finish handler. Nothing when not recording.
+    void stop();
+
+    bool isRecording() const { return recording_; }
+    // Seconds of sound captured since record(); 0 when not recording.
+    double currentTime() const;
+
+    // Level metering of the captured sound (off by default).
+    void setMeteringEnabled(bool enabled) { metering_ = enabled; }
+    bool isMeteringEnabled() const { return metering_; }
+    // Mean power of the last chunk captured, in decibels of full scale: 0 at most, -160 for
+    // silence or when metering is off.
+    double averagePower() const { return metering_ ? power_ : kSilence; }
+
+    const std::filesystem::path& url() const { return file_; }
+    const RecordSettings& settings() const { return settings_; }
+
+    static constexpr double kSilence = -160.0;
+
+private:
+    AudioRecorder(std::filesystem::path file, const RecordSettings& settings);
+    void take(const std::int16_t* samples, std::int64_t frames);
+    // Completes the file; true when it is whole.
+    bool complete();
+
+    std::filesystem::path file_;
+    RecordSettings settings_;
+    std::unique_ptr<AudioFileWriter> writer_;
+    std::unique_ptr<AudioInputDevice> input_;
+    FinishHandler finished_;
+    std::optional<AudioError> writeFailure_;
+    std::int64_t startFrame_ = 0;
+    bool recording_ = false;
+    bool metering_ = false;
+    double power_ = kSilence;
+};
+
+} // namespace kit::audio
