@@ -3,7 +3,7 @@
 #include "kit/ui/view.h"
 
 #include <QApplication>
-#include <QGesture>
+#include <QLineF>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -14,6 +14,7 @@
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -269,8 +270,11 @@ ScrollView::ScrollView(const QRectF& frame, QWidget* parent)
 ScrollView::~ScrollView()
 {
     zoomAnimation_.cancelAll();
+    scrollAnimation_.cancelAll();
     if (zoomView_)
         zoomView_->removeEventFilter(this);
+    if (touchWindow_)
+        touchWindow_->removeEventFilter(this);
 }
 
 void ScrollView::setContentSize(const QSizeF& size)
@@ -371,9 +375,9 @@ void ScrollView::setViewForZooming(QWidget* view)
         if (!stage_) {
             stage_ = new ZoomStage(content_);
             stage_->hide();
-            grabGesture(Qt::PinchGesture);
         }
     }
+    watchWindowTouches();
     layoutContent();
 }
 
@@ -485,6 +489,19 @@ void ScrollView::layoutContent()
 
 bool ScrollView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == touchWindow_) {
+        switch (event->type()) {
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            followPinch(*static_cast<QTouchEvent*>(event));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
     if (watched == zoomView_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         placeZoomView();
         layoutContent();
@@ -492,20 +509,55 @@ bool ScrollView::eventFilter(QObject* watched, QEvent* event)
     return QScrollArea::eventFilter(watched, event);
 }
 
-bool ScrollView::event(QEvent* event)
+void ScrollView::showEvent(QShowEvent* event)
 {
-    if (event->type() == QEvent::Gesture && zoomView_) {
-        auto* gestures = static_cast<QGestureEvent*>(event);
-        if (auto* pinch = static_cast<QPinchGesture*>(gestures->gesture(Qt::PinchGesture))) {
-            if (pinch->state() == Qt::GestureStarted)
-                pinchStartScale_ = zoomScale_;
-            stopZoomAnimation();
-            zoomTo(pinchStartScale_ * pinch->totalScaleFactor(), viewport()->mapFromGlobal(pinch->centerPoint()));
-            gestures->accept(pinch);
-            return true;
-        }
+    QScrollArea::showEvent(event);
+    watchWindowTouches();
+}
+
+void ScrollView::watchWindowTouches()
+{
+    QWindow* window = zoomView_ && this->window() ? this->window()->windowHandle() : nullptr;
+    if (window == touchWindow_)
+        return;
+    if (touchWindow_)
+        touchWindow_->removeEventFilter(this);
+    touchWindow_ = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+void ScrollView::followPinch(const QTouchEvent& touches)
+{
+    constexpr double kPinchSlop = 10; // points the fingers' distance changes before zooming starts
+    if (touches.type() == QEvent::TouchEnd || touches.type() == QEvent::TouchCancel) {
+        pinch_ = {};
+        return;
     }
-    return QScrollArea::event(event);
+    std::vector<QPointF> down;
+    for (const QEventPoint& p : touches.points())
+        if (p.state() != QEventPoint::Released)
+            down.push_back(p.globalPosition());
+    if (down.size() != 2 || !zoomView_ || !isVisible()) {
+        pinch_ = {};
+        return;
+    }
+    const double distance = QLineF(down[0], down[1]).length();
+    const QPoint centreOnScreen = ((down[0] + down[1]) / 2).toPoint();
+    const QPoint centre = viewport()->mapFromGlobal(centreOnScreen);
+    if (!pinch_.tracking) {
+        // Only fingers on this view, not on something laid over it.
+        QWidget* under = window()->childAt(window()->mapFromGlobal(centreOnScreen));
+        if (!under || !isAncestorOf(under) || distance <= 0)
+            return;
+        pinch_ = Pinch{true, false, distance, zoomScale_};
+        return;
+    }
+    if (!pinch_.zooming && std::abs(distance - pinch_.startDistance) < kPinchSlop)
+        return;
+    pinch_.zooming = true;
+    stopZoomAnimation();
+    zoomTo(pinch_.startScale * distance / pinch_.startDistance, centre);
 }
 
 bool ScrollView::viewportEvent(QEvent* event)

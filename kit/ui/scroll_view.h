@@ -10,7 +10,8 @@
 // with it (contentSize() is the size at scale 1). The view keeps its own size and coordinates
 // while it is zoomed: its children paint and take input in their own points, and the scroll view
 // maps mouse, pen and touch input to them. The user zooms with Ctrl and the wheel, a touchpad pinch
-// or a two-finger pinch; code with setZoomScale(). didZoom follows every step.
+// or two fingers moved apart or together on the view; code with setZoomScale(). didZoom follows
+// every step.
 
 #include "kit/foundation/clock.h"
 
@@ -20,6 +21,8 @@
 #include <QSizeF>
 
 class QScrollBar;
+class QTouchEvent;
+class QWindow;
 
 namespace kit::ui {
 
@@ -83,8 +86,8 @@ signals:
     void didZoom();
 
 protected:
-    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -98,6 +101,11 @@ private:
     void zoomTo(double scale, QPointF anchor);
     void zoomAroundCentre(double scale);
     void stopZoomAnimation();
+    // Two fingers on the view zoom it by how far apart they move. Followed from the window's own
+    // touch events, so the pinch goes on when the zoomed view moves into the stage under the
+    // fingers.
+    void watchWindowTouches();
+    void followPinch(const QTouchEvent& touches);
     // The zoomed view goes into the stage while its scale is not 1 and comes back at 1.
     void placeZoomView();
 
@@ -114,7 +122,13 @@ private:
     double zoomScale_ = 1.0;
     double minimumZoom_ = 1.0;
     double maximumZoom_ = 1.0;
-    double pinchStartScale_ = 1.0;
+    struct Pinch {
+        bool tracking = false;
+        bool zooming = false;
+        double startDistance = 0;
+        double startScale = 1;
+    } pinch_;
+    QPointer<QWindow> touchWindow_;
     kit::Timers zoomAnimation_;
     kit::Timers scrollAnimation_;
 };

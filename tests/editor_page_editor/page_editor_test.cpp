@@ -478,6 +478,31 @@ TEST_F(PageEditor, TheZoomedPageShowsLargerAndTakesInkWhereThePenIs)
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
 }
 
+TEST_F(PageEditor, TwoFingersMovedApartZoomThePage)
+{
+    addPad();
+    open(1);
+    auto* device = QTest::createTouchDevice();
+    // Two fingers from distance a to distance b apart, about the point (350, 500) of the window.
+    auto pinch = [&](int from, int to) {
+        QTest::touchEvent(window.get(), device).press(0, QPoint(350 - from / 2, 500)).press(1, QPoint(350 + from / 2, 500));
+        for (int step = 1; step <= 8; ++step) {
+            const int d = from + (to - from) * step / 8;
+            QTest::touchEvent(window.get(), device).move(0, QPoint(350 - d / 2, 500)).move(1, QPoint(350 + d / 2, 500));
+        }
+        QTest::touchEvent(window.get(), device).release(0, QPoint(350 - to / 2, 500)).release(1, QPoint(350 + to / 2, 500));
+    };
+    pinch(100, 180);
+    EXPECT_DOUBLE_EQ(editor->padScroll()->zoomScale(), 1.8);
+    pinch(180, 100);
+    EXPECT_DOUBLE_EQ(editor->padScroll()->zoomScale(), 1.0);
+    editor->setStateDraw(); // the fingers zoom in pen mode too
+    pinch(100, 140);
+    EXPECT_DOUBLE_EQ(editor->padScroll()->zoomScale(), 1.4);
+    EXPECT_EQ(editor::editorState().currentPage, 1);
+    delete device;
+}
+
 TEST_F(PageEditor, WithTheMenuAtTheLeftTheZoomedPageMovesLeftAtEveryStep)
 {
     addPad();
