@@ -16,6 +16,7 @@
 #include "kit/ui/segmented_control.h"
 
 #include <QPointingDevice>
+#include <QTabletEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -437,6 +438,29 @@ void strokeThroughTheScreen(kit::ui::ScrollView* scroll, QPointF from, QPointF t
     QTest::mouseRelease(target, Qt::LeftButton, {}, local(to), 5);
 }
 
+// The same with a pressure pen.
+void penStrokeThroughTheScreen(kit::ui::ScrollView* scroll, QPointF from, QPointF to)
+{
+    static QPointingDevice pen(QStringLiteral("test pen"), 4242, QInputDevice::DeviceType::Stylus,
+                               QPointingDevice::PointerType::Pen,
+                               QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    const double s = scroll->zoomScale();
+    const QPointF origin = scroll->zoomedViewFrame().topLeft() - scroll->contentOffset();
+    QWidget* viewport = scroll->viewport();
+    QWidget* target = viewport->childAt((origin + from * s).toPoint());
+    ASSERT_NE(target, nullptr);
+    auto send = [&](QEvent::Type type, QPointF pagePoint, Qt::MouseButtons buttons) {
+        const QPointF local = target->mapFrom(viewport, origin + pagePoint * s);
+        QTabletEvent event(type, &pen, local, target->mapToGlobal(local), 0.8, 0, 0, 0, 0, 0, Qt::NoModifier,
+                           Qt::LeftButton, buttons);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    send(QEvent::TabletPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i)
+        send(QEvent::TabletMove, from + (to - from) * (i / 10.0), Qt::LeftButton);
+    send(QEvent::TabletRelease, to, Qt::NoButton);
+}
+
 TEST_F(PageEditor, TheZoomedPageShowsLargerAndTakesInkWhereThePenIs)
 {
     addPad();
@@ -463,6 +487,10 @@ TEST_F(PageEditor, TheZoomedPageShowsLargerAndTakesInkWhereThePenIs)
     };
     EXPECT_TRUE(dark(310) && dark(350) && dark(390));
     EXPECT_FALSE(dark(450));
+
+    // A pen stroke, too, lands on the page where the pen touched the zoomed page.
+    penStrokeThroughTheScreen(scroll, QPointF(300, 420), QPointF(400, 420));
+    EXPECT_GT(editor->drawView()->snapshot().pixelColor(350, 420).alpha(), 0);
 
     // The zoom switch: back to the whole page, and no zooming until it is switched on again.
     editor->layout().enableDisableZoom();
