@@ -429,19 +429,22 @@ void ScrollView::zoomAroundCentre(double scale)
     zoomTo(scale, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
 }
 
-void ScrollView::zoomTo(double scale, QPointF anchor)
+void ScrollView::zoomTo(double scale, QPointF anchor, std::optional<QPointF> viewPoint)
 {
     scale = std::clamp(scale, minimumZoom_, maximumZoom_);
-    if (!zoomView_ || std::abs(scale - zoomScale_) < 1e-9)
+    const bool rescaled = std::abs(scale - zoomScale_) >= 1e-9;
+    if (!zoomView_ || (!rescaled && !viewPoint))
         return;
-    // The point of the zoomed view under the anchor stays under it.
     const QPointF at = origin(zoomView_);
-    const QPointF viewPoint = (contentOffset() + anchor - at) / zoomScale_;
-    zoomScale_ = scale;
-    placeZoomView();
-    layoutContent();
-    setContentOffset(at + viewPoint * scale - anchor);
-    emit didZoom();
+    const QPointF point = viewPoint.value_or((contentOffset() + anchor - at) / zoomScale_);
+    if (rescaled) {
+        zoomScale_ = scale;
+        placeZoomView();
+        layoutContent();
+    }
+    setContentOffset(at + point * scale - anchor);
+    if (rescaled)
+        emit didZoom();
 }
 
 void ScrollView::placeZoomView()
@@ -550,14 +553,16 @@ void ScrollView::followPinch(const QTouchEvent& touches)
         QWidget* under = window()->childAt(window()->mapFromGlobal(centreOnScreen));
         if (!under || !isAncestorOf(under) || distance <= 0)
             return;
-        pinch_ = Pinch{true, false, distance, zoomScale_};
+        pinch_ = Pinch{true, false, distance, zoomScale_,
+                       (contentOffset() + centre - origin(zoomView_)) / zoomScale_};
         return;
     }
     if (!pinch_.zooming && std::abs(distance - pinch_.startDistance) < kPinchSlop)
         return;
     pinch_.zooming = true;
     stopZoomAnimation();
-    zoomTo(pinch_.startScale * distance / pinch_.startDistance, centre);
+    // The point that was under the fingers stays under them as they spread and move.
+    zoomTo(pinch_.startScale * distance / pinch_.startDistance, centre, pinch_.viewPoint);
 }
 
 bool ScrollView::viewportEvent(QEvent* event)

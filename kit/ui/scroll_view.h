@@ -20,6 +20,8 @@
 #include <QScrollArea>
 #include <QSizeF>
 
+#include <optional>
+
 class QScrollBar;
 class QTouchEvent;
 class QWindow;
@@ -96,9 +98,9 @@ private:
     void placeIndicators();
     // Sizes the content view for the content and the zoomed view.
     void layoutContent();
-    // Shows the zoomed view at scale, keeping the content point under anchor (a viewport point)
-    // where it is; emits didZoom when the scale changed.
-    void zoomTo(double scale, QPointF anchor);
+    // Shows the zoomed view at scale with its point viewPoint (its own coordinates; by default the
+    // one under anchor now) under anchor, a viewport point; emits didZoom when the scale changed.
+    void zoomTo(double scale, QPointF anchor, std::optional<QPointF> viewPoint = std::nullopt);
     void zoomAroundCentre(double scale);
     void stopZoomAnimation();
     // Two fingers on the view zoom it by how far apart they move. Followed from the window's own
@@ -127,6 +129,7 @@ private:
         bool zooming = false;
         double startDistance = 0;
         double startScale = 1;
+        QPointF viewPoint; // the zoomed view's point under the fingers when they went down
     } pinch_;
     QPointer<QWindow> touchWindow_;
     kit::Timers zoomAnimation_;

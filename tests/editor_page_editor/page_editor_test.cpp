@@ -520,8 +520,16 @@ TEST_F(PageEditor, TwoFingersMovedApartZoomThePage)
         }
         QTest::touchEvent(window.get(), device).release(0, QPoint(350 - to / 2, 500)).release(1, QPoint(350 + to / 2, 500));
     };
+    kit::ui::ScrollView* scroll = editor->padScroll();
+    // The page point under the middle of the fingers, window point (350, 500).
+    auto pagePointUnderFingers = [&] {
+        const QPointF inViewport = scroll->viewport()->mapFrom(window.get(), QPoint(350, 500));
+        return (scroll->contentOffset() + inViewport - scroll->zoomedViewFrame().topLeft()) / scroll->zoomScale();
+    };
+    const QPointF under = pagePointUnderFingers();
     pinch(100, 180);
-    EXPECT_DOUBLE_EQ(editor->padScroll()->zoomScale(), 1.8);
+    EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.8);
+    EXPECT_LT(QLineF(pagePointUnderFingers(), under).length(), 1.0) << "the page grows about the fingers";
     pinch(180, 100);
     EXPECT_DOUBLE_EQ(editor->padScroll()->zoomScale(), 1.0);
     editor->setStateDraw(); // the fingers zoom in pen mode too
