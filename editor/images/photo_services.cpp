@@ -1,0 +1,62 @@
+#include "editor/images/photo_services.h"
+
+#include "editor/images/camera_view_controller.h"
+#include "editor/images/photo_file.h"
+
+#include "kit/foundation/date_format.h"
+#include "kit/foundation/log.h"
+#include "kit/ui/strings.h"
+
+#include <QCameraDevice>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QStandardPaths>
+
+namespace editor {
+
+std::optional<QString> savePictureToFolder(const QImage& picture, const QString& folder, const QDateTime& when)
+{
+    if (picture.isNull() || folder.isEmpty() || !QDir().mkpath(folder))
+        return std::nullopt;
+    const QDir dir(folder);
+    const QString stem = QStringLiteral("Photo ") + kit::formatDatePattern(when, QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    QString name = stem + QStringLiteral(".jpg");
+    for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n)
+        name = QStringLiteral("%1 (%2).jpg").arg(stem).arg(n);
+    const QString path = dir.filePath(name);
+    if (!picture.save(path, "JPEG", 92))
+        return std::nullopt;
+    return path;
+}
+
+PhotoServices PhotoServices::desktop()
+{
+    PhotoServices services;
+    services.choosePhotoFile = [](QWidget* parent, std::function<void(const QString&)> chosen) {
+        const QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, kit::localized(QStringLiteral("PhotoLibrary")),
+                                       start, photoFileFilter(kit::localized(QStringLiteral("PhotoFiles"))));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString& path) {
+            if (chosen && !path.isEmpty())
+                chosen(path);
+        });
+        dialog->open();
+    };
+    services.isCameraAvailable = [] { return !QMediaDevices::videoInputs().isEmpty(); };
+    services.makeCameraScreen = [](std::function<void(const QImage&)> taken) -> std::unique_ptr<kit::ui::ViewController> {
+        return std::make_unique<CameraViewController>(std::move(taken));
+    };
+    services.addToPhotoAlbum = [](const QImage& picture) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (!savePictureToFolder(picture, folder, QDateTime::currentDateTime()))
+            kit::log(QStringLiteral("The camera picture could not be kept in the Pictures folder"));
+    };
+    return services;
+}
+
+} // namespace editor

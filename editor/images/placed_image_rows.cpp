@@ -1,0 +1,107 @@
+#include "editor/images/placed_image_rows.h"
+
+#include "editor/images/image_rules.h"
+
+#include "shell/store/identifiers.h"
+#include "shell/store/model.h"
+
+#include <cmath>
+
+namespace editor {
+
+namespace {
+namespace entity = shell::store::entity;
+namespace image = shell::store::image;
+
+// No sound frame lies this far from the page; beyond it a widget could not even be placed.
+constexpr double kFarOff = 100000;
+
+bool isSoundFrame(double x, double y, double w, double h)
+{
+    for (double v : {x, y, w, h})
+        if (!std::isfinite(v) || std::abs(v) > kFarOff)
+            return false;
+    return w > 0 && h > 0;
+}
+
+kit::store::Predicate onePhoto(const QString& padId, int pageNO, const QString& imageID)
+{
+    return kit::store::Predicate("(imagePadID == %@) AND (imagePageNO == %i) AND (imageID == %@)",
+                                 {padId, pageNO, imageID});
+}
+} // namespace
+
+std::vector<PlacedImageRow> fetchPageImages(kit::store::Store& store, const QString& padId, int pageNO)
+{
+    std::vector<PlacedImageRow> rows;
+    const auto found =
+        store.fetch(entity::Image, kit::store::Predicate("(imagePadID == %@) AND (imagePageNO == %i)", {padId, pageNO}));
+    for (const auto& row : found) {
+        const double x = row.real(image::xPos);
+        const double y = row.real(image::yPos);
+        const double w = row.real(image::width);
+        const double h = row.real(image::height);
+        if (!isSoundFrame(x, y, w, h))
+            continue;
+        rows.push_back({row.text(image::imageID), QRectF(x, y, w, h), row.image(image::image)});
+    }
+    return rows;
+}
+
+void saveImagePosition(kit::store::Store& store, const QString& padId, int pageNO, const QString& imageID,
+                       const QPointF& origin)
+{
+    for (const auto& row : store.fetch(entity::Image, onePhoto(padId, pageNO, imageID))) {
+        const kit::store::ObjectId id = row.id();
+        const double x = origin.x();
+        const double y = origin.y();
+        store.saveInBlock([id, x, y](kit::store::Context& context) {
+            if (auto mine = context.object(id)) {
+                mine.setReal(image::xPos, x);
+                mine.setReal(image::yPos, y);
+            }
+        });
+    }
+}
+
+void deleteImageRows(kit::store::Store& store, const QString& padId, int pageNO, const QString& imageID)
+{
+    for (const auto& row : store.fetch(entity::Image, onePhoto(padId, pageNO, imageID))) {
+        const kit::store::ObjectId id = row.id();
+        store.saveInBlock([id](kit::store::Context& context) {
+            if (auto mine = context.object(id))
+                context.remove(mine);
+        });
+    }
+}
+
+QString newPlacedImageID(kit::store::Store& store, const QDateTime& when)
+{
+    return shell::store::newImageID(store.context(), when);
+}
+
+QImage pictureForFrame(const QImage& picture, const QSizeF& frameSize)
+{
+    if (picture.isNull())
+        return {};
+    QImage resized = picture.scaled(storedPictureSize(frameSize), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    resized.setDevicePixelRatio(1);
+    return resized;
+}
+
+void insertImageRow(kit::store::Store& store, const QString& padId, int pageNO, const QString& imageID,
+                    const QRectF& frame, const QImage& picture)
+{
+    auto row = store.create(entity::Image);
+    row.setReal(image::xPos, frame.x());
+    row.setReal(image::yPos, frame.y());
+    row.setReal(image::width, frame.width());
+    row.setReal(image::height, frame.height());
+    row.setInteger(image::imagePageNO, pageNO);
+    row.setText(image::imagePadID, padId);
+    row.setImage(image::image, picture);
+    row.setText(image::imageID, imageID);
+    store.save();
+}
+
+} // namespace editor
