@@ -23,6 +23,12 @@ inline constexpr const char* kCrashReportSecret = "CrashReportSecret";
 inline constexpr const char* kDropboxAppKey = "DropboxAppKey";
 inline constexpr const char* kDropboxAppSecret = "DropboxAppSecret";
 inline constexpr const char* kDropboxRoot = "DropboxRoot";
+// The Dropbox service's addresses (dropbox_session.h): the page where the user allows the link,
+// the calls, the file transfers, and where the link page sends the user back.
+inline constexpr const char* kDropboxAuthorizeAddress = "DropboxAuthorizeAddress";
+inline constexpr const char* kDropboxApiAddress = "DropboxAPIAddress";
+inline constexpr const char* kDropboxContentAddress = "DropboxContentAddress";
+inline constexpr const char* kDropboxRedirectAddress = "DropboxRedirectAddress";
 } // namespace settings
 
 struct ServiceKeys {
