@@ -1,0 +1,82 @@
+// The pressure stylus's connection over tablet events sent to a widget.
+#include "kit/accessory/stylus_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QWidget>
+
+#include <vector>
+
+using namespace kit::accessory;
+
+namespace {
+
+class Recorder : public StylusDelegate {
+public:
+    void stylusPressureChanged(float p) override { reports.push_back("pressure " + std::to_string(p).substr(0, 3)); }
+    void stylusFirstButtonChanged() override { reports.push_back("first"); }
+    void stylusSecondButtonChanged() override { reports.push_back("second"); }
+    void stylusSignalLost() override { reports.push_back("lost"); }
+    void stylusSignalRestored() override { reports.push_back("restored"); }
+    std::vector<std::string> reports;
+};
+
+// A widget that counts the tablet events that reach it.
+class Pad : public QWidget {
+public:
+    int received = 0;
+
+protected:
+    void tabletEvent(QTabletEvent* event) override
+    {
+        ++received;
+        event->accept();
+    }
+};
+
+bool sendTablet(QWidget* to, QEvent::Type type, double pressure, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QTabletEvent event(type, QPointingDevice::primaryPointingDevice(), QPointF(10, 10), QPointF(10, 10), pressure, 0, 0, 0,
+                       0, 0, Qt::NoModifier, button, buttons);
+    return QApplication::sendEvent(to, &event);
+}
+
+} // namespace
+
+TEST(StylusConnection, ReportsPressureChangesAndEveryButtonChange)
+{
+    Recorder recorder;
+    Pad pad;
+    StylusConnection connection(&recorder);
+    sendTablet(&pad, QEvent::TabletPress, 0.5, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(recorder.reports.empty()); // not started
+
+    connection.start();
+    sendTablet(&pad, QEvent::TabletPress, 0.5, Qt::LeftButton, Qt::LeftButton);
+    sendTablet(&pad, QEvent::TabletMove, 0.5, Qt::NoButton, Qt::LeftButton); // same pressure: no report
+    sendTablet(&pad, QEvent::TabletMove, 0.8, Qt::NoButton, Qt::LeftButton);
+    sendTablet(&pad, QEvent::TabletRelease, 0.0, Qt::LeftButton, Qt::NoButton);
+    // Barrel buttons while hovering: press and release are both reports, and the widget never sees
+    // them (they would start a stroke there).
+    sendTablet(&pad, QEvent::TabletPress, 0.0, Qt::MiddleButton, Qt::MiddleButton);
+    sendTablet(&pad, QEvent::TabletRelease, 0.0, Qt::MiddleButton, Qt::NoButton);
+    sendTablet(&pad, QEvent::TabletPress, 0.0, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(recorder.reports,
+              (std::vector<std::string>{"pressure 0.5", "pressure 0.8", "pressure 0.0", "first", "first", "second"}));
+    EXPECT_EQ(pad.received, 5); // the press before starting, and the pen tip's own four
+
+    QEvent leave(QEvent::TabletLeaveProximity);
+    QApplication::sendEvent(qApp, &leave);
+    QEvent enter(QEvent::TabletEnterProximity);
+    QApplication::sendEvent(qApp, &enter);
+    EXPECT_EQ(recorder.reports.back(), "restored");
+    EXPECT_EQ(recorder.reports[recorder.reports.size() - 2], "lost");
+
+    connection.stop();
+    sendTablet(&pad, QEvent::TabletPress, 0.0, Qt::RightButton, Qt::RightButton);
+    EXPECT_EQ(recorder.reports.size(), 8u);
+    EXPECT_EQ(pad.received, 6);
+}
