@@ -34,6 +34,10 @@ public:
     explicit CameraViewController(std::function<void(const QImage&)> taken, QObject* parent = nullptr);
     ~CameraViewController() override;
 
+    // After the view has loaded.
+    kit::ui::Label* status() const { return status_; }
+    kit::ui::Button* shutter() const { return shutter_; }
+
 protected:
     void loadView() override;
     void viewWillAppear(bool animated) override;

@@ -57,6 +57,12 @@ PageImages::PageImages(ImagesHost& host, kit::store::Store& store, SharedEditing
 
 PageImages::~PageImages() = default;
 
+DraggableImage* PageImages::dragger() const { return dragger_; }
+DraggableDot* PageImages::topleftdot() const { return dots_[0]; }
+DraggableDot* PageImages::toprightdot() const { return dots_[1]; }
+DraggableDot* PageImages::bottomleftdot() const { return dots_[2]; }
+DraggableDot* PageImages::bottomrightdot() const { return dots_[3]; }
+
 void PageImages::registerObservers(kit::Observers& observers)
 {
     observers.on(QStringLiteral("beganDraggingImage"), [this] { beganDraggingImage(); });

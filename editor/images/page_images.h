@@ -76,11 +76,12 @@ public:
     void cancelImage();
 
     // ---- for the editor and tests ----
-    DraggableImage* dragger() const { return dragger_; }
-    DraggableDot* topleftdot() const { return dots_[0]; }
-    DraggableDot* toprightdot() const { return dots_[1]; }
-    DraggableDot* bottomleftdot() const { return dots_[2]; }
-    DraggableDot* bottomrightdot() const { return dots_[3]; }
+    // The photo being placed and its handles (null while none is).
+    DraggableImage* dragger() const;
+    DraggableDot* topleftdot() const;
+    DraggableDot* toprightdot() const;
+    DraggableDot* bottomleftdot() const;
+    DraggableDot* bottomrightdot() const;
     bool isFramingTimerRunning() const;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "tests/editor_images/images_fixture.h"
 
+#include "editor/images/camera_view_controller.h"
 #include "editor/images/photo_choice_view_controller.h"
 #include "editor/images/photo_services.h"
 
@@ -390,6 +391,23 @@ TEST(DesktopPhotos, OfferEverySourceAndNoCameraWhereThereIsNone)
     if (!QFileInfo::exists("/dev/video0")) {
         EXPECT_FALSE(services.isCameraAvailable());
     }
+}
+
+TEST(CameraScreen, WithoutACameraSaysSoAndCannotTakeAPicture)
+{
+    if (QFileInfo::exists("/dev/video0"))
+        GTEST_SKIP() << "this machine has a camera";
+    int taken = 0;
+    editor::CameraViewController screen([&taken](const QImage&) { ++taken; });
+    EXPECT_EQ(kit::ui::bounds(screen.view()).size(), QSizeF(480, 430));
+    screen.beginAppearanceTransition(true, false);
+    screen.endAppearanceTransition();
+    EXPECT_EQ(screen.status()->text(), kit::localized("CameraNotAvailable"));
+    EXPECT_FALSE(screen.shutter()->isEnabled());
+    screen.shutter()->click();
+    screen.beginAppearanceTransition(false, false);
+    screen.endAppearanceTransition();
+    EXPECT_EQ(taken, 0);
 }
 
 } // namespace
