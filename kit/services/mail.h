@@ -1,0 +1,66 @@
+#pragma once
+// Sending a message with the desktop's mail program: the message (subject, body, attachments) is
+// handed to `xdg-email`, which opens the user's mail program with it filled in, ready to send. The
+// arguments go to the program as a list, never through a shell, so no text of the message is ever
+// read as a command.
+//
+// xdg-email carries a plain-text body only: an HTML body goes as the text a mail program would
+// show for it. It takes attachments by path and names them by their file names.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace kit::services {
+
+struct MailAttachment {
+    QString path;     // the file attached
+    QString mimeType; // e.g. "audio/mp4a-latm"; the mail program judges by the file itself
+    QString fileName; // as the recipient sees it; xdg-email uses the file's own name
+};
+
+struct MailMessage {
+    QStringList to;
+    QString subject;
+    QString body;
+    bool bodyIsHTML = false;
+    std::vector<MailAttachment> attachments;
+};
+
+class MailComposer {
+public:
+    virtual ~MailComposer() = default;
+    // Whether this machine can send mail at all.
+    virtual bool canSendMail() const = 0;
+    // Opens the mail program with message; false when it could not be started.
+    virtual bool compose(const MailMessage& message) = 0;
+};
+
+// The body as xdg-email takes it: an HTML body as the plain text it reads as.
+QString plainBody(const MailMessage& message);
+// xdg-email's arguments for message.
+QStringList xdgEmailArguments(const MailMessage& message);
+
+class XdgEmailComposer final : public MailComposer {
+public:
+    // Starts program with arguments, detached from the application; true when it started.
+    using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
+
+    // The composer of the running application.
+    static XdgEmailComposer& standard();
+
+    // program is looked up on the PATH; the launcher defaults to starting it detached.
+    explicit XdgEmailComposer(QString program = QStringLiteral("xdg-email"), Launcher launcher = {});
+
+    // True when the program is on the PATH.
+    bool canSendMail() const override;
+    bool compose(const MailMessage& message) override;
+
+private:
+    QString program_;
+    Launcher launcher_;
+};
+
+} // namespace kit::services
