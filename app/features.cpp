@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "editor/bookmarks/bookmark_view_controller.h"
 #include "editor/page_editor/ind_pad_view_cont.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/help/install_help.h"
@@ -35,6 +36,8 @@ void installFeatures()
         switch (which) {
         case editor::Popover::Tasks:
             return tasks::makeTaskScreen();
+        case editor::Popover::Bookmarks:
+            return std::make_unique<editor::BookmarkViewController>(appDelegate(), appDelegate().store());
         default:
             return nullptr;
         }
