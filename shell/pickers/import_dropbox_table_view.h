@@ -1,0 +1,69 @@
+#pragma once
+// The Dropbox picker's list: the PDF files at the top of the application's Dropbox folder, which
+// the picker puts in (insertFile, then loadFinish) once the folder has been listed. Picking a row
+// points `launchURL` at Documents/name, asks Dropbox for the file into that path and posts
+// "downloadPDFDropbox" (the picker then shows that it is downloading). When the file is there
+// "importPDF" and "dismissPDFModal" follow: the library imports it and the picker closes. When the
+// download fails the picker closes and the user sees "DropBoxError"; nothing is imported and
+// whatever Documents/name held before is left as it was.
+//
+// The list has its own Dropbox request client, made on first use on the shared session. One
+// download at a time: picks while one runs are ignored. Rows cannot be deleted. Main thread only.
+
+#include "kit/services/dropbox_client.h"
+#include "kit/ui/table_view.h"
+#include "kit/ui/view_controller.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+struct SharedEditingState;
+
+namespace pickers {
+
+class ImportDropboxTableView : public kit::ui::ViewController,
+                               public kit::services::DropboxClientDelegate,
+                               private kit::ui::TableViewDataSource {
+    Q_OBJECT
+public:
+    explicit ImportDropboxTableView(SharedEditingState& appDelegate, QObject* parent = nullptr);
+    ~ImportDropboxTableView() override;
+
+    // `subpaths`: the names listed, in order.
+    const std::vector<QString>& subpaths() const { return subpaths_; }
+    kit::ui::TableView* tableView() const { return table_; }
+    // Adds name at the end of the list; loadFinish() shows the list as it then is.
+    void insertFile(const QString& name);
+    void loadFinish();
+
+    // `restClient`: made on first use on the shared Dropbox session; null when there is none.
+    kit::services::DropboxClient* restClient();
+    bool isDownloading() const { return downloading_; }
+
+    // Picking the file name: see above.
+    void pickFile(const QString& name);
+
+    // The request client's answers to the download.
+    void loadedFile(kit::services::DropboxClient& client, const QString& destPath) override;
+    void loadFileFailed(kit::services::DropboxClient& client, const kit::services::DropboxError& error) override;
+
+protected:
+    void loadView() override;
+
+private:
+    int numberOfRows(kit::ui::TableView& table) override;
+    double heightForRow(kit::ui::TableView& table, int row) override;
+    void fillCell(kit::ui::TableView& table, int row, kit::ui::TableViewCell& cell) override;
+    void didSelectRow(kit::ui::TableView& table, int row) override;
+    void downloadFailed();
+
+    SharedEditingState& appDelegate_;
+    std::vector<QString> subpaths_;
+    QPointer<kit::ui::TableView> table_;
+    std::unique_ptr<kit::services::DropboxClient> restClient_;
+    bool downloading_ = false;
+};
+
+} // namespace pickers
