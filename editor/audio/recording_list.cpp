@@ -8,11 +8,9 @@
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/swipe_delete_row.h"
 #include "shell/app_delegate/shared_editing_state.h"
 
-#include <QMouseEvent>
-
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -84,72 +82,6 @@ bool RecordingFolderList::commitDelete(int row)
 
 // ---- the screen --------------------------------------------------------------------------------
 
-namespace {
-
-// A row of the list: its text on the default cell, and after a sideways drag to the left a delete
-// button at its right end (a drag to the right hides it). A click that is no drag picks the row,
-// or only hides the delete button while that shows.
-class RecordingRow : public kit::ui::View {
-public:
-    RecordingRow(const QRectF& frame, const QString& text, QWidget* parent) : kit::ui::View(frame, parent)
-    {
-        auto* label = new kit::ui::Label(QRectF(10, 0, frame.width() - 20, frame.height()), text, this);
-        QFont font(QStringLiteral("Helvetica"));
-        font.setBold(true);
-        font.setPointSizeF(18);
-        label->setTextFont(font);
-        remove_ = new kit::ui::Button(kit::ui::Button::Type::Custom,
-                                      QRectF(frame.width() - 90, (frame.height() - 30) / 2, 80, 30), this);
-        remove_->setObjectName(QStringLiteral("deleteRecording"));
-        remove_->setTitle(kit::localized(QStringLiteral("RecordingDelete")));
-        remove_->setTitleColor(Qt::white);
-        remove_->setStyleSheet(QStringLiteral("background: #c81e1e; border-radius: 5px;"));
-        remove_->hide();
-    }
-
-    kit::ui::Button* deleteButton() const { return remove_; }
-    std::function<void()> onPick;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        down_ = event->button() == Qt::LeftButton ? std::optional(event->position()) : std::nullopt;
-        dragged_ = false;
-        event->accept();
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (!down_ || dragged_)
-            return;
-        const QPointF d = event->position() - *down_;
-        if (std::fabs(d.x()) > 30 && std::fabs(d.x()) > std::fabs(d.y())) {
-            dragged_ = true;
-            remove_->setVisible(d.x() < 0);
-            remove_->raise();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        const bool click = down_ && !dragged_ && rect().contains(event->position().toPoint());
-        down_.reset();
-        if (!click)
-            return;
-        if (remove_->isVisible())
-            remove_->hide();
-        else if (onPick)
-            onPick();
-    }
-
-private:
-    kit::ui::Button* remove_ = nullptr;
-    std::optional<QPointF> down_;
-    bool dragged_ = false;
-};
-
-} // namespace
-
 RecordingListView::RecordingListView(RecordingListKind kind, SharedEditingState& shared, QObject* parent)
     : kit::ui::ViewController(parent), list_(kind, shared)
 {
@@ -184,11 +116,18 @@ double RecordingListView::heightForRow(kit::ui::TableView&, int)
 
 void RecordingListView::fillCell(kit::ui::TableView&, int row, kit::ui::TableViewCell& cell)
 {
-    auto* view = new RecordingRow(kit::ui::bounds(&cell), list_.rowText(row), &cell);
+    auto* view = new kit::ui::SwipeDeleteRow(kit::ui::bounds(&cell), kit::localized(QStringLiteral("RecordingDelete")), &cell);
+    auto* label = new kit::ui::Label(QRectF(10, 0, cell.width() - 20, kRowHeight), list_.rowText(row), view);
+    QFont font(QStringLiteral("Helvetica"));
+    font.setBold(true);
+    font.setPointSizeF(18);
+    label->setTextFont(font);
+    label->lower();
     view->show();
     // By name: rows below a deleted one move up before the table is filled again.
     const QString entry = list_.subpaths().value(row);
-    view->onPick = [this, entry] { list_.select(int(list_.subpaths().indexOf(entry))); };
+    view->onTap = [this, entry] { list_.select(int(list_.subpaths().indexOf(entry))); };
+    view->deleteButton()->setObjectName(QStringLiteral("deleteRecording"));
     QPointer<kit::ui::TableViewCell> shown(&cell);
     view->deleteButton()->setAction([this, entry, shown] { removeRow(int(list_.subpaths().indexOf(entry)), shown); });
 }
