@@ -235,18 +235,27 @@ void DropboxClient::start(CallId id)
         fail(id, DropboxError{Kind::NotLinked, 0, {}, call.path});
         return;
     }
-    session_->withAccessToken([self = QPointer<DropboxClient>(this), id](const QString& token,
-                                                                       const std::optional<DropboxError>& error) {
-        if (!self || !self->calls_.count(id))
+    afterToken(id, false, [this](Call& ready) { send(ready); });
+}
+
+void DropboxClient::afterToken(CallId id, bool renew, std::function<void(Call&)> then)
+{
+    auto answer = [self = QPointer<DropboxClient>(this), id, then = std::move(then)](
+                      const QString& token, const std::optional<DropboxError>& error) {
+        Call* call = self ? self->find(id) : nullptr;
+        if (!call)
             return;
         if (error) {
             self->fail(id, *error);
             return;
         }
-        Call& call = *self->calls_.at(id);
-        call.token = token;
-        self->send(call);
-    });
+        call->token = token;
+        then(*call);
+    };
+    if (renew)
+        session_->refreshExpiredToken(find(id)->token, std::move(answer));
+    else
+        session_->withAccessToken(std::move(answer));
 }
 
 QNetworkRequest DropboxClient::request(const QUrl& host, const QString& endpoint, const Call& call) const
@@ -454,20 +463,12 @@ void DropboxClient::finished(CallId id)
         const bool expired = summary.startsWith(QLatin1String("expired_access_token"));
         if (expired && !call.retried && session_) {
             call.retried = true;
-            session_->refreshExpiredToken(call.token, [self = QPointer<DropboxClient>(this), id](
-                                                          const QString& token, const std::optional<DropboxError>& error) {
-                if (!self || !self->calls_.count(id))
-                    return;
-                if (error) {
-                    self->fail(id, *error);
-                    return;
-                }
-                Call& again = *self->calls_.at(id);
-                again.token = token;
+            afterToken(id, true, [this](Call& again) {
+                // An upload in pieces goes on with the piece that was refused.
                 if (again.op == Call::Op::Upload && !again.uploadSession.isEmpty())
-                    self->sendUploadPiece(again);
+                    sendUploadPiece(again);
                 else
-                    self->send(again);
+                    send(again);
             });
             return;
         }

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,6 +106,9 @@ private:
 
     CallId add(std::unique_ptr<Call> call);
     void start(CallId id);
+    // Runs then with the call once the session has a token for it (a renewed one when renew), or
+    // fails the call; nothing when the call or the client has gone by then.
+    void afterToken(CallId id, bool renew, std::function<void(Call&)> then);
     void send(Call& call);
     void sendUploadPiece(Call& call);
     QNetworkRequest request(const QUrl& host, const QString& endpoint, const Call& call) const;

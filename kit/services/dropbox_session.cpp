@@ -155,12 +155,8 @@ void DropboxSession::setSharedSession(std::unique_ptr<DropboxSession> session)
 
 QNetworkAccessManager& DropboxSession::network()
 {
-    if (!network_) {
-        network_ = std::make_unique<QNetworkAccessManager>();
-        // A redirect would take the token to another address; none of Dropbox's calls redirects.
-        network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        network_->setTransferTimeout(kTransferTimeoutMs);
-    }
+    if (!network_)
+        network_ = makeServiceNetwork(kTransferTimeoutMs); // none of Dropbox's calls redirects
     return *network_;
 }
 

@@ -1,6 +1,8 @@
 #include "kit/services/service_address.h"
 
 #include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 
 namespace kit::services {
 
@@ -33,6 +35,14 @@ QUrl serviceEndpoint(const QUrl& address, const QString& path)
         base.chop(1);
     url.setPath(base + path);
     return url;
+}
+
+std::unique_ptr<QNetworkAccessManager> makeServiceNetwork(int transferTimeoutMs)
+{
+    auto network = std::make_unique<QNetworkAccessManager>();
+    network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    network->setTransferTimeout(transferTimeoutMs);
+    return network;
 }
 
 } // namespace kit::services

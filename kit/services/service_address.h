@@ -7,7 +7,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
+
+class QNetworkAccessManager;
 
 namespace kit::services {
 
@@ -21,5 +24,10 @@ std::optional<QUrl> secureServiceAddress(const QString& text);
 // address with path appended to its own path ("https://host/base" + "/2/files/upload" gives
 // "https://host/base/2/files/upload"); path starts with "/".
 QUrl serviceEndpoint(const QUrl& address, const QString& path);
+
+// A network access manager for a service's calls: it never follows a redirect (which would take a
+// token or a password to another address) and gives up a transfer that has sent and received
+// nothing for transferTimeoutMs.
+std::unique_ptr<QNetworkAccessManager> makeServiceNetwork(int transferTimeoutMs);
 
 } // namespace kit::services

@@ -12,27 +12,12 @@
 namespace pickers {
 
 ImportDropboxTableView::ImportDropboxTableView(SharedEditingState& appDelegate, QObject* parent)
-    : kit::ui::ViewController(parent), appDelegate_(appDelegate)
+    : PdfFileList(parent), appDelegate_(appDelegate)
 {
-    setTitle(QStringLiteral("PDF Files"));
 }
 
-ImportDropboxTableView::~ImportDropboxTableView()
-{
-    if (table_)
-        table_->setDataSource(nullptr);
-}
-
-void ImportDropboxTableView::loadView()
-{
-    table_ = new kit::ui::TableView;
-    kit::ui::setFrame(table_, QRectF(QPointF(0, 0), kListFrame.size()));
-    table_->setAutoFillBackground(true);
-    table_->setStyleSheet(QStringLiteral("background: white;"));
-    table_->setDataSource(this);
-    table_->reloadData();
-    setView(table_);
-}
+// The download in flight (if any) ends with its client, unanswered.
+ImportDropboxTableView::~ImportDropboxTableView() = default;
 
 void ImportDropboxTableView::insertFile(const QString& name)
 {
@@ -52,16 +37,6 @@ kit::services::DropboxClient* ImportDropboxTableView::restClient()
             restClient_ = std::make_unique<kit::services::DropboxClient>(*session, this);
     }
     return restClient_.get();
-}
-
-int ImportDropboxTableView::numberOfRows(kit::ui::TableView&)
-{
-    return int(subpaths_.size());
-}
-
-double ImportDropboxTableView::heightForRow(kit::ui::TableView&, int)
-{
-    return kRowHeight;
 }
 
 void ImportDropboxTableView::fillCell(kit::ui::TableView&, int row, kit::ui::TableViewCell& cell)

@@ -11,29 +11,20 @@
 // download at a time: picks while one runs are ignored. Rows cannot be deleted. Main thread only.
 
 #include "kit/services/dropbox_client.h"
-#include "kit/ui/table_view.h"
-#include "kit/ui/view_controller.h"
-
-#include <QPointer>
+#include "shell/pickers/pdf_file_list.h"
 
 #include <memory>
-#include <vector>
 
 struct SharedEditingState;
 
 namespace pickers {
 
-class ImportDropboxTableView : public kit::ui::ViewController,
-                               public kit::services::DropboxClientDelegate,
-                               private kit::ui::TableViewDataSource {
+class ImportDropboxTableView : public PdfFileList, public kit::services::DropboxClientDelegate {
     Q_OBJECT
 public:
     explicit ImportDropboxTableView(SharedEditingState& appDelegate, QObject* parent = nullptr);
     ~ImportDropboxTableView() override;
 
-    // `subpaths`: the names listed, in order.
-    const std::vector<QString>& subpaths() const { return subpaths_; }
-    kit::ui::TableView* tableView() const { return table_; }
     // Adds name at the end of the list; loadFinish() shows the list as it then is.
     void insertFile(const QString& name);
     void loadFinish();
@@ -49,19 +40,12 @@ public:
     void loadedFile(kit::services::DropboxClient& client, const QString& destPath) override;
     void loadFileFailed(kit::services::DropboxClient& client, const kit::services::DropboxError& error) override;
 
-protected:
-    void loadView() override;
-
 private:
-    int numberOfRows(kit::ui::TableView& table) override;
-    double heightForRow(kit::ui::TableView& table, int row) override;
     void fillCell(kit::ui::TableView& table, int row, kit::ui::TableViewCell& cell) override;
     void didSelectRow(kit::ui::TableView& table, int row) override;
     void downloadFailed();
 
     SharedEditingState& appDelegate_;
-    std::vector<QString> subpaths_;
-    QPointer<kit::ui::TableView> table_;
     std::unique_ptr<kit::services::DropboxClient> restClient_;
     bool downloading_ = false;
 };

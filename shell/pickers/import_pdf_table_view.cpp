@@ -21,37 +21,14 @@ const char kFileNameProperty[] = "fileName";
 }
 
 ImportPDFTableView::ImportPDFTableView(SharedEditingState& appDelegate, QObject* parent)
-    : kit::ui::ViewController(parent), appDelegate_(appDelegate), documents_(kit::paths::documents())
+    : PdfFileList(parent), appDelegate_(appDelegate), documents_(kit::paths::documents())
 {
-    setTitle(QStringLiteral("PDF Files"));
-}
-
-ImportPDFTableView::~ImportPDFTableView()
-{
-    if (table_)
-        table_->setDataSource(nullptr);
 }
 
 void ImportPDFTableView::loadView()
 {
     subpaths_ = documentsPdfNames(documents_);
-    table_ = new kit::ui::TableView;
-    kit::ui::setFrame(table_, QRectF(QPointF(0, 0), kListFrame.size()));
-    table_->setAutoFillBackground(true);
-    table_->setStyleSheet(QStringLiteral("background: white;"));
-    table_->setDataSource(this);
-    table_->reloadData();
-    setView(table_);
-}
-
-int ImportPDFTableView::numberOfRows(kit::ui::TableView&)
-{
-    return int(subpaths_.size());
-}
-
-double ImportPDFTableView::heightForRow(kit::ui::TableView&, int)
-{
-    return kRowHeight;
+    PdfFileList::loadView();
 }
 
 void ImportPDFTableView::fillCell(kit::ui::TableView&, int row, kit::ui::TableViewCell& cell)

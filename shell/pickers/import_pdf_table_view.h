@@ -7,30 +7,21 @@
 // Rows are known by their file names, not their places, so a row picked or deleted while another
 // fades out is always the one the user meant. Main thread only.
 
-#include "kit/ui/table_view.h"
-#include "kit/ui/view_controller.h"
-
-#include <QPointer>
+#include "shell/pickers/pdf_file_list.h"
 
 #include <filesystem>
-#include <vector>
 
 struct SharedEditingState;
 
 namespace pickers {
 
-class ImportPDFTableView : public kit::ui::ViewController, private kit::ui::TableViewDataSource {
+class ImportPDFTableView : public PdfFileList {
     Q_OBJECT
 public:
     static constexpr double kFadeSeconds = 0.3;
 
     // appDelegate: the application delegate's shared editing state, which the pick writes.
     explicit ImportPDFTableView(SharedEditingState& appDelegate, QObject* parent = nullptr);
-    ~ImportPDFTableView() override;
-
-    // `subpaths`: the names listed, in order (read when the view loads).
-    const std::vector<QString>& subpaths() const { return subpaths_; }
-    kit::ui::TableView* tableView() const { return table_; }
 
     // Picking the file name: `launchURL` := its file URL, "importPDF", then "dismissPDFModal".
     void pickFile(const QString& name);
@@ -40,17 +31,14 @@ public:
     void deleteFile(const QString& name);
 
 protected:
+    // The list is read from the Documents folder when the view loads.
     void loadView() override;
 
 private:
-    int numberOfRows(kit::ui::TableView& table) override;
-    double heightForRow(kit::ui::TableView& table, int row) override;
     void fillCell(kit::ui::TableView& table, int row, kit::ui::TableViewCell& cell) override;
 
     SharedEditingState& appDelegate_;
     std::filesystem::path documents_;
-    std::vector<QString> subpaths_;
-    QPointer<kit::ui::TableView> table_;
 };
 
 } // namespace pickers

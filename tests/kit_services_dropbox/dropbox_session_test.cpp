@@ -1,5 +1,7 @@
 #include "dropbox_fixture.h"
 
+#include "tests/support/log_capture.h"
+
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/service_settings.h"
 
@@ -12,31 +14,6 @@ namespace {
 
 using kit::services::DropboxAddresses;
 using kit::services::DropboxSession;
-
-// Every line the application logs while it lives.
-class LogCapture {
-public:
-    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::handler); current() = this; }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static LogCapture*& current()
-    {
-        static LogCapture* capture = nullptr;
-        return capture;
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (current())
-            current()->lines << message;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
 
 class DropboxSessionTest : public DropboxFixture {
 protected:

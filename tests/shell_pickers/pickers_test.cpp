@@ -7,6 +7,7 @@
 #include "shell/pickers/pdf_choices.h"
 
 #include "tests/kit_services_dropbox/fake_dropbox.h"
+#include "tests/support/child_at.h"
 #include "tests/support/settings_home.h"
 
 #include "kit/foundation/clock.h"
@@ -41,15 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using kit::services::DropboxSession;
-
-template <typename T>
-T* childAt(QWidget* root, const QRectF& frame)
-{
-    for (T* child : root->findChildren<T*>())
-        if (kit::ui::frame(child) == frame)
-            return child;
-    return nullptr;
-}
 
 QByteArray contentOf(const fs::path& file)
 {
