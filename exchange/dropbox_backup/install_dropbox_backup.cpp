@@ -1,0 +1,66 @@
+#include "exchange/dropbox_backup/install_dropbox_backup.h"
+
+#include "exchange/dropbox_backup/dropbox_backup.h"
+#include "kit/services/dropbox_session.h"
+#include "shell/app_delegate/tessaron_app_delegate.h"
+#include "shell/library/library_hooks.h"
+#include "shell/widgets/custom_alert_view.h"
+
+#include <memory>
+
+namespace exchange {
+
+namespace {
+
+struct BoundService {
+    TessaronAppDelegate* delegate = nullptr;
+    std::unique_ptr<DropboxBackup> service;
+};
+
+BoundService& bound()
+{
+    static BoundService instance;
+    return instance;
+}
+
+} // namespace
+
+DropboxBackup& dropboxBackup()
+{
+    TessaronAppDelegate& delegate = appDelegate();
+    BoundService& b = bound();
+    // One service for the delegate that runs; a new delegate (tests make several) gets its own.
+    if (!b.service || b.delegate != &delegate) {
+        DropboxBackup::Environment environment;
+        environment.endProcess = [] {
+            if (TessaronAppDelegate* running = TessaronAppDelegate::shared())
+                running->exit();
+        };
+        b.service = std::make_unique<DropboxBackup>(delegate, delegate.store(), std::move(environment));
+        b.delegate = &delegate;
+    }
+    return *b.service;
+}
+
+} // namespace exchange
+
+void installDropboxBackup()
+{
+    auto& hooks = library::hooks();
+    hooks.autosync = [] { exchange::dropboxBackup().autosync(); };
+    hooks.backupSQLite = [] { exchange::dropboxBackup().backupSQLite(); };
+    hooks.dropboxLinked = [] {
+        const auto* session = kit::services::DropboxSession::sharedSession();
+        return session && session->isLinked();
+    };
+    if (!hooks.presentDropboxLink) {
+        hooks.presentDropboxLink = [](RootViewController&) {
+            auto* session = kit::services::DropboxSession::sharedSession();
+            if (session && session->link())
+                return;
+            auto* alert = new CustomAlertView(QStringLiteral("DropBoxError"), QString(), QStringLiteral("OK"), {});
+            alert->setStyle(1);
+            alert->show();
+        };
+    }
+}
