@@ -1,0 +1,641 @@
+#include "editor/share/share_controller.h"
+
+#include "editor/bookmarks/bookmark_rules.h"
+#include "editor/persistence/editor_state.h"
+#include "editor/share/share_panel.h"
+#include "editor/share/upload_panels.h"
+#include "exchange/pdf_renderer/notebook_pdf_renderer.h"
+#include "kit/foundation/credentials.h"
+#include "kit/foundation/log.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/foundation/paths.h"
+#include "kit/services/box_client.h"
+#include "kit/services/google_docs_client.h"
+#include "kit/services/mail.h"
+#include "kit/services/open_in.h"
+#include "kit/services/printing.h"
+#include "kit/ui/activity_overlay.h"
+#include "kit/ui/alert_view.h"
+#include "kit/ui/button.h"
+#include "kit/ui/label.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/strings.h"
+#include "shell/app_delegate/shared_editing_state.h"
+#include "shell/widgets/custom_alert_view.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+#include <system_error>
+
+namespace editor {
+
+namespace {
+
+void showAlert(const QString& titleKey, const QString& messageKey, int style)
+{
+    auto* alert = new CustomAlertView(titleKey, messageKey, QStringLiteral("OK"), {});
+    alert->setStyle(style);
+    alert->show();
+}
+
+QString pathText(const std::filesystem::path& path)
+{
+    return QString::fromStdU16String(path.u16string());
+}
+
+std::optional<QByteArray> readWhole(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Paints widget into painter at offset, its children in their stacking order, all but skip (which
+// may lie deeper down).
+void renderWithout(QWidget* widget, const QWidget* skip, QPainter& painter, const QPoint& offset)
+{
+    widget->render(&painter, offset, QRegion(), QWidget::DrawWindowBackground);
+    for (QObject* object : widget->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child == skip || !child->isVisibleTo(widget) || child->isWindow())
+            continue;
+        if (skip && child->isAncestorOf(skip))
+            renderWithout(child, skip, painter, offset + child->pos());
+        else
+            child->render(&painter, offset + child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+}
+
+} // namespace
+
+ShareController::ShareController(ShareHost& host, ShareServices services, SharedEditingState& shared, EditorState& state,
+                                 kit::store::Store& store)
+    : host_(host), services_(std::move(services)), shared_(shared), state_(state), store_(store)
+{
+}
+
+ShareController::~ShareController()
+{
+    // Delayed removals die with the controller: its own overlays go with it.
+    for (const auto& overlay : overlays_)
+        if (overlay)
+            overlay->remove(false);
+}
+
+std::function<void()> ShareController::step(void (ShareController::*action)())
+{
+    return whileAlive([this, action] { (this->*action)(); });
+}
+
+// ---- helpers ----
+
+void ShareController::later(double seconds, void (ShareController::*step)())
+{
+    timers_.after(seconds, [this, step] { (this->*step)(); });
+}
+
+void ShareController::logAction(const char* usageEvent)
+{
+    host_.logSignificantEvent();
+    host_.logUsageEvent(QString::fromLatin1(usageEvent));
+}
+
+void ShareController::showOverlay(const QString& textKey)
+{
+    overlays_.emplace_back(kit::ui::ActivityOverlay::show(host_.editorScreen().view(), kit::localized(textKey),
+                                                          kit::ui::ActivityOverlay::Kind::Bezel));
+}
+
+void ShareController::removeActivity()
+{
+    overlays_.clear();
+    kit::ui::ActivityOverlay::removeAll(true);
+}
+
+void ShareController::presentSheet(std::unique_ptr<kit::ui::ViewController> sheet)
+{
+    kit::ui::ModalPresentation how;
+    how.style = kit::ui::ModalPresentationStyle::FormSheet;
+    how.transition = kit::ui::ModalTransitionStyle::CoverVertical;
+    kit::ui::presentViewController(&host_.editorScreen(), std::move(sheet), how, true);
+}
+
+void ShareController::closeModal()
+{
+    if (kit::ui::presentedViewController(&host_.editorScreen()))
+        kit::ui::dismissViewController(&host_.editorScreen(), true);
+}
+
+// ---- rendering ----
+
+std::optional<QString> ShareController::makePDF()
+{
+    const exchange::RenderResult result = exchange::renderPageRange(store_.context(), shared_.currentPadIndex,
+                                                                    shared_.currentPadTitle, range_.lower, range_.upper);
+    host_.reloadCurrentPage();
+    if (!result.written()) {
+        kit::log(QStringLiteral("Share: the page range was not rendered (status %1)").arg(int(result.status)));
+        return std::nullopt;
+    }
+    return pathText(result.path);
+}
+
+std::optional<QString> ShareController::renderForHandOver()
+{
+    state_.clean = false;
+    host_.saveBoth();
+    std::optional<QString> path = makePDF();
+    if (!path) {
+        // A file of that name from an earlier export must not go out in its place.
+        removeActivity();
+        showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
+    }
+    return path;
+}
+
+// ---- the share panel ----
+
+void ShareController::sendEmailDismissKB()
+{
+    if (state_.imagePlacing)
+        return;
+    host_.hideKeyboard();
+    // The renderer reads the rows: they must hold the page as it is shown.
+    state_.clean = false;
+    host_.saveBothMainThread();
+    if (host_.isPopoverVisible()) {
+        host_.dismissPopover();
+        return;
+    }
+    host_.logSignificantEvent();
+    pageCount_ = std::max(1, notebookPageCount(store_, shared_.currentPadIndex));
+    const double page = std::clamp(state_.currentPage, 1, pageCount_);
+    range_ = {page, page};
+
+    SharePanelActions actions;
+    actions.lowerChanged = whileAlive([this](double value) { updateSharePagesLower(value); });
+    actions.upperChanged = whileAlive([this](double value) { updateSharePagesUpper(value); });
+    actions.allPages = step(&ShareController::selectAllPages);
+    actions.mail = step(&ShareController::emailPDF);
+    actions.openIn = step(&ShareController::openIn);
+    actions.box = step(&ShareController::boxUpload);
+    actions.dropbox = step(&ShareController::dropbox);
+    actions.googleDocs = step(&ShareController::googleDocs);
+    actions.tweet = step(&ShareController::sendTweet);
+    actions.documents = step(&ShareController::exportPDF);
+    actions.print = step(&ShareController::printPDF);
+
+    const bool canTweet = services_.canSendTweet && services_.canSendTweet();
+    auto panel = std::make_unique<SharePanelViewController>(pageCount_, range_, canTweet,
+                                                            services_.printer.isPrintingAvailable(), std::move(actions));
+    panel_ = panel.get();
+    host_.presentSharePopover(std::move(panel), sharePanelPlacement(host_.isLandscape(), state_.toolSide));
+}
+
+void ShareController::updateSharePagesLower(double value)
+{
+    range_ = moveLower(range_, value);
+    if (panel_)
+        panel_->showRange(range_, false);
+}
+
+void ShareController::updateSharePagesUpper(double value)
+{
+    range_ = moveUpper(range_, value);
+    if (panel_)
+        panel_->showRange(range_, false);
+}
+
+void ShareController::selectAllPages()
+{
+    range_ = allPages(pageCount_);
+    if (panel_)
+        panel_->showRange(range_, true);
+}
+
+// ---- mail ----
+
+void ShareController::emailPDF()
+{
+    host_.dismissPopover();
+    if (!services_.mail.canSendMail())
+        return;
+    logAction(share_events::kEmail);
+    showOverlay(QStringLiteral("Exporting"));
+    later(kRenderDelay, &ShareController::emailPDF2);
+}
+
+void ShareController::emailPDF2()
+{
+    const std::optional<QString> path = renderForHandOver();
+    if (!path)
+        return;
+    later(kRemoveActivityDelay, &ShareController::removeActivity);
+
+    // The mail program names an attachment by its file: the PDF waits under the attachment's name.
+    std::error_code error;
+    const std::filesystem::path staged = services_.mailFolder / kMailAttachmentName;
+    const bool stagedOk = kit::paths::ensureDirectory(services_.mailFolder)
+                          && (std::filesystem::remove(staged, error), true)
+                          && QFile::copy(*path, pathText(staged));
+
+    kit::services::MailMessage message;
+    message.subject = kit::localized(mailSubjectKey(range_));
+    message.body = mailBody(range_, state_.currentPage, host_.pagePlainText());
+    message.attachments.push_back(
+        {pathText(staged), QString::fromLatin1(kPdfMimeType), QString::fromLatin1(kMailAttachmentName)});
+    if (!stagedOk || !services_.mail.compose(message))
+        showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("MailFailed"), 1);
+}
+
+// ---- print ----
+
+void ShareController::printPDF()
+{
+    logAction(share_events::kPrint);
+    showOverlay(QStringLiteral("Exporting"));
+    later(kRenderDelay, &ShareController::printPDF2);
+}
+
+void ShareController::printPDF2()
+{
+    const std::optional<QString> path = renderForHandOver();
+    if (!path)
+        return;
+    later(kRemoveActivityDelay, &ShareController::removeActivity);
+    timers_.after(kHandOverDelay, [this, file = *path] { printPDF3(file); });
+}
+
+void ShareController::printPDF3(const QString& path)
+{
+    if (!services_.printer.isPrintingAvailable())
+        return;
+    services_.printer.printPdf(path, QFileInfo(path).fileName(), host_.editorScreen().view(),
+                               printAnchor(host_.isLandscape(), state_.toolSide),
+                               whileAlive([](kit::services::PrintOutcome outcome) {
+        if (outcome == kit::services::PrintOutcome::Failed)
+            showAlert(QStringLiteral("PrintFailedTitle"), QStringLiteral("PrintFailed"), 1);
+    }));
+}
+
+// ---- open in ----
+
+void ShareController::openIn()
+{
+    showOverlay(QStringLiteral("Exporting"));
+    host_.dismissPopover();
+    logAction(share_events::kOpenIn);
+    later(kRenderDelay, &ShareController::openIn2);
+}
+
+void ShareController::openIn2()
+{
+    const std::optional<QString> path = renderForHandOver();
+    if (!path)
+        return;
+    later(kRemoveActivityDelay, &ShareController::removeActivity);
+    timers_.after(kHandOverDelay, [this, file = *path] { openIn3(file); });
+}
+
+void ShareController::openIn3(const QString& path)
+{
+    if (!services_.opener.open(path))
+        showAlert(QStringLiteral("OpenInFailedTitle"), QStringLiteral("OpenInFailed"), 1);
+}
+
+// ---- Documents ----
+
+void ShareController::exportPDF()
+{
+    showOverlay(QStringLiteral("Exporting"));
+    host_.dismissPopover();
+    logAction(share_events::kExport);
+    later(kRenderDelay, &ShareController::exportPDF2);
+}
+
+void ShareController::exportPDF2()
+{
+    // The file stays in the Documents folder, where the desktop reaches it.
+    if (!renderForHandOver())
+        return;
+    showAlert(QStringLiteral("ExportAlertTitle"), QStringLiteral("ExportAlert"), 2);
+    later(kRemoveActivityDelay, &ShareController::removeActivity);
+}
+
+// ---- Box ----
+
+void ShareController::boxUpload()
+{
+    host_.dismissPopover();
+    logAction(share_events::kBox);
+    presentBoxPanel();
+}
+
+void ShareController::presentBoxPanel()
+{
+    presentSheet(std::make_unique<BoxPopover>(shared_.currentPadTitle + QStringLiteral(".pdf"),
+                                              services_.box.isLoggedIn(),
+                                              BoxPopover::Actions{step(&ShareController::closeModal),
+                                                                  step(&ShareController::logoutPressed),
+                                                                  step(&ShareController::uploadToBox),
+                                                                  step(&ShareController::loginBox)}));
+}
+
+void ShareController::loginBox()
+{
+    closeModal();
+    later(kReopenDelay, &ShareController::showLoginBox);
+}
+
+void ShareController::showLoginBox()
+{
+    presentSheet(services_.box.makeLoginScreen(whileAlive([this](bool signedIn) {
+        closeModal();
+        if (signedIn)
+            later(kReopenDelay, &ShareController::presentBoxPanel);
+    })));
+}
+
+void ShareController::logoutPressed()
+{
+    services_.box.logout();
+    closeModal();
+}
+
+void ShareController::uploadToBox()
+{
+    closeModal();
+    showOverlay(QStringLiteral("ExportingUploading"));
+    later(kRenderDelay, &ShareController::uploadToBox2);
+}
+
+void ShareController::uploadToBox2()
+{
+    const std::optional<QString> path = renderForHandOver();
+    if (!path)
+        return;
+    const std::optional<QByteArray> data = readWhole(*path);
+    if (!data) {
+        removeActivity();
+        showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
+        return;
+    }
+    services_.box.upload(*data, QFileInfo(*path).fileName(), QString::fromLatin1(kBoxRootFolder),
+                         whileAlive([this](int code) { boxFinished(code); }));
+}
+
+void ShareController::boxFinished(int resultCode)
+{
+    // Box's answer shows in the platform's own alert, in Box's words.
+    auto* alert = new kit::ui::AlertView(boxResultTitle(resultCode), boxResultMessage(resultCode), QStringLiteral("OK"), {});
+    alert->show();
+    removeActivity();
+}
+
+// ---- Dropbox ----
+
+ShareDropbox* ShareController::restClient()
+{
+    if (!restClient_ && services_.makeDropbox)
+        restClient_ = services_.makeDropbox();
+    return restClient_.get();
+}
+
+void ShareController::dropbox()
+{
+    host_.dismissPopover();
+    logAction(share_events::kDropbox);
+    presentSheet(std::make_unique<DropboxPopover>(shared_.currentPadTitle + QStringLiteral(".pdf"), isDropboxLinked(),
+                                                  DropboxPopover::Actions{step(&ShareController::closeModal),
+                                                                          step(&ShareController::unlinkdropbox),
+                                                                          step(&ShareController::uploaddropbox),
+                                                                          step(&ShareController::linkdropbox)}));
+}
+
+void ShareController::linkdropbox()
+{
+    // The library below the editor shows the link screen.
+    if (!isDropboxLinked())
+        kit::postNotification(QStringLiteral("linkDropbox"));
+    closeModal();
+}
+
+void ShareController::unlinkdropbox()
+{
+    if (ShareDropbox* client = restClient())
+        client->unlinkAll();
+    closeModal();
+}
+
+void ShareController::uploaddropbox()
+{
+    closeModal();
+    showOverlay(QStringLiteral("ExportingUploading"));
+    later(kRenderDelay, &ShareController::uploaddropbox2);
+}
+
+void ShareController::uploaddropbox2()
+{
+    const std::optional<QString> path = renderForHandOver();
+    if (!path)
+        return;
+    dropboxLocalPath_ = *path;
+    dropboxFileName_ = QFileInfo(*path).fileName();
+    // The same file as the automatic sync of this notebook: each replaces the other.
+    currentDropboxPath_ = QStringLiteral("/") + dropboxFileName_;
+    ShareDropbox* client = restClient();
+    if (!client) {
+        dropboxUploadAnswered(false);
+        return;
+    }
+    client->loadNewestRevision(currentDropboxPath_, whileAlive([this](const std::optional<QString>& newest) {
+        dropboxRevisionsAnswered(newest);
+    }));
+}
+
+void ShareController::dropboxRevisionsAnswered(const std::optional<QString>& newestRevision)
+{
+    // Without the revisions the file still goes up, without a parent.
+    uploadFile(dropboxFileName_, QStringLiteral("/"), newestRevision.value_or(QString()), dropboxLocalPath_);
+}
+
+bool ShareController::isDropboxLinked()
+{
+    ShareDropbox* client = restClient();
+    return client && client->isLinked();
+}
+
+void ShareController::uploadFile(const QString& fileName, const QString& toPath, const QString& parentRev,
+                                 const QString& fromPath)
+{
+    ShareDropbox* client = restClient();
+    if (!client) {
+        dropboxUploadAnswered(false);
+        return;
+    }
+    client->uploadFile(fileName, toPath, parentRev, fromPath,
+                       whileAlive([this](bool uploaded) { dropboxUploadAnswered(uploaded); }));
+}
+
+void ShareController::dropboxUploadAnswered(bool uploaded)
+{
+    later(kRemoveActivityDelay, &ShareController::removeActivity);
+    if (uploaded)
+        showAlert(QStringLiteral("GoogleFinished"), QString(), 2);
+    else
+        showAlert(QStringLiteral("DropBoxError"), QString(), 1);
+}
+
+// ---- Google Docs ----
+
+void ShareController::googleDocs()
+{
+    host_.dismissPopover();
+    logAction(share_events::kGoogleDocs);
+    auto panel = std::make_unique<GooglePopover>(shared_.currentPadTitle + QStringLiteral(".pdf"),
+                                                 GooglePopover::Actions{step(&ShareController::closeModal),
+                                                                        step(&ShareController::googleDocs2)});
+    googlePanel_ = panel.get();
+    panel->view();
+    // Older versions kept the account in the settings: the first read moves it into the credential store.
+    for (const auto& [key, field] : {std::pair{kGoogleUserKey, panel->googleusername()},
+                                     std::pair{kGooglePasswordKey, panel->googlepassword()}}) {
+        kit::readCredential(services_.credentials, services_.defaults, QString::fromLatin1(key),
+                            [field = QPointer<QLineEdit>(field)](kit::CredentialStatus status, const QString& value) {
+            if (field && status == kit::CredentialStatus::Ok && field->text().isEmpty())
+                field->setText(value);
+        });
+    }
+    presentSheet(std::move(panel));
+}
+
+void ShareController::setGoogleFieldsEnabled(bool enabled)
+{
+    if (!googlePanel_)
+        return;
+    googlePanel_->googleusername()->setEnabled(enabled);
+    googlePanel_->googlepassword()->setEnabled(enabled);
+    googlePanel_->googlelogin()->setEnabled(enabled);
+    googlePanel_->googleAuthenticating()->setVisible(!enabled);
+}
+
+void ShareController::googleDocs2()
+{
+    if (!googlePanel_ || !googlePanel_->googlelogin()->isEnabled())
+        return;
+    googlePanel_->googleusername()->clearFocus();
+    googlePanel_->googlepassword()->clearFocus();
+    setGoogleFieldsEnabled(false);
+    const QString user = googlePanel_->googleusername()->text();
+    const QString password = googlePanel_->googlepassword()->text();
+    googleService_ = services_.makeGoogleDocs(user, password);
+    googleService_->fetchDocsFeed(
+        whileAlive([this, user, password](const std::optional<kit::services::GoogleDocsError>& error) {
+            googleFeedAnswered(error, user, password);
+        }));
+}
+
+void ShareController::googleFeedAnswered(const std::optional<kit::services::GoogleDocsError>& error, const QString& user,
+                                         const QString& password)
+{
+    if (error) {
+        setGoogleFieldsEnabled(true);
+        const bool configured = error->kind != kit::services::GoogleDocsError::Kind::NotConfigured;
+        showAlert(QStringLiteral("GoogleAuthFailed"),
+                  configured ? QStringLiteral("GoogleAuthFailedMessage") : QStringLiteral("GoogleNotConfiguredMessage"), 1);
+        return;
+    }
+    // Kept only now that the service has taken them.
+    kit::writeCredential(services_.credentials, services_.defaults, QString::fromLatin1(kGoogleUserKey), user, {});
+    kit::writeCredential(services_.credentials, services_.defaults, QString::fromLatin1(kGooglePasswordKey), password, {});
+    closeModal();
+    googleDocs3();
+}
+
+void ShareController::googleDocs3()
+{
+    showOverlay(QStringLiteral("GoogleUploading"));
+    later(kRenderDelay, &ShareController::googleDocs4);
+}
+
+void ShareController::googleDocs4()
+{
+    const std::optional<QString> path = renderForHandOver();
+    if (!path)
+        return;
+    const std::optional<QByteArray> data = readWhole(*path);
+    if (!data || !googleService_) {
+        removeActivity();
+        showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
+        return;
+    }
+    const QString fileName = QFileInfo(*path).fileName();
+    googleService_->uploadPdf(*data, fileName, fileName,
+                              whileAlive([this](const std::optional<kit::services::GoogleDocsError>& error) {
+                                  googleUploadAnswered(!error);
+                              }));
+}
+
+void ShareController::googleUploadAnswered(bool uploaded)
+{
+    later(kRemoveActivityDelay, &ShareController::removeActivity);
+    if (uploaded)
+        showAlert(QStringLiteral("GoogleFinished"), QString(), 2);
+    else
+        showAlert(QStringLiteral("GoogleUploadFailedTitle"), QStringLiteral("GoogleUploadFailed"), 1);
+}
+
+// ---- tweet ----
+
+QImage ShareController::tweetPicture()
+{
+    QWidget* page = host_.pageView();
+    if (!page)
+        return {};
+    // The page's layers as shown, without the canvas; then the canvas's own read-back over them,
+    // so translucent ink is laid on once.
+    QImage picture(page->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    renderWithout(page, host_.canvasView(), painter, QPoint(0, 0));
+    const QImage ink = host_.snapshot();
+    if (!ink.isNull())
+        painter.drawImage(QRect(QPoint(0, 0), picture.size()), ink);
+    painter.end();
+    return picture;
+}
+
+void ShareController::sendTweet()
+{
+    host_.dismissPopover();
+    logAction(share_events::kTweet);
+    state_.clean = false;
+    host_.saveBoth();
+    if (!services_.makeTweetSheet)
+        return;
+    presentSheet(services_.makeTweetSheet(tweetPicture(), kit::localized(QStringLiteral("InitialTweet")),
+                                          whileAlive([this](kit::services::TweetResult result) { tweetFinished(result); })));
+}
+
+void ShareController::tweetFinished(kit::services::TweetResult result)
+{
+    switch (result) {
+    case kit::services::TweetResult::Done:
+        showAlert(QStringLiteral("TweetSuccesTitle"), QStringLiteral("TweetSucces"), 2);
+        break;
+    case kit::services::TweetResult::Cancelled:
+        showAlert(QStringLiteral("TweetErrorTitle"), QStringLiteral("TweetError"), 1);
+        break;
+    case kit::services::TweetResult::Failed:
+        showAlert(QStringLiteral("TweetErrorTitle"), QStringLiteral("TweetSaveFailed"), 1);
+        break;
+    }
+    closeModal();
+}
+
+} // namespace editor

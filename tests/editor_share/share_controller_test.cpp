@@ -1,0 +1,398 @@
+// Sharing a page range end to end on a real store: the panel's range, each destination's steps on
+// the clock, the PDF each one hands over (read back), what the services are given, and what the
+// user is told when something fails.
+#include "share_fixture.h"
+
+#include "editor/share/share_panel.h"
+#include "editor/share/upload_panels.h"
+#include "ink/pen_picker/slider.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/ui/button.h"
+#include "kit/ui/label.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/strings.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace share_test;
+using editor::ShareButton;
+namespace fs = std::filesystem;
+
+class ShareTest : public ShareFixture {
+protected:
+    void SetUp() override
+    {
+        ShareFixture::SetUp();
+        addPages(4);
+    }
+    void tap(ShareButton which)
+    {
+        ASSERT_TRUE(controller->panel());
+        kit::ui::Button* button = controller->panel()->button(which);
+        ASSERT_TRUE(button);
+        button->click();
+    }
+    // The action button of the upload panel presented now.
+    void tapPanel(const char* titleKey)
+    {
+        auto* panel = dynamic_cast<editor::UploadPanel*>(presented());
+        ASSERT_TRUE(panel);
+        kit::ui::Button* button = panel->actionButton(QString::fromLatin1(titleKey));
+        ASSERT_TRUE(button);
+        button->click();
+    }
+    QString exported() const { return QString::fromStdString((documents() / "a-b.pdf").string()); }
+    static QString label(const char* key, int page) { return editor::rangeLabel(QString::fromLatin1(key), page); }
+};
+
+TEST_F(ShareTest, TheShareButtonSavesThePageThenOpensThePanelAtTheCurrentPage)
+{
+    canTweet = false;
+    printer.available = false;
+    state.clean = true;
+    auto* panel = openPanel();
+    ASSERT_TRUE(panel);
+    // The rows the renderer reads hold the page as shown.
+    EXPECT_EQ(host.calls, (QStringList{"hideKeyboard", "saveBothMainThread clean=0"}));
+    EXPECT_EQ(host.reports, QStringList{"significant"});
+    EXPECT_EQ(host.placement, editor::sharePanelPlacement(false, 0));
+    EXPECT_EQ(controller->pageCount(), 4);
+    EXPECT_FLOAT_EQ(panel->lowerSlider()->value(), 3);
+    EXPECT_FLOAT_EQ(panel->upperSlider()->maximumValue(), 4);
+    EXPECT_EQ(panel->lowerPage()->text(), label("StartPage", 3));
+    EXPECT_EQ(panel->upperPage()->text(), label("EndPage", 3));
+    EXPECT_FALSE(panel->button(ShareButton::Tweet)->isEnabled());
+    EXPECT_FALSE(panel->button(ShareButton::Print)->isEnabled());
+    EXPECT_TRUE(panel->button(ShareButton::Mail)->isEnabled());
+
+    // A second tap closes it (the button toggles); the page is saved anyway.
+    host.calls.clear();
+    controller->sendEmailDismissKB();
+    EXPECT_EQ(host.calls, (QStringList{"hideKeyboard", "saveBothMainThread clean=0", "dismissPopover"}));
+    EXPECT_FALSE(host.popover);
+}
+
+TEST_F(ShareTest, NothingHappensWhileAPhotoIsBeingPlaced)
+{
+    state.imagePlacing = true;
+    controller->sendEmailDismissKB();
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_FALSE(host.popover);
+}
+
+TEST_F(ShareTest, TheSlidersKeepTheRangeAndTheLabelsShowWholePages)
+{
+    auto* panel = openPanel();
+    controller->updateSharePagesLower(3.6); // past the end (3): the end comes along
+    EXPECT_FLOAT_EQ(panel->upperSlider()->value(), 3.6f);
+    controller->updateSharePagesUpper(2.2); // below the start: the start comes along
+    EXPECT_FLOAT_EQ(panel->lowerSlider()->value(), 2.2f);
+    EXPECT_EQ(panel->lowerPage()->text(), label("StartPage", 2));
+    controller->updateSharePagesUpper(3.1);
+    EXPECT_EQ(panel->upperPage()->text(), label("EndPage", 3));
+
+    tap(ShareButton::AllPages);
+    EXPECT_EQ(controller->range(), (editor::PageRange{1, 4}));
+    EXPECT_EQ(panel->lowerPage()->text(), label("StartPage", 1));
+    EXPECT_EQ(panel->upperPage()->text(), label("EndPage", 4));
+}
+
+TEST_F(ShareTest, MailOfTheCurrentPageCarriesItsTextAndAOnePagePdf)
+{
+    host.plainText = QStringLiteral("Page 3 as typed");
+    openPanel();
+    tap(ShareButton::Mail);
+    EXPECT_FALSE(host.popover);
+    EXPECT_EQ(overlayCount(), 1);
+    EXPECT_EQ(host.reports, (QStringList{"significant", "significant", "usage:Email PDF"}));
+    EXPECT_TRUE(mail.messages.empty()); // the overlay shows first
+
+    host.calls.clear();
+    advance(0.1);
+    ASSERT_EQ(mail.messages.size(), 1u);
+    const auto& message = mail.messages[0];
+    EXPECT_EQ(message.subject, kit::localized("PageFromMy"));
+    EXPECT_EQ(message.body, "Page 3 as typed");
+    ASSERT_EQ(message.attachments.size(), 1u);
+    EXPECT_EQ(QFileInfo(message.attachments[0].path).fileName(), "InkwrightNotebook.pdf");
+    EXPECT_EQ(message.attachments[0].mimeType, "application/pdf");
+    EXPECT_EQ(pdfPages(message.attachments[0].path), 1);
+    EXPECT_EQ(pdfPages(exported()), 1);
+    // Saved with the clean flag cleared before rendering, the editor's page fetched again after.
+    EXPECT_EQ(host.calls, (QStringList{"saveBoth clean=0", "reloadCurrentPage"}));
+
+    advance(0.4);
+    EXPECT_EQ(overlayCount(), 1);
+    advance(0.1);
+    EXPECT_EQ(overlayCount(), 0);
+}
+
+TEST_F(ShareTest, MailOfARangeAcrossPagesTakesEveryPageOfItAndNoBody)
+{
+    host.plainText = QStringLiteral("Page 3 as typed");
+    openPanel();
+    controller->updateSharePagesLower(2.7);
+    controller->updateSharePagesUpper(3.1);
+    tap(ShareButton::Mail);
+    advance(0.1);
+    ASSERT_EQ(mail.messages.size(), 1u);
+    EXPECT_EQ(mail.messages[0].subject, kit::localized("PagesFromMy"));
+    EXPECT_TRUE(mail.messages[0].body.isEmpty());
+    EXPECT_EQ(pdfPages(mail.messages[0].attachments[0].path), 2);
+}
+
+TEST_F(ShareTest, WithoutAMailProgramTheMailButtonOnlyClosesThePanel)
+{
+    mail.canSend = false;
+    openPanel();
+    tap(ShareButton::Mail);
+    advance(1);
+    EXPECT_FALSE(host.popover);
+    EXPECT_EQ(overlayCount(), 0);
+    EXPECT_EQ(host.reports, QStringList{"significant"});
+    EXPECT_FALSE(fs::exists(documents() / "a-b.pdf"));
+}
+
+TEST_F(ShareTest, DocumentsKeepsThePdfUnderTheTitleAndSaysSo)
+{
+    openPanel();
+    tap(ShareButton::AllPages);
+    tap(ShareButton::Documents);
+    EXPECT_FALSE(host.popover);
+    EXPECT_EQ(host.reports.last(), "usage:Export PDF");
+    advance(0.1);
+    EXPECT_EQ(pdfPages(exported()), 4);
+    EXPECT_EQ(alerts(), QStringList{alert("ExportAlertTitle", "ExportAlert", 2)});
+    advance(0.5);
+    EXPECT_EQ(overlayCount(), 0);
+}
+
+TEST_F(ShareTest, PrintLeavesThePanelOpenAndPrintsTheFileUnderItsName)
+{
+    openPanel();
+    tap(ShareButton::Print);
+    EXPECT_TRUE(host.popover);
+    EXPECT_EQ(host.reports.last(), "usage:Print PDF");
+    advance(0.1 + 0.5);
+    EXPECT_TRUE(printer.jobs.empty());
+    advance(0.1);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(printer.jobs[0].path, exported());
+    EXPECT_EQ(printer.jobs[0].jobName, "a-b.pdf");
+    EXPECT_EQ(printer.jobs[0].anchor, QRectF(600, 520, 1, 1));
+    EXPECT_TRUE(host.popover);
+
+    printer.done(kit::services::PrintOutcome::Cancelled);
+    EXPECT_TRUE(alerts().isEmpty());
+    printer.done(kit::services::PrintOutcome::Failed);
+    EXPECT_EQ(alerts(), QStringList{alert("PrintFailedTitle", "PrintFailed", 1)});
+}
+
+TEST_F(ShareTest, OpenInHandsTheFileToTheDesktopAndTellsWhenNothingTakesIt)
+{
+    openPanel();
+    opener.opens = false;
+    tap(ShareButton::OpenIn);
+    EXPECT_FALSE(host.popover);
+    EXPECT_EQ(host.reports.last(), "usage:Open PDF in Other App");
+    advance(0.7);
+    EXPECT_EQ(opener.opened, QStringList{exported()});
+    EXPECT_EQ(alerts(), QStringList{alert("OpenInFailedTitle", "OpenInFailed", 1)});
+}
+
+TEST_F(ShareTest, ARangeThatCannotBeWrittenIsToldAndNothingIsHandedOver)
+{
+    // A folder where the PDF would go: the file cannot be written.
+    fs::create_directories(documents() / "a-b.pdf" / "kept");
+    openPanel();
+    tap(ShareButton::Mail);
+    advance(0.1);
+    EXPECT_TRUE(mail.messages.empty());
+    EXPECT_EQ(overlayCount(), 0);
+    EXPECT_EQ(alerts(), QStringList{alert("ExportFailedTitle", "ExportFailed", 1)});
+    EXPECT_TRUE(host.calls.contains("reloadCurrentPage"));
+    EXPECT_TRUE(fs::exists(documents() / "a-b.pdf" / "kept"));
+}
+
+TEST_F(ShareTest, DropboxUploadsToTheSyncsPathOverItsNewestRevision)
+{
+    openPanel();
+    tap(ShareButton::Dropbox);
+    EXPECT_FALSE(host.popover);
+    EXPECT_EQ(host.reports.last(), "usage:Dropbox Share");
+    advance(0.3);
+    auto* panel = dynamic_cast<editor::DropboxPopover*>(presented());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->fileLabel()->text(), "a/b.pdf");
+    EXPECT_FALSE(panel->actionButton("DropboxLink"));
+
+    tapPanel("DropBoxText");
+    EXPECT_EQ(overlayCount(), 1);
+    advance(0.1);
+    EXPECT_EQ(controller->currentDropboxPath(), "/a-b.pdf");
+    EXPECT_EQ(dropbox->revisionPaths, QStringList{"/a-b.pdf"});
+    dropbox->revisionDone(QStringLiteral("rev-7"));
+    ASSERT_EQ(dropbox->uploads.size(), 1u);
+    EXPECT_EQ(dropbox->uploads[0], (QStringList{"a-b.pdf", "/", "rev-7", exported()}));
+    dropbox->uploadDone(true);
+    EXPECT_EQ(alerts(), QStringList{alert("GoogleFinished", {}, 2)});
+    advance(0.5);
+    EXPECT_EQ(overlayCount(), 0);
+    EXPECT_EQ(dropboxesMade, 1);
+}
+
+TEST_F(ShareTest, DropboxUploadsWithoutParentWhenTheRevisionsFailAndTellsAFailedUpload)
+{
+    controller->sendEmailDismissKB();
+    controller->dropbox();
+    advance(0.3);
+    tapPanel("DropBoxText");
+    advance(0.4);
+    dropbox->revisionDone(std::nullopt);
+    ASSERT_EQ(dropbox->uploads.size(), 1u);
+    EXPECT_EQ(dropbox->uploads[0].at(2), "");
+    dropbox->uploadDone(false);
+    EXPECT_EQ(alerts(), QStringList{alert("DropBoxError", {}, 1)});
+}
+
+TEST_F(ShareTest, AnUnlinkedDropboxAsksTheLibraryToLink)
+{
+    int asked = 0;
+    kit::Observers observers;
+    observers.on(QStringLiteral("linkDropbox"), [&] { ++asked; });
+    controller->dropbox();
+    dropbox->linked = false;
+    if (presented())
+        kit::ui::dismissViewController(&screen, false);
+    advance(0.5);
+    controller->dropbox();
+    advance(0.3);
+    tapPanel("DropboxLink");
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ShareTest, BoxAnswersInItsOwnWordsAndTheOverlayGoesAtOnce)
+{
+    openPanel();
+    tap(ShareButton::Box);
+    EXPECT_EQ(host.reports.last(), "usage:Box Share");
+    advance(0.3);
+    tapPanel("Sync");
+    advance(0.1);
+    ASSERT_EQ(box.uploads.size(), 1u);
+    EXPECT_EQ(box.uploads[0].fileName, "a-b.pdf");
+    EXPECT_EQ(box.uploads[0].folderId, "0");
+    EXPECT_TRUE(box.uploads[0].data.startsWith("%PDF"));
+    EXPECT_EQ(overlayCount(), 1);
+    box.uploadDone(kit::services::kBoxNotLoggedIn);
+    EXPECT_EQ(alerts(), QStringList{"Error|User not logged in.|plain"});
+    EXPECT_EQ(overlayCount(), 0);
+}
+
+TEST_F(ShareTest, SigningInToBoxOpensTheBoxPanelAgain)
+{
+    box.loggedIn = false;
+    controller->boxUpload();
+    advance(0.3);
+    tapPanel("Login");
+    advance(0.5);
+    ASSERT_TRUE(presented());
+    ASSERT_TRUE(box.loginDone);
+    EXPECT_FALSE(dynamic_cast<editor::BoxPopover*>(presented()));
+    box.loggedIn = true;
+    box.loginDone(true);
+    advance(0.8);
+    ASSERT_TRUE(dynamic_cast<editor::BoxPopover*>(presented()));
+    tapPanel("Logout");
+    EXPECT_EQ(box.logouts, 1);
+}
+
+TEST_F(ShareTest, GoogleDocsKeepsTheAccountOnlyOnceAcceptedAndUploadsTheRange)
+{
+    // An older version's account in the settings is moved into the credential store and shown.
+    defaults->setString(QStringLiteral("googleuser"), QStringLiteral("me@example.com"));
+    controller->googleDocs();
+    EXPECT_EQ(host.reports.last(), "usage:Google Docs Upload");
+    advance(0.3);
+    auto* panel = dynamic_cast<editor::GooglePopover*>(presented());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->googleusername()->text(), "me@example.com");
+    EXPECT_EQ(secrets.value(QStringLiteral("googleuser")), "me@example.com");
+    EXPECT_FALSE(defaults->contains(QStringLiteral("googleuser")));
+
+    // Refused: the panel stays, usable again, and nothing is kept.
+    panel->googlepassword()->setText(QStringLiteral("wrong"));
+    panel->googlelogin()->click();
+    EXPECT_FALSE(panel->googlelogin()->isEnabled());
+    EXPECT_TRUE(panel->googleAuthenticating()->isVisibleTo(panel->view()));
+    google->fetchDone(kit::services::GoogleDocsError{kit::services::GoogleDocsError::Kind::Refused, 403});
+    EXPECT_TRUE(panel->googlelogin()->isEnabled());
+    EXPECT_FALSE(panel->googleAuthenticating()->isVisibleTo(panel->view()));
+    EXPECT_EQ(alerts(), QStringList{alert("GoogleAuthFailed", "GoogleAuthFailedMessage", 1)});
+    EXPECT_FALSE(secrets.contains(QStringLiteral("googlepassword")));
+    EXPECT_EQ(presented(), panel);
+
+    // Accepted: kept, the panel goes, the range goes up under the file's name.
+    panel->googlepassword()->setText(QStringLiteral("right"));
+    panel->googlelogin()->click();
+    EXPECT_EQ(googleAccounts, (QStringList{"me@example.com:wrong", "me@example.com:right"}));
+    google->fetchDone(std::nullopt);
+    EXPECT_EQ(secrets.value(QStringLiteral("googlepassword")), "right");
+    EXPECT_EQ(overlayCount(), 1);
+    advance(0.1);
+    EXPECT_EQ(google->uploaded, (QStringList{"%PDF-", "a-b.pdf", "a-b.pdf"}));
+    google->uploadDone(kit::services::GoogleDocsError{kit::services::GoogleDocsError::Kind::Network, 0});
+    EXPECT_TRUE(alerts().contains(alert("GoogleUploadFailedTitle", "GoogleUploadFailed", 1)));
+    advance(0.5);
+    EXPECT_EQ(overlayCount(), 0);
+}
+
+TEST_F(ShareTest, TheTweetPictureIsThePageWithItsInkOnceAndTheSheetsEndIsTold)
+{
+    // The page view: white paper and a canvas child that shows the ink (half-transparent red).
+    page.setAutoFillBackground(true);
+    page.setStyleSheet(QStringLiteral("background: white;"));
+    QWidget canvas(&page);
+    canvas.setGeometry(0, 0, 768, 960);
+    canvas.setStyleSheet(QStringLiteral("background: rgba(255, 0, 0, 128);"));
+    canvas.setAttribute(Qt::WA_StyledBackground);
+    host.canvas = &canvas;
+    host.ink = QImage(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    host.ink.fill(Qt::transparent);
+    QPainter(&host.ink).fillRect(QRect(100, 100, 10, 10), QColor(255, 0, 0, 128));
+
+    openPanel();
+    tap(ShareButton::Tweet);
+    EXPECT_EQ(host.reports.last(), "usage:Tweet Note");
+    EXPECT_TRUE(host.calls.contains("saveBoth clean=0"));
+    ASSERT_TRUE(tweet);
+    EXPECT_EQ(tweet->text, kit::localized("InitialTweet"));
+    ASSERT_EQ(tweet->picture.size(), QSize(768, 960));
+    const QColor inked = tweet->picture.pixelColor(105, 105);
+    const QColor paper = tweet->picture.pixelColor(300, 300);
+    EXPECT_EQ(paper, QColor(Qt::white)); // the canvas widget itself is left out
+    EXPECT_NEAR(inked.green(), 127, 3);   // the ink laid on once: half red over white
+
+    advance(0.3);
+    tweet->done(kit::services::TweetResult::Cancelled);
+    EXPECT_EQ(alerts(), QStringList{alert("TweetErrorTitle", "TweetError", 1)});
+}
+
+TEST_F(ShareTest, TheRecordingsUploadGoesThroughTheEditorsClientAndIsToldTheSameWay)
+{
+    EXPECT_TRUE(controller->isDropboxLinked());
+    controller->uploadFile(QStringLiteral("/Dec 14 2026 17-43-05.m4a"), QStringLiteral("/"), QString(),
+                           QStringLiteral("/notebook/Dec 14 2026 17-43-05.m4a"));
+    ASSERT_EQ(dropbox->uploads.size(), 1u);
+    dropbox->uploadDone(true);
+    EXPECT_EQ(alerts(), QStringList{alert("GoogleFinished", {}, 2)});
+    EXPECT_EQ(dropboxesMade, 1);
+}
+
+} // namespace
