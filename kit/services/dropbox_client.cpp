@@ -124,6 +124,14 @@ DropboxClient::DropboxClient(DropboxSession& session, DropboxClientDelegate* del
     , session_(&session)
     , delegate_(delegate)
 {
+    // The session's transfers go with it: what this client had under way ends unlinked.
+    connect(&session, &QObject::destroyed, this, [this] {
+        std::vector<CallId> ids;
+        for (const auto& [id, call] : calls_)
+            ids.push_back(id);
+        for (const CallId id : ids)
+            fail(id, DropboxError{Kind::NotLinked, 0, {}, {}});
+    });
 }
 
 DropboxClient::~DropboxClient()

@@ -77,7 +77,8 @@ public:
     // A listing stops being read after this many pages (thousands of entries each).
     static constexpr int kMaxListingPages = 50;
 
-    // Neither is owned. A client whose session has gone answers every call NotLinked.
+    // Neither is owned. When the session goes, the calls under way and every later one end
+    // NotLinked.
     DropboxClient(DropboxSession& session, DropboxClientDelegate* delegate, QObject* parent = nullptr);
     ~DropboxClient() override;
 

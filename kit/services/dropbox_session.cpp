@@ -141,7 +141,11 @@ DropboxSession::DropboxSession(QString appKey, QString appSecret, QString root, 
         restoreLink();
 }
 
-DropboxSession::~DropboxSession() = default;
+DropboxSession::~DropboxSession()
+{
+    // Nobody will renew a token any more: the calls waiting for one end here.
+    answerWaiters(DropboxError{DropboxError::Kind::NotLinked, 0, {}, {}});
+}
 
 DropboxSession* DropboxSession::sharedSession()
 {

@@ -347,15 +347,21 @@ TEST_F(DropboxClientTest, AnswersComeLaterAndNeverAfterTheClientHasGone)
     EXPECT_EQ(readFile(local("a.pdf")), "old");
     EXPECT_EQ(filesInDir(), QStringList({"a.pdf"}));
 
-    // And one without a session: not linked.
+    // A session that goes ends what its clients have under way, and what they ask later.
     keepLink(fake.accessToken);
     auto s = session();
     RecordingDelegate orphan;
     DropboxClient client2(*s, &orphan);
+    fake.script("/api/2/files/list_folder", FakeDropbox::Response{200, {}, {}, true});
+    client2.loadMetadata("/");
+    fake.waitForRequests(fake.requests.size() + 1);
     s.reset();
+    ASSERT_EQ(orphan.wait(), "loadMetadataFailed");
+    EXPECT_EQ(orphan.error->kind, Kind::NotLinked);
     client2.loadMetadata("/");
     ASSERT_EQ(orphan.wait(), "loadMetadataFailed");
     EXPECT_EQ(orphan.error->kind, Kind::NotLinked);
+    EXPECT_EQ(client2.requestCount(), 0);
 }
 
 } // namespace
