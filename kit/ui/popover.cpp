@@ -67,6 +67,26 @@ double overflow(const PopoverPlacement& p, const QRectF& area)
     }
 }
 
+// The arrow's tip stays on the anchor's centre line, within the panel's straight edge; in the
+// panel's points.
+QPointF arrowTip(PopoverArrowDirection arrow, const QPointF& anchorCentre, const QRectF& panel)
+{
+    const QPointF c = anchorCentre;
+    const QRectF& f = panel;
+    const double a = kPopoverArrowLength;
+    const double r = 2 * kPopoverBorder;
+    switch (arrow) {
+    case PopoverArrowDirection::Up:
+        return QPointF(std::clamp(c.x() - f.left(), r + a, f.width() - r - a), 0);
+    case PopoverArrowDirection::Down:
+        return QPointF(std::clamp(c.x() - f.left(), r + a, f.width() - r - a), f.height());
+    case PopoverArrowDirection::Left:
+        return QPointF(0, std::clamp(c.y() - f.top(), r + a, f.height() - r - a));
+    default:
+        return QPointF(f.width(), std::clamp(c.y() - f.top(), r + a, f.height() - r - a));
+    }
+}
+
 } // namespace
 
 PopoverPlacement popoverPlacement(const QRectF& anchor, const QSizeF& contentSize, const QRectF& area,
@@ -100,24 +120,7 @@ PopoverPlacement popoverPlacement(const QRectF& anchor, const QSizeF& contentSiz
     f.moveLeft(clampAxis(f.left(), f.width(), inner.left(), inner.right()));
     f.moveTop(clampAxis(f.top(), f.height(), inner.top(), inner.bottom()));
     best.frame = f;
-    // The arrow's tip stays on the anchor's centre line, within the panel's straight edge.
-    const QPointF c = anchor.center();
-    const double a = kPopoverArrowLength;
-    const double r = 2 * kPopoverBorder;
-    switch (best.arrow) {
-    case PopoverArrowDirection::Up:
-        best.arrowTip = QPointF(std::clamp(c.x() - f.left(), r + a, f.width() - r - a), 0);
-        break;
-    case PopoverArrowDirection::Down:
-        best.arrowTip = QPointF(std::clamp(c.x() - f.left(), r + a, f.width() - r - a), f.height());
-        break;
-    case PopoverArrowDirection::Left:
-        best.arrowTip = QPointF(0, std::clamp(c.y() - f.top(), r + a, f.height() - r - a));
-        break;
-    default:
-        best.arrowTip = QPointF(f.width(), std::clamp(c.y() - f.top(), r + a, f.height() - r - a));
-        break;
-    }
+    best.arrowTip = arrowTip(best.arrow, anchor.center(), f);
     return best;
 }
 
@@ -156,10 +159,17 @@ private:
 
 class PopoverController::Panel : public QWidget {
 public:
-    Panel(QWidget* parent, const PopoverPlacement& placement)
+    Panel(QWidget* parent, PopoverArrowDirection arrow, const QPointF& anchorCentre)
         : QWidget(parent)
-        , placement_(placement)
+        , arrow_(arrow)
+        , anchorCentre_(anchorCentre)
     {
+    }
+
+    void setArrow(PopoverArrowDirection arrow)
+    {
+        arrow_ = arrow;
+        update();
     }
 
 protected:
@@ -170,7 +180,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const double a = kPopoverArrowLength;
         QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        switch (placement_.arrow) {
+        switch (arrow_) {
         case PopoverArrowDirection::Up:
             body.setTop(body.top() + a);
             break;
@@ -186,19 +196,21 @@ protected:
         }
         QPainterPath shape;
         shape.addRoundedRect(body, 2 * kPopoverBorder - 4, 2 * kPopoverBorder - 4);
-        const QPointF tip = placement_.arrowTip;
+        // From where the panel stands now, so that the arrow keeps pointing at the anchor while
+        // the panel moves to a new size.
+        const QPointF tip = arrowTip(arrow_, anchorCentre_, QRectF(geometry()));
         QPainterPath arrow;
-        switch (placement_.arrow) {
+        switch (arrow_) {
         case PopoverArrowDirection::Up:
         case PopoverArrowDirection::Down: {
-            const double base = placement_.arrow == PopoverArrowDirection::Up ? body.top() + 1 : body.bottom() - 1;
+            const double base = arrow_ == PopoverArrowDirection::Up ? body.top() + 1 : body.bottom() - 1;
             arrow.moveTo(tip.x() - a, base);
             arrow.lineTo(tip);
             arrow.lineTo(tip.x() + a, base);
             break;
         }
         default: {
-            const double base = placement_.arrow == PopoverArrowDirection::Left ? body.left() + 1 : body.right() - 1;
+            const double base = arrow_ == PopoverArrowDirection::Left ? body.left() + 1 : body.right() - 1;
             arrow.moveTo(base, tip.y() - a);
             arrow.lineTo(tip);
             arrow.lineTo(base, tip.y() + a);
@@ -216,7 +228,8 @@ protected:
     }
 
 private:
-    PopoverPlacement placement_;
+    PopoverArrowDirection arrow_;
+    QPointF anchorCentre_; // in the parent's points
 };
 
 // ---- PopoverController ----
@@ -244,7 +257,28 @@ PopoverController::~PopoverController()
 
 void PopoverController::setPopoverContentSize(const QSizeF& size)
 {
+    if (size == contentSize_)
+        return;
     contentSize_ = size;
+    if (visible_)
+        replace();
+}
+
+void PopoverController::replace()
+{
+    if (!panel_ || !area_ || !content_)
+        return;
+    placement_ = popoverPlacement(anchor_, popoverContentSize(), QRectF(QPointF(0, 0), area_->size()), permitted_);
+    QPointer<Panel> panel = panel_;
+    QPointer<QWidget> contentView = content_->view();
+    panel->setArrow(placement_.arrow);
+    const PopoverPlacement to = placement_;
+    animate(kPopoverResizeDuration, [panel, contentView, to] {
+        if (panel)
+            setFrame(panel, to.frame);
+        if (contentView)
+            setFrame(contentView, to.contentFrame);
+    });
 }
 
 QSizeF PopoverController::popoverContentSize() const
@@ -306,7 +340,13 @@ void PopoverController::present(const QRectF& anchorInArea, QWidget* area, Popov
         return;
     if (visible_)
         closePanel(false, false);
-    const QSizeF size = popoverContentSize();
+    // The content loads first: a screen that sets its size as it loads is placed at that size.
+    const QSizeF fallback = popoverContentSize();
+    QWidget* contentView = content_->view();
+    const QSizeF size = contentSize_.isEmpty() ? fallback : contentSize_;
+    anchor_ = anchorInArea;
+    area_ = area;
+    permitted_ = permitted;
     placement_ = popoverPlacement(anchorInArea, size, QRectF(QPointF(0, 0), area->size()), permitted);
 
     auto* shield = new Shield(area, [this] { closePanel(true, true); });
@@ -315,9 +355,8 @@ void PopoverController::present(const QRectF& anchorInArea, QWidget* area, Popov
     shield->raise();
     shield_ = shield;
 
-    auto* panel = new Panel(area, placement_);
+    auto* panel = new Panel(area, placement_.arrow, anchorInArea.center());
     setFrame(panel, placement_.frame);
-    QWidget* contentView = content_->view();
     contentView->setParent(panel);
     setFrame(contentView, placement_.contentFrame);
     contentView->show();

@@ -34,6 +34,8 @@ struct PopoverPlacement {
 inline constexpr double kPopoverBorder = 8;
 inline constexpr double kPopoverArrowLength = 14;
 inline constexpr double kPopoverScreenMargin = 10;
+// How long a shown panel takes to change to a new content size.
+inline constexpr double kPopoverResizeDuration = 0.2;
 
 // Places a panel for content of contentSize at anchor (in area's points) inside area. Tries the
 // permitted directions in the order below, above, right, left and takes the first where the panel
@@ -50,7 +52,8 @@ public:
 
     ViewController* contentViewController() const { return content_.get(); }
 
-    // The content's size in points; the content screen's view size until set.
+    // The content's size in points; the content screen's view size until set. A panel already
+    // shown is placed again for the new size from the same anchor, animated.
     void setPopoverContentSize(const QSizeF& size);
     QSizeF popoverContentSize() const;
 
@@ -75,11 +78,16 @@ private:
     class Panel;
     class Shield;
     void present(const QRectF& anchorInArea, QWidget* area, PopoverArrowDirections permitted, bool animated);
+    void replace();
     void closePanel(bool animated, bool byUser);
 
     std::unique_ptr<ViewController> content_;
     QSizeF contentSize_;
     PopoverPlacement placement_{};
+    // Where the shown panel points, kept to place it again when its content changes size.
+    QRectF anchor_;
+    QPointer<QWidget> area_;
+    PopoverArrowDirections permitted_;
     QPointer<Shield> shield_;
     QPointer<Panel> panel_;
     QPointer<Panel> fading_; // a closed panel still fading out

@@ -1,3 +1,4 @@
+#include "kit/ui/animation.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/popover.h"
 #include "kit/ui/view.h"
@@ -131,6 +132,44 @@ TEST_F(PresentationTest, PopoverClosesOnATapOutsideAndReportsIt)
     clock.advance(0.5);
     EXPECT_EQ(dismissed, 1);
     EXPECT_FALSE(popover.isPopoverVisible());
+}
+
+// Sets the popover's content size while its view loads, as the pen picker does.
+struct SelfSizingScreen : ViewController {
+    PopoverController* popover = nullptr;
+    void viewDidLoad() override { popover->setPopoverContentSize(QSizeF(280, 430)); }
+};
+
+TEST_F(PresentationTest, APopoverTakesTheContentSizeItsScreenSetsAndMovesToEachNewSize)
+{
+    auto screen = std::make_unique<SelfSizingScreen>();
+    SelfSizingScreen* content = screen.get();
+    PopoverController popover(std::move(screen));
+    content->popover = &popover;
+    popover.setPopoverContentSize(QSizeF(280, 605));
+    const QRectF anchor(300, 100, 2, 2);
+    popover.presentPopoverFromRect(anchor, host->view(), PopoverArrowDirection::Any, false);
+
+    // Placed at the size the screen set while loading, not the one given before.
+    ASSERT_TRUE(popover.isPopoverVisible());
+    QWidget* panel = content->view()->parentWidget();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(frame(content->view()).size(), QSizeF(280, 430));
+    EXPECT_EQ(popover.panelFrame().height(), 430 + 2 * kPopoverBorder + kPopoverArrowLength);
+    EXPECT_EQ(QRectF(panel->geometry()), popover.panelFrame());
+
+    // A new size moves the shown panel there from the same anchor, over the resize time.
+    const QRectF before = popover.panelFrame();
+    popover.setPopoverContentSize(QSizeF(280, 580));
+    const QRectF after = popover.panelFrame();
+    EXPECT_EQ(after.top(), before.top()) << "still hanging below the anchor";
+    EXPECT_EQ(after.height(), 580 + 2 * kPopoverBorder + kPopoverArrowLength);
+    EXPECT_EQ(frame(content->view()).size(), QSizeF(280, 580)); // where it is going
+    EXPECT_TRUE(isAnimating(panel));
+    clock.advance(kPopoverResizeDuration + 0.05);
+    EXPECT_FALSE(isAnimating(panel));
+    EXPECT_EQ(QRectF(panel->geometry()), after);
+    EXPECT_EQ(QSizeF(content->view()->size()), QSizeF(280, 580));
 }
 
 } // namespace
