@@ -25,8 +25,10 @@ AccessoryManager::~AccessoryManager()
 
 AccessoryManager& AccessoryManager::shared()
 {
-    static AccessoryManager manager;
-    return manager;
+    // Never destroyed: it lives as long as the process, and must not outlive the clock and the
+    // application object it uses, which a static's destruction at exit could.
+    static AccessoryManager* manager = new AccessoryManager;
+    return *manager;
 }
 
 std::vector<Accessory> AccessoryManager::connectedAccessories() const

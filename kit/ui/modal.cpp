@@ -257,6 +257,14 @@ ViewController* presentedViewController(const ViewController* host)
     return it == all.end() || it->second->leaving ? nullptr : it->second->screen.get();
 }
 
+bool presentedScreensAllowOrientation(InterfaceOrientation o)
+{
+    for (const auto& [host, p] : presentations())
+        if (p->screen && !p->leaving && !p->screen->shouldAutorotateToInterfaceOrientation(o))
+            return false;
+    return true;
+}
+
 ViewController* presentingViewController(const ViewController* screen)
 {
     for (const auto& [host, p] : presentations())

@@ -47,4 +47,8 @@ void dismissViewController(ViewController* screen, bool animated, std::function<
 ViewController* presentedViewController(const ViewController* host);
 ViewController* presentingViewController(const ViewController* screen);
 
+// Whether every screen presented now allows the interface to turn to o: a presented screen has
+// its say in turning, as the root screen has (the window asks both).
+bool presentedScreensAllowOrientation(InterfaceOrientation o);
+
 } // namespace kit::ui

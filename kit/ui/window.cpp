@@ -1,6 +1,7 @@
 #include "kit/ui/window.h"
 
 #include "kit/foundation/notification_center.h"
+#include "kit/ui/modal.h"
 #include "kit/ui/view_controller.h"
 
 #include <QEvent>
@@ -107,14 +108,27 @@ void Window::setInterfaceOrientation(InterfaceOrientation o)
 
 void Window::rotate()
 {
-    setInterfaceOrientation(isLandscape(orientation_) ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeLeft);
+    setInterfaceOrientation(orientationOfShape(!isLandscape(orientation_)));
+}
+
+bool Window::allowsOrientation(InterfaceOrientation o) const
+{
+    return (!root_ || root_->shouldAutorotateToInterfaceOrientation(o)) && presentedScreensAllowOrientation(o);
+}
+
+InterfaceOrientation Window::orientationOfShape(bool landscape) const
+{
+    // Landscape left and portrait first; the other one of the shape when the screens want that.
+    const InterfaceOrientation first = landscape ? InterfaceOrientation::LandscapeLeft : InterfaceOrientation::Portrait;
+    const InterfaceOrientation second = landscape ? InterfaceOrientation::LandscapeRight : InterfaceOrientation::PortraitUpsideDown;
+    return allowsOrientation(first) || !allowsOrientation(second) ? first : second;
 }
 
 void Window::applyOrientation(InterfaceOrientation o)
 {
     if (o == orientation_ || rotating_)
         return;
-    if (root_ && !root_->shouldAutorotateToInterfaceOrientation(o))
+    if (!allowsOrientation(o))
         return;
     rotating_ = true;
     const QRectF oldBounds = bounds();
@@ -152,7 +166,7 @@ void Window::resizeEvent(QResizeEvent* event)
     if (size.width() != size.height()) {
         const bool landscape = size.width() > size.height();
         if (landscape != isLandscape(orientation_))
-            applyOrientation(landscape ? InterfaceOrientation::LandscapeLeft : InterfaceOrientation::Portrait);
+            applyOrientation(orientationOfShape(landscape));
     }
     placeScreen();
 }

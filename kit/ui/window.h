@@ -52,7 +52,8 @@ public:
     InterfaceOrientation interfaceOrientation() const { return orientation_; }
     // Turns the interface (when the root screen allows it) and the window's shape with it.
     void setInterfaceOrientation(InterfaceOrientation o);
-    // The rotate command: portrait <-> landscape.
+    // The rotate command: portrait <-> landscape (landscape left and portrait, or landscape right
+    // and upside down when the screens allow only those).
     void rotate();
     bool isMinimizedNow() const { return isMinimized(); }
 
@@ -66,6 +67,8 @@ protected:
 
 private:
     void applyOrientation(InterfaceOrientation o);
+    bool allowsOrientation(InterfaceOrientation o) const;
+    InterfaceOrientation orientationOfShape(bool landscape) const;
     void placeScreen();
 
     View* screen_ = nullptr;
