@@ -1,0 +1,74 @@
+#pragma once
+// The pen calibration screen: a dimmed, full-screen modal screen that walks the user through
+// tapping four crosshairs with the pen in each of four interface orientations, so that the canvas
+// can compute the pen calibration table.
+//
+// The screen shows one crosshair (the shared `spot`) of one calibration orientation (the shared
+// `orientation`) and tells the canvas when a pen-down may count ("allowCalibrate",
+// "disallowCalibrate"). The canvas records each tap and answers with the next crosshair
+// ("calibrateSpot2".."calibrateSpot4"), with "calibrateSpot1" once an orientation is done (the
+// screen then hides the crosshair and asks the user to turn the device; only the next step's
+// orientation is allowed), and with "closeCalibrateModal" when the table is made; the screen closes
+// 0.2 s later.
+//
+//   intro (portrait, spot 0, recording) --4th tap--> rotate (hidden, not recording)
+//   --allowed turn--> step n (recording) --4th tap--> rotate ... --16th tap--> closing --0.2 s--> gone
+//
+// On the desktop the user turns the interface with the window's rotate command.
+
+#include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/ui/view_controller.h"
+
+struct SharedEditingState;
+
+namespace help {
+class SheetTextView;
+}
+namespace kit::ui {
+class ImageView;
+}
+
+namespace ink {
+
+class iPenCalibrateView : public kit::ui::ViewController {
+    Q_OBJECT
+public:
+    static constexpr double kMoveSeconds = 0.3;
+    static constexpr double kFadeSeconds = 0.3;
+    static constexpr double kCloseDelay = 0.2;
+
+    // appDelegate: where `spot` and `orientation` are read and written (the application delegate).
+    explicit iPenCalibrateView(SharedEditingState& appDelegate, QObject* parent = nullptr);
+    ~iPenCalibrateView() override;
+
+    kit::ui::ImageView* crosshairs() const { return crosshairs_; }
+    help::SheetTextView* description() const { return description_; }
+    SharedEditingState& appDelegate() const { return shared_; }
+
+    void movePointOne();
+    void movePointTwo();
+    void movePointThree();
+    void movePointFour();
+    void fadeInCrosshairs();
+    void fadeOutCrosshairs();
+    void calibrateComplete();
+    void closeModal();
+
+    bool shouldAutorotateToInterfaceOrientation(kit::ui::InterfaceOrientation o) override;
+
+protected:
+    void viewDidLoad() override;
+    void willAnimateRotationToInterfaceOrientation(kit::ui::InterfaceOrientation, double) override {}
+
+private:
+    void movePoint(int spot);
+
+    SharedEditingState& shared_;
+    kit::ui::ImageView* crosshairs_ = nullptr;
+    help::SheetTextView* description_ = nullptr;
+    kit::Observers observers_;
+    kit::Timers timers_;
+};
+
+} // namespace ink
