@@ -6,9 +6,11 @@
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/view.h"
+#include "shell/notebooks/dialog_parts.h"
 #include "shell/notebooks/popover_gradient.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace editor {
 
@@ -16,31 +18,15 @@ using kit::ui::Image;
 
 namespace {
 
-QFont arialMT(int points)
-{
-    QFont font(QStringLiteral("ArialMT"));
-    font.setPointSize(points);
-    return font;
-}
-
-// White ArialMT with a black shadow one point down and right.
+// White ArialMT, left-aligned, with a black shadow one point down and right.
 kit::ui::Label* shadowedLabel(QWidget* parent, const QRectF& frame, const QString& text, int points)
 {
-    auto* label = new kit::ui::Label(frame, text, parent);
-    label->setTextFont(arialMT(points));
-    label->setTextColor(Qt::white);
-    label->setShadowColor(Qt::black);
-    label->setShadowOffset(QPointF(1, 1));
+    kit::ui::Label* label = notebooks::makeCaption(parent, frame, text, points);
+    QFont font(QStringLiteral("ArialMT"));
+    font.setPointSize(points);
+    label->setTextFont(font);
+    label->setTextAlignment(Qt::AlignLeft);
     return label;
-}
-
-// A slider track that stretches between its left cap and the next column, its top cap and the next row.
-Image track(const QString& name, double leftCap, double topCap)
-{
-    const Image image = Image::named(name);
-    const QSizeF size = image.size();
-    return image.resizable({topCap, leftCap, std::max(0.0, size.height() - topCap - 1),
-                            std::max(0.0, size.width() - leftCap - 1)});
 }
 
 } // namespace
@@ -71,8 +57,14 @@ ink::Slider* SharePanelViewController::makeSlider(QWidget* root, const QRectF& f
     slider->setContinuous(true);
     slider->setLimits(1, float(pageCount_));
     slider->setThumbImage(Image::named(QStringLiteral("SliderHandle.png")));
-    slider->setMinimumTrackImage(track(QStringLiteral("SliderMinimum.png"), 8, 5));
-    slider->setMaximumTrackImage(track(QStringLiteral("SliderMaximum.png"), 13, 5));
+    // The tracks stretch only between their end caps (8 and 13 points wide, 5 high).
+    for (auto [name, leftCap, setTrack] : {std::tuple{"SliderMinimum.png", 8.0, &ink::Slider::setMinimumTrackImage},
+                                           std::tuple{"SliderMaximum.png", 13.0, &ink::Slider::setMaximumTrackImage}}) {
+        const Image image = Image::named(QString::fromLatin1(name));
+        const QSizeF size = image.size();
+        const double rightCap = std::max(0.0, size.width() - leftCap - 1);
+        (slider->*setTrack)(image.resizable({5, leftCap, std::max(0.0, size.height() - 6), rightCap}));
+    }
     return slider;
 }
 
@@ -87,7 +79,9 @@ kit::ui::Button* SharePanelViewController::addButton(QWidget* root, ShareButton 
     if (!titleKey.isEmpty()) {
         background = background.resizable(kit::ui::EdgeInsets::all(14));
         button->setTitle(kit::localized(titleKey));
-        button->setTitleFont(arialMT(14));
+        QFont font(QStringLiteral("ArialMT"));
+        font.setPointSize(14);
+        button->setTitleFont(font);
     }
     button->setBackgroundImage(background);
     button->setTitleColor(Qt::white);

@@ -4,6 +4,7 @@
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/service_address.h"
+#include "kit/services/service_http.h"
 #include "kit/ui/bar_button_item.h"
 #include "kit/ui/label.h"
 #include "kit/ui/navigation_controller.h"
@@ -35,55 +36,15 @@ const char kDefaultApi[] = "https://api.box.com";
 const char kDefaultUpload[] = "https://upload.box.com/api";
 const char kDefaultRedirect[] = "http://127.0.0.1:53682/box";
 
-QUrl addressSetting(const kit::UserDefaults& defaults, const char* key, const char* fallback)
-{
-    QString text = defaults.stringForKey(QString::fromLatin1(key)).trimmed();
-    if (text.isEmpty())
-        text = QString::fromLatin1(fallback);
-    if (auto address = secureServiceAddress(text))
-        return *address;
-    kit::logOnce(QStringLiteral("box-address:") + QString::fromLatin1(key),
-                 QStringLiteral("Box: the address setting %1 is not an https address; Box stays off")
-                     .arg(QString::fromLatin1(key)));
-    return {};
-}
-
 QJsonObject jsonObjectOf(const QByteArray& body)
 {
     return QJsonDocument::fromJson(body).object();
-}
-
-// Tokens travel in a header: printable ASCII without blanks, of a sane length.
-bool isHeaderSafe(const QString& token)
-{
-    if (token.isEmpty() || token.size() > 4096)
-        return false;
-    for (const QChar c : token)
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
-            return false;
-    return true;
 }
 
 QString randomState()
 {
     return QString::number(QRandomGenerator::system()->generate64(), 36)
            + QString::number(QRandomGenerator::system()->generate64(), 36);
-}
-
-QByteArray formOf(std::initializer_list<std::pair<const char*, QString>> fields)
-{
-    QByteArray body;
-    for (const auto& [name, value] : fields) {
-        if (!body.isEmpty())
-            body += '&';
-        body += QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-    }
-    return body;
-}
-
-int statusOf(QNetworkReply* reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 // The login screen: it tells the user to allow the link in the browser, and offers Cancel.
@@ -190,10 +151,11 @@ std::optional<QString> conflictingFileId(const QByteArray& body)
 BoxAddresses BoxAddresses::fromSettings(const kit::UserDefaults& defaults)
 {
     BoxAddresses a;
-    a.authorize = addressSetting(defaults, settings::kBoxAuthorizeAddress, kDefaultAuthorize);
-    a.api = addressSetting(defaults, settings::kBoxApiAddress, kDefaultApi);
-    a.upload = addressSetting(defaults, settings::kBoxUploadAddress, kDefaultUpload);
-    a.redirect = addressSetting(defaults, settings::kBoxRedirectAddress, kDefaultRedirect);
+    const QString box = QStringLiteral("Box");
+    a.authorize = serviceAddressSetting(defaults, settings::kBoxAuthorizeAddress, kDefaultAuthorize, box);
+    a.api = serviceAddressSetting(defaults, settings::kBoxApiAddress, kDefaultApi, box);
+    a.upload = serviceAddressSetting(defaults, settings::kBoxUploadAddress, kDefaultUpload, box);
+    a.redirect = serviceAddressSetting(defaults, settings::kBoxRedirectAddress, kDefaultRedirect, box);
     return a;
 }
 
@@ -213,7 +175,7 @@ BoxClient::BoxClient(QString clientId, QString clientSecret, BoxAddresses addres
     , clientSecret_(std::move(clientSecret))
     , addresses_(std::move(addresses))
 {
-    const bool keys = isHeaderSafe(clientId_) && isHeaderSafe(clientSecret_);
+    const bool keys = isHeaderSafeToken(clientId_) && isHeaderSafeToken(clientSecret_);
     if (!keys)
         kit::logOnce(QStringLiteral("box-keys"), QStringLiteral("Box: no client identifier and secret in the settings"));
     configured_ = keys && addresses_.isComplete();
@@ -237,22 +199,9 @@ BoxClient& BoxClient::shared()
 
 QNetworkAccessManager& BoxClient::network()
 {
-    if (!network_) {
-        network_ = std::make_unique<QNetworkAccessManager>();
-        // A redirect would take the token to another address.
-        network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        network_->setTransferTimeout(kTransferTimeoutMs);
-    }
+    if (!network_)
+        network_ = makeServiceNetwork(kTransferTimeoutMs);
     return *network_;
-}
-
-void BoxClient::whenFinished(QNetworkReply* reply, std::function<void(QNetworkReply*)> handle)
-{
-    reply->setParent(this);
-    connect(reply, &QNetworkReply::finished, this, [reply, handle = std::move(handle)] {
-        reply->deleteLater();
-        handle(reply);
-    });
 }
 
 // ---- kept tokens ----
@@ -267,7 +216,7 @@ void BoxClient::restore()
         Token token{kept.value(QStringLiteral("access_token")).toString(),
                     kept.value(QStringLiteral("refresh_token")).toString(),
                     qint64(kept.value(QStringLiteral("expires_at")).toDouble())};
-        if (!isHeaderSafe(token.access) || (!token.refresh.isEmpty() && !isHeaderSafe(token.refresh))) {
+        if (!isHeaderSafeToken(token.access) || (!token.refresh.isEmpty() && !isHeaderSafeToken(token.refresh))) {
             kit::log(QStringLiteral("Box: the kept sign-in cannot be read; sign in again"));
             return;
         }
@@ -311,8 +260,9 @@ void BoxClient::logout()
         // Withdraw the token at Box; the answer changes nothing here.
         QNetworkRequest request(serviceEndpoint(addresses_.api, QStringLiteral("/oauth2/revoke")));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        const QByteArray form = formOf({{"client_id", clientId_}, {"client_secret", clientSecret_}, {"token", token_->access}});
-        whenFinished(network().post(request, form), [](QNetworkReply*) {});
+        const QByteArray form =
+            formBody({{"client_id", clientId_}, {"client_secret", clientSecret_}, {"token", token_->access}});
+        whenFinished(this, network().post(request, form), [](QNetworkReply*) {});
     }
     forget();
 }
@@ -321,15 +271,16 @@ void BoxClient::postToken(const QByteArray& form, std::function<void(bool ok)> d
 {
     QNetworkRequest request(serviceEndpoint(addresses_.api, QStringLiteral("/oauth2/token")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    whenFinished(network().post(request, form), [this, done = std::move(done)](QNetworkReply* reply) {
-        const int status = statusOf(reply);
+    whenFinished(this, network().post(request, form), [this, done = std::move(done)](QNetworkReply* reply) {
+        const int status = httpStatusOf(reply);
         const QJsonObject answer = jsonObjectOf(reply->readAll());
         Token token{answer.value(QStringLiteral("access_token")).toString(),
                     answer.value(QStringLiteral("refresh_token")).toString(), 0};
         const double lifetime = answer.value(QStringLiteral("expires_in")).toDouble();
         if (lifetime > 0)
             token.expiresAt = QDateTime::currentSecsSinceEpoch() + qint64(lifetime);
-        if (status != 200 || !isHeaderSafe(token.access) || (!token.refresh.isEmpty() && !isHeaderSafe(token.refresh))) {
+        const bool usable = isHeaderSafeToken(token.access) && (token.refresh.isEmpty() || isHeaderSafeToken(token.refresh));
+        if (status != 200 || !usable) {
             kit::log(QStringLiteral("Box: the token call was refused (status %1)").arg(status));
             // A refused refresh means the sign-in is gone; a network failure keeps it for later.
             if (status == 400 || status == 401)
@@ -418,7 +369,7 @@ void BoxClient::answerRedirect(QTcpServer& server)
 
 void BoxClient::tradeCode(const QString& code)
 {
-    postToken(formOf({{"grant_type", QStringLiteral("authorization_code")},
+    postToken(formBody({{"grant_type", QStringLiteral("authorization_code")},
                       {"code", code},
                       {"client_id", clientId_},
                       {"client_secret", clientSecret_},
@@ -457,7 +408,7 @@ void BoxClient::withAccessToken(std::function<void(const QString& token)> next, 
         next(token_->access);
         return;
     }
-    postToken(formOf({{"grant_type", QStringLiteral("refresh_token")},
+    postToken(formBody({{"grant_type", QStringLiteral("refresh_token")},
                       {"refresh_token", token_->refresh},
                       {"client_id", clientId_},
                       {"client_secret", clientSecret_}}),
@@ -501,8 +452,8 @@ void BoxClient::sendUpload(const QString& token, const QByteArray& data, const Q
     request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
     QNetworkReply* reply = network().post(request, parts);
     parts->setParent(reply);
-    whenFinished(reply, [=, this](QNetworkReply* finished) {
-        const int status = statusOf(finished);
+    whenFinished(this, reply, [=, this](QNetworkReply* finished) {
+        const int status = httpStatusOf(finished);
         const QByteArray body = finished->readAll();
         if (status == 409 && replaceFileId.isEmpty()) {
             if (auto existing = box::conflictingFileId(body)) {

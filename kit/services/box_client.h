@@ -152,7 +152,6 @@ private:
     void postToken(const QByteArray& form, std::function<void(bool ok)> done);
     void sendUpload(const QString& token, const QByteArray& data, const QString& fileName, const QString& folderId,
                     const QString& replaceFileId, bool mayRefresh, UploadDone done);
-    void whenFinished(QNetworkReply* reply, std::function<void(QNetworkReply*)> handle);
     QNetworkAccessManager& network();
 
     QString clientId_;

@@ -3,6 +3,7 @@
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/service_address.h"
+#include "kit/services/service_http.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,29 +15,11 @@ namespace kit::services {
 
 namespace {
 
-QUrl addressSetting(const kit::UserDefaults& defaults, const char* key)
-{
-    const QString text = defaults.stringForKey(QString::fromLatin1(key)).trimmed();
-    if (text.isEmpty())
-        return {};
-    if (auto address = secureServiceAddress(text))
-        return *address;
-    kit::logOnce(QStringLiteral("google-address:") + QString::fromLatin1(key),
-                 QStringLiteral("Google Docs: the address setting %1 is not an https address; Google Docs stays off")
-                     .arg(QString::fromLatin1(key)));
-    return {};
-}
-
-int statusOf(QNetworkReply* reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
 // The error of a finished reply, none for a 2xx answer. refusals are the statuses that mean the
 // account itself was not accepted.
 std::optional<GoogleDocsError> errorOf(QNetworkReply* reply, std::initializer_list<int> refusals)
 {
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     if (status == 0)
         return GoogleDocsError{GoogleDocsError::Kind::Network, 0};
     if (status >= 200 && status < 300)
@@ -67,21 +50,11 @@ namespace google_docs {
 
 QByteArray loginForm(const QString& user, const QString& password)
 {
-    const std::pair<const char*, QString> fields[] = {
-        {"accountType", QStringLiteral("HOSTED_OR_GOOGLE")},
-        {"Email", user},
-        {"Passwd", password},
-        {"service", QStringLiteral("writely")},
-        {"source", QString::fromLatin1(GoogleDocsClient::kSource)},
-    };
-    // Every reserved character escaped, "+" and "&" in a password included.
-    QByteArray body;
-    for (const auto& [name, value] : fields) {
-        if (!body.isEmpty())
-            body += '&';
-        body += QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-    }
-    return body;
+    return formBody({{"accountType", QStringLiteral("HOSTED_OR_GOOGLE")},
+                     {"Email", user},
+                     {"Passwd", password},
+                     {"service", QStringLiteral("writely")},
+                     {"source", QString::fromLatin1(GoogleDocsClient::kSource)}});
 }
 
 QByteArray authKeyOf(const QByteArray& body)
@@ -91,12 +64,7 @@ QByteArray authKeyOf(const QByteArray& body)
         if (!line.startsWith("Auth="))
             continue;
         const QByteArray key = line.mid(5);
-        if (key.isEmpty() || key.size() > 4096)
-            return {};
-        for (char c : key)
-            if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
-                return {};
-        return key;
+        return isHeaderSafeToken(QString::fromLatin1(key)) ? key : QByteArray();
     }
     return {};
 }
@@ -126,9 +94,10 @@ QByteArray slugHeader(const QString& fileName)
 GoogleDocsAddresses GoogleDocsAddresses::fromSettings(const kit::UserDefaults& defaults)
 {
     GoogleDocsAddresses a;
-    a.login = addressSetting(defaults, settings::kGoogleLoginAddress);
-    a.feed = addressSetting(defaults, settings::kGoogleDocsFeedAddress);
-    a.upload = addressSetting(defaults, settings::kGoogleDocsUploadAddress);
+    const QString google = QStringLiteral("Google Docs");
+    a.login = serviceAddressSetting(defaults, settings::kGoogleLoginAddress, nullptr, google);
+    a.feed = serviceAddressSetting(defaults, settings::kGoogleDocsFeedAddress, nullptr, google);
+    a.upload = serviceAddressSetting(defaults, settings::kGoogleDocsUploadAddress, nullptr, google);
     return a;
 }
 
@@ -147,12 +116,8 @@ std::unique_ptr<GoogleDocsService> GoogleDocsClient::make(const QString& user, c
 
 QNetworkAccessManager& GoogleDocsClient::network()
 {
-    if (!network_) {
-        network_ = std::make_unique<QNetworkAccessManager>();
-        // A redirect would take the account's key to another address.
-        network_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        network_->setTransferTimeout(kTransferTimeoutMs);
-    }
+    if (!network_)
+        network_ = makeServiceNetwork(kTransferTimeoutMs);
     return *network_;
 }
 
@@ -163,15 +128,6 @@ QNetworkRequest GoogleDocsClient::request(const QUrl& url) const
     if (!auth_.isEmpty())
         request.setRawHeader("Authorization", "GoogleLogin auth=" + auth_);
     return request;
-}
-
-void GoogleDocsClient::whenFinished(QNetworkReply* reply, std::function<void(QNetworkReply*)> handle)
-{
-    reply->setParent(this);
-    connect(reply, &QNetworkReply::finished, this, [reply, handle = std::move(handle)] {
-        reply->deleteLater();
-        handle(reply);
-    });
 }
 
 void GoogleDocsClient::withAuth(std::function<void()> next, GoogleDocsDone done)
@@ -191,7 +147,7 @@ void GoogleDocsClient::withAuth(std::function<void()> next, GoogleDocsDone done)
     }
     QNetworkRequest login(addresses_.login);
     login.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    whenFinished(network().post(login, google_docs::loginForm(user_, password_)),
+    whenFinished(this, network().post(login, google_docs::loginForm(user_, password_)),
                  [this, next = std::move(next), done](QNetworkReply* reply) {
         if (auto error = errorOf(reply, {400, 401, 403})) {
             done(error);
@@ -200,7 +156,7 @@ void GoogleDocsClient::withAuth(std::function<void()> next, GoogleDocsDone done)
         auth_ = google_docs::authKeyOf(reply->readAll());
         if (auth_.isEmpty()) {
             kit::log(QStringLiteral("Google Docs: the login answer carries no usable key"));
-            done(GoogleDocsError{GoogleDocsError::Kind::Service, statusOf(reply)});
+            done(GoogleDocsError{GoogleDocsError::Kind::Service, httpStatusOf(reply)});
             return;
         }
         next();
@@ -210,7 +166,7 @@ void GoogleDocsClient::withAuth(std::function<void()> next, GoogleDocsDone done)
 void GoogleDocsClient::fetchDocsFeed(GoogleDocsDone done)
 {
     withAuth([this, done] {
-        whenFinished(network().get(request(addresses_.feed)), [this, done](QNetworkReply* reply) {
+        whenFinished(this, network().get(request(addresses_.feed)), [this, done](QNetworkReply* reply) {
             auto error = errorOf(reply, {401, 403});
             if (error && error->kind == GoogleDocsError::Kind::Refused)
                 auth_.clear();
@@ -227,7 +183,7 @@ void GoogleDocsClient::uploadPdf(const QByteArray& data, const QString& slug, co
         upload.setHeader(QNetworkRequest::ContentTypeHeader,
                          QString::fromLatin1("multipart/related; boundary=\"" + boundary + "\""));
         upload.setRawHeader("Slug", google_docs::slugHeader(slug));
-        whenFinished(network().post(upload, google_docs::uploadBody(data, title, boundary)),
+        whenFinished(this, network().post(upload, google_docs::uploadBody(data, title, boundary)),
                      [this, done](QNetworkReply* reply) {
             auto error = errorOf(reply, {401, 403});
             if (error)

@@ -98,8 +98,6 @@ private:
     // Signs in when needed, then runs next (or answers done with the sign-in's error).
     void withAuth(std::function<void()> next, GoogleDocsDone done);
     QNetworkRequest request(const QUrl& url) const;
-    // Runs handle with the reply once it has finished, unless the client has gone.
-    void whenFinished(QNetworkReply* reply, std::function<void(QNetworkReply*)> handle);
     QNetworkAccessManager& network();
 
     QString user_;
