@@ -170,11 +170,13 @@ LayoutPass layoutPass(const LayoutInput& in)
     }
     pass.resetStrip = true;
 
-    // The page area: shortened above the keyboard while typing, above the audio bar when it shows.
+    // The page area: shortened above the key row while typing, above the audio bar when it shows.
+    // The desktop's keyboard lies on the desk and covers nothing, so with the keyboard up only the
+    // key row along the view's bottom edge (40 points) is taken from it.
     Step area{0.2, Curve::EaseInOut, {}};
     const double width = land ? 1024 : 768;
     if (in.textEditingActive && in.keyboardBar) {
-        const double height = in.keyboardUp ? (land ? 356 : 656) : (land ? 400 : 700);
+        const double height = in.keyboardUp ? (land ? 748 - 40 : 960 - 40) : (land ? 400 : 700);
         place(area, Control::padScroll, r(0, 0, width, height));
     } else {
         double buttonsY;

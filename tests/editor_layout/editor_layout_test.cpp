@@ -181,11 +181,11 @@ TEST_F(EditorLayoutTest, ThePageAreaMakesRoomForTheKeyboardAndTheAudioBar)
         bool toolbarHidden;
     };
     const Case cases[] = {
-        {false, true, true, true, false, 656, 0, true},
+        {false, true, true, true, false, 920, 0, true}, // above the key row
         {false, true, true, false, true, 700, 0, true}, // typing wins over the audio bar
         {false, false, true, true, true, 916, 860, false},
         {false, true, false, true, false, 960, 900, true}, // editing without the key row
-        {true, true, true, true, false, 356, 0, true},
+        {true, true, true, true, false, 708, 0, true},
         {true, true, true, false, false, 400, 0, true},
         {true, false, false, false, true, 704, 650, false},
         {true, false, false, false, false, 748, 680, true},
