@@ -1,17 +1,23 @@
 #include "editor/page_editor/ind_pad_view_cont.h"
 
+#include "editor/images/page_images.h"
 #include "editor/page_editor/editor_looks.h"
 #include "editor/page_editor/first_page.h"
 #include "editor/page_editor/leaving.h"
 #include "editor/page_editor/pass_through_view.h"
 #include "editor/page_editor/two_finger_swipe.h"
 #include "editor/page_text/page_text_view_sub.h"
+#include "editor/pages/page_management.h"
 #include "editor/paper/paper_kinds.h"
 #include "editor/paper/edit_pad_view_controller.h"
 #include "editor/persistence/notebook_folder.h"
 #include "editor/tools/ak_segmented_control_sub.h"
+#include "editor/typing/desktop_keyboard.h"
+#include "editor/typing/typing_controls.h"
+#include "editor/typing/typing_text.h"
 
 #include "ink/draw_view/draw_view.h"
+#include "ink/pen_picker/color_picker_view_controller.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/store/store.h"
 #include "kit/ui/animation.h"
@@ -127,6 +133,8 @@ indPadViewCont::indPadViewCont(PageEditorServices services, QObject* parent)
     turner_ = std::make_unique<PageTurner>(*this, state_);
     tools_ = std::make_unique<ToolModes>(*this, *this, state_);
     layout_ = std::make_unique<EditorLayout>(*this, *this, state_);
+    pages_ = std::make_unique<PageManagement>(*this, *this, *persistence_, state_, store_, open_);
+    images_ = std::make_unique<PageImages>(*this, store_, shared_, state_, services_.photos);
 }
 
 indPadViewCont::~indPadViewCont()
@@ -174,13 +182,20 @@ void indPadViewCont::viewDidLoad()
     kit::ui::setAlpha(pagesScrollView_, 0);
     kit::ui::addSubview(view(), pagesScrollView_);
     controls_[Control::pagesScrollView] = pagesScrollView_;
+    pages_->attachStrip(view(), pagesScrollView_);
     makePageThumbs();
 
     buildNavigationBars();
     buildLandscapeMenu();
     buildPage();
     buildTextLayer();
+    // A search hit opens its page with the search text highlighted.
+    timers_.after(0.5, [this] {
+        if (typing_)
+            typing_->searchSelect();
+    });
     buildPageControls();
+    pages_->attachPage(padScroll_, pagesButton_);
     buildTypingControls();
 
     kit::postNotification(QStringLiteral("removeActivity"));
@@ -216,17 +231,17 @@ void indPadViewCont::registerObservers()
     on("updateColor", &indPadViewCont::updateColor);
     on("setStateDraw", &indPadViewCont::setStateDraw);
     on("setStateEraseNoPopup", &indPadViewCont::setStateEraseNoPopup);
-    later("didBeginEditing");
+    // The keyboard's comings and goings reach typing from its desktop keyboard watch.
+    observers_.on(QStringLiteral("didBeginEditing"), [this] {
+        if (typing_)
+            typing_->didBeginEditing();
+    });
     on("dismissPopup", &indPadViewCont::dismissPopup);
     on("lockOff", &indPadViewCont::lockOff);
     on("showLockBG", &indPadViewCont::showLockBG);
     later("importPDF");
     later("importPDFDone");
-    later("beganDraggingImage");
-    later("endedDraggingImage");
-    later("beganMoveImage");
-    later("endedMoveImage");
-    later("makeSlopes");
+    images_->registerObservers(observers_);
     later("textViewDidChangeSelection");
     later("iPenConnected");
     later("iPenDisconnected");
@@ -407,7 +422,6 @@ void indPadViewCont::buildTextLayer()
     kit::ui::setFrame(pageTextView_, QRectF(68, 58, 692, 952));
     pageTextView_->loadMenu();
     pageTextView_->setHTML(open_.currentText);
-    prevStr_.clear();
     kit::ui::addSubview(padView_, pageTextView_);
     // Every change of the text (typing, pasting, clearing) is a change of the page.
     connect(pageTextView_, &QTextEdit::textChanged, this, [this] { persistence_->hasTyped(); });
@@ -505,22 +519,20 @@ void indPadViewCont::buildPageControls()
 
 void indPadViewCont::buildTypingControls()
 {
-    wordCountBox_ = new kit::ui::View(QRectF(309, 620, 150, 30));
-    controls_[Control::wordCountBox] = wordCountBox_;
-    auto* wcLeft = new Button(Button::Type::Custom, QRectF(0, 0, 30, 30), wordCountBox_);
-    wcLeft->setAction([this] { layout_->moveWCLeft(); });
-    controls_[Control::wordCountLeft] = wcLeft;
-    auto* wcRight = new Button(Button::Type::Custom, QRectF(120, 0, 30, 30), wordCountBox_);
-    wcRight->setAction([this] { layout_->moveWCRight(); });
-    controls_[Control::wordCountRight] = wcRight;
-    kit::ui::setAlpha(wordCountBox_, 0);
-    kit::ui::addSubview(view(), wordCountBox_);
-
-    kbHolder_ = new kit::ui::View(QRectF(0, 0, 768, 50));
-    kbView_ = new kit::ui::ScrollView(QRectF(0, 0, 768, 50), kbHolder_);
-    controls_[Control::kbView] = kbView_;
-    kit::ui::setAlpha(kbHolder_, 0);
-    kit::ui::addSubview(view(), kbHolder_);
+    typingControls_ = std::make_unique<TypingControls>(view(), TypingControls::Actions{
+                                                                   [this](int n) {
+                                                                       if (typing_)
+                                                                           typing_->kbButton(n);
+                                                                   },
+                                                                   [this] { layout_->moveWCLeft(); },
+                                                                   [this] { layout_->moveWCRight(); }});
+    controls_[Control::wordCountBox] = typingControls_->wordCountBox();
+    controls_[Control::wordCountLeft] = typingControls_->wordCountLeft();
+    controls_[Control::wordCountRight] = typingControls_->wordCountRight();
+    controls_[Control::kbView] = typingControls_->kbView();
+    typingText_ = std::make_unique<PageTextTyping>(pageTextView_);
+    typing_ = std::make_unique<PageTyping>(*this, *typingText_, *typingControls_, state_, shared_);
+    keyboard_ = std::make_unique<DesktopKeyboard>(pageTextView_, *typing_, *this);
 }
 
 void indPadViewCont::buildZoomAndPen()
@@ -547,8 +559,7 @@ void indPadViewCont::buildZoomAndPen()
 
 void indPadViewCont::loadPageImages()
 {
-    // The placed photos of the page are laid out by the placed-images feature; the layer is ready
-    // for them.
+    images_->updateImages();
 }
 
 // ---- saves -------------------------------------------------------------------------------------
@@ -624,6 +635,8 @@ void indPadViewCont::leave()
     layout_->zoomOutPadView();
     if (state_.keyboardBar)
         hideKeyboard();
+    if (state_.imagePlacing)
+        images_->cancelImage();
     dismissPopover();
     state_.clean = false;
     if (pageTextView_) {
@@ -632,6 +645,8 @@ void indPadViewCont::leave()
     }
     timers_.cancel(autosave_);
     autosave_ = 0;
+    if (typing_)
+        typing_->stopTimers();
     persistence_->saveBothMainThread();
     state_.keyboardUp = false;
     if (drawView_)
@@ -697,10 +712,39 @@ void indPadViewCont::dismissPopoverIfShown() { dismissPopover(); }
 void indPadViewCont::presentPopover(Popover which, const PopoverPlacement& placement)
 {
     std::unique_ptr<kit::ui::ViewController> content;
-    if (which == Popover::Paper)
+    if (which == Popover::Paper) {
         content = std::make_unique<EditPadViewController>(shared_);
-    else if (services_.makePopoverScreen)
+    } else if (which == Popover::PenPicker || which == Popover::PenPickerLandscape) {
+        auto picker = std::make_unique<ink::ColorPickerViewController>(shared_);
+        picker->setContentSizeForViewInPopover(placement.contentSize);
+        // The picker sizes itself to the pane it shows; the popover follows.
+        ink::ColorPickerViewController* shown = picker.get();
+        connect(shown, &ink::ColorPickerViewController::contentSizeForViewInPopoverChanged, this,
+                [this, shown](const QSizeF& size) {
+                    if (popover_ && popover_->contentViewController() == shown)
+                        popover_->setPopoverContentSize(size);
+                });
+        content = std::move(picker);
+    } else if (services_.makePopoverScreen) {
         content = services_.makePopoverScreen(which);
+    }
+    showPopover(std::move(content), placement);
+}
+
+void indPadViewCont::presentPagesPopover(std::unique_ptr<kit::ui::ViewController> content,
+                                         const PopoverPlacement& placement)
+{
+    showPopover(std::move(content), placement);
+}
+
+void indPadViewCont::presentImagesPopover(std::unique_ptr<kit::ui::ViewController> content,
+                                          const PopoverPlacement& placement)
+{
+    showPopover(std::move(content), placement);
+}
+
+void indPadViewCont::showPopover(std::unique_ptr<kit::ui::ViewController> content, const PopoverPlacement& placement)
+{
     if (!content)
         return;
     popover_ = std::make_unique<kit::ui::PopoverController>(std::move(content));
@@ -725,7 +769,13 @@ void indPadViewCont::canvasCheckUndo()
         drawView_->checkUndo();
 }
 
-void indPadViewCont::canvasUpdateColor() { updateColor(); }
+void indPadViewCont::canvasUpdateColor()
+{
+    // The canvas only: the text style is typing's, which calls this first.
+    syncInkState();
+    if (drawView_)
+        drawView_->updateColor();
+}
 
 void indPadViewCont::canvasEraser()
 {
@@ -752,10 +802,8 @@ void indPadViewCont::setTextEditable(bool editable)
 
 void indPadViewCont::hideKeyboard()
 {
-    // Also when the window is not the active one: the text view must not take the keys back when
-    // the window comes to the front.
-    if (pageTextView_)
-        pageTextView_->clearFocus();
+    if (typing_)
+        typing_->hideKeyboard();
 }
 
 void indPadViewCont::setPageScrollEnabled(bool enabled)
@@ -830,10 +878,10 @@ void indPadViewCont::setUndoEnabled(bool enabled)
         undo->setEnabled(enabled);
 }
 
-// The photo, audio and page-clearing features fill these.
-void indPadViewCont::photoChoicePopup() {}
+void indPadViewCont::photoChoicePopup() { images_->photoChoicePopup(); }
+// The audio feature fills this.
 void indPadViewCont::audioRecord() {}
-void indPadViewCont::clearPage() {}
+void indPadViewCont::clearPage() { pages_->clearPage(); }
 
 // ---- tool modes --------------------------------------------------------------------------------
 
@@ -854,9 +902,10 @@ void indPadViewCont::setStateEraseNoPopup() { tools_->setStateEraseNoPopup(); }
 
 void indPadViewCont::updateColor()
 {
-    syncInkState();
-    if (drawView_)
-        drawView_->updateColor();
+    if (typing_)
+        typing_->updateColor();
+    else
+        canvasUpdateColor();
 }
 
 // ---- turning host ------------------------------------------------------------------------------
@@ -897,7 +946,11 @@ void indPadViewCont::setNotebookLastPage(int n)
 }
 
 void indPadViewCont::setCurrentPadPage(int n) { shared_.currentPadPage = n; }
-void indPadViewCont::forgetLastHTML() { lastHTML_.reset(); }
+void indPadViewCont::forgetLastHTML()
+{
+    if (typing_)
+        typing_->forgetLastHTML();
+}
 void indPadViewCont::checkState() { layout_->checkState(); }
 void indPadViewCont::stopTextLoading() {}
 
@@ -1013,13 +1066,8 @@ void indPadViewCont::setPageLabel(int n)
         pageLabel_->setText(QStringLiteral("%1 %2").arg(kit::localized(QStringLiteral("Page"))).arg(n));
 }
 
-void indPadViewCont::clearThumbnailStrip()
-{
-    if (pagesScrollView_)
-        pagesScrollView_->removeAllContent();
-}
-
-void indPadViewCont::makePageThumbs() {}
+void indPadViewCont::clearThumbnailStrip() { pages_->clearThumbnailStrip(); }
+void indPadViewCont::makePageThumbs() { pages_->makePageThumbs(); }
 
 int indPadViewCont::currentState() const { return shared_.currentState.value_or(0); }
 int indPadViewCont::bookmarkTurnTarget() const { return shared_.bookmarkTurnPage.value_or(0); }
@@ -1061,13 +1109,13 @@ void indPadViewCont::setBigArrowPicture(const QString& name)
 
 void indPadViewCont::setKeyRowContentSize(const QSizeF& size)
 {
-    if (kbView_)
-        kbView_->setContentSize(size);
+    if (auto* keys = qobject_cast<kit::ui::ScrollView*>(control(Control::kbView)))
+        keys->setContentSize(size);
 }
 
-bool indPadViewCont::isStripOpen() const { return false; }
-void indPadViewCont::finishMovingNotebook() {}
-void indPadViewCont::resetStripFlags(bool alsoDragStarted) { (void)alsoDragStarted; }
+bool indPadViewCont::isStripOpen() const { return pages_->isStripOpen(); }
+void indPadViewCont::finishMovingNotebook() { pages_->finishMovingNotebook(); }
+void indPadViewCont::resetStripFlags(bool alsoDragStarted) { pages_->resetStripFlags(alsoDragStarted); }
 
 double indPadViewCont::maximumZoomScale() const
 {
@@ -1116,8 +1164,13 @@ void indPadViewCont::setZoomButtonPicture(const QString& name)
 
 void indPadViewCont::endEditing()
 {
-    // Only the keyboard goes down: whether the text can be edited is the tool mode's.
-    hideKeyboard();
+    // Only the keyboard goes down: whether the text can be edited is the tool mode's. Whatever the
+    // keyboard flags say, and also when the window is not the active one, so that the text does
+    // not take the keys back when the window comes to the front.
+    if (pageTextView_) {
+        pageTextView_->blur();
+        pageTextView_->clearFocus();
+    }
 }
 
 QWidget* indPadViewCont::control(Control c) const
@@ -1153,5 +1206,54 @@ void indPadViewCont::apply(const Step& step)
                                                       : kit::ui::AnimationCurve::EaseInOut;
     kit::ui::animate(step.duration, changes, {}, 0, curve);
 }
+
+// ---- typing host -------------------------------------------------------------------------------
+
+kit::ui::InterfaceOrientation indPadViewCont::statusBarOrientation() const { return interfaceOrientation(); }
+
+QSizeF indPadViewCont::viewSize() const
+{
+    // Typing runs only once the view has loaded; before that there is nothing to place.
+    return isViewLoaded() ? kit::ui::bounds(const_cast<indPadViewCont*>(this)->view()).size() : QSizeF();
+}
+
+double indPadViewCont::pageScrollHeight() const
+{
+    return padScroll_ ? kit::ui::frame(padScroll_).height() : 0;
+}
+
+void indPadViewCont::setPageText(const QString& html)
+{
+    if (open_.page)
+        open_.page.setText(page::text, html);
+    persistence_->hasTyped();
+}
+
+void indPadViewCont::showPageFullAlert() { editor::showPageFullAlert(); }
+
+// ---- pages host ----------------------------------------------------------------------------------
+
+void indPadViewCont::clearPageText()
+{
+    if (pageTextView_)
+        pageTextView_->setHTML(QString());
+}
+
+void indPadViewCont::eraseCanvasWithUndo()
+{
+    if (drawView_)
+        drawView_->erase();
+}
+
+void indPadViewCont::rightTurn() { turner_->rightTurn(); }
+void indPadViewCont::bookmarkTurnPage() { turner_->bookmarkTurnPage(); }
+void indPadViewCont::resetDeletePage() { turner_->resetDeletePage(); }
+void indPadViewCont::setBookmarkTurnPage(int n) { shared_.bookmarkTurnPage = n; }
+
+// ---- images host ---------------------------------------------------------------------------------
+
+QWidget* indPadViewCont::editorView() { return view(); }
+QWidget* indPadViewCont::pageView() const { return padView_; }
+QWidget* indPadViewCont::imagesLayer() const { return imagesView_; }
 
 } // namespace editor

@@ -12,20 +12,28 @@
 //
 // This class is the coordinator: each feature's rules live in a collaborator it owns and calls
 // (PagePersistence: the saves; PageTurner: turns and jumps; ToolModes: the tool modes, bars and
-// popovers; EditorLayout: every frame by orientation and tool side; LockCover: the lock cover) and the widgets stay thin. The
-// collaborators reach the screen through the host interfaces it implements.
+// popovers; EditorLayout: every frame by orientation and tool side; PageTyping: typing on the
+// page, its key row and word count; PageManagement: clearing, deleting and inserting pages and the
+// thumbnail strip; PageImages: the placed photos and placing new ones; LockCover: the lock cover)
+// and the widgets stay thin. The collaborators reach the screen through the host interfaces it
+// implements. The editor's one popover (the paper chooser, the pen and font picker, the clear and
+// photo popovers, and the other features' screens) is kept here.
 //
 // Threading: main thread only. Every delayed call and observer is tied to the editor and goes
 // with it.
 
+#include "editor/images/images_host.h"
+#include "editor/images/photo_services.h"
 #include "editor/layout/editor_layout.h"
 #include "editor/page_editor/lock_cover.h"
+#include "editor/pages/pages_host.h"
 #include "editor/persistence/editor_state.h"
 #include "editor/persistence/open_page.h"
 #include "editor/persistence/page_persistence.h"
 #include "editor/persistence/page_sources.h"
 #include "editor/tools/tool_modes.h"
 #include "editor/turning/page_turner.h"
+#include "editor/typing/page_typing.h"
 
 #include "ink/draw_view/ink_state.h"
 #include "kit/foundation/clock.h"
@@ -62,11 +70,16 @@ class DrawView;
 namespace editor {
 
 class AKSegmentedControlSub;
+class DesktopKeyboard;
+class PageImages;
+class PageManagement;
+class PageTextTyping;
 class PassThroughView;
+class TypingControls;
 
 // Screens of other features that the editor shows, filled in once at start-up by the features
-// that make them. Until then the first-draw tip does not show and the action bar's bookmarks,
-// tasks and pen picker buttons open nothing.
+// that make them. Until then the first-draw tip does not show and the action bar's bookmarks and
+// tasks buttons open nothing. (The paper chooser and the pen and font picker are the editor's own.)
 struct PageEditorHooks {
     std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstDrawTip;
     // The content screen of a popover other than the paper chooser (null: none yet).
@@ -84,6 +97,8 @@ struct PageEditorServices {
     std::function<void()> logSignificantEvent = {};
     std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstDrawTip = {};
     std::function<std::unique_ptr<kit::ui::ViewController>(Popover)> makePopoverScreen = {};
+    // Where photos to place come from (the desktop's picture chooser and camera).
+    PhotoServices photos = PhotoServices::desktop();
 
     // The running application's (its delegate, the library's first-use screen and the hooks).
     static PageEditorServices fromApplication();
@@ -94,6 +109,9 @@ class indPadViewCont : public kit::ui::ViewController,
                        public ToolsHost,
                        public LayoutHost,
                        public LayoutSurface,
+                       public TypingHost,
+                       public PagesHost,
+                       public ImagesHost,
                        private PageCanvas,
                        private PageTextSource,
                        private NotebookHandOver {
@@ -135,8 +153,13 @@ public:
     PageTurner& turner() { return *turner_; }
     ToolModes& tools() { return *tools_; }
     EditorLayout& layout() { return *layout_; }
+    PageManagement& pages() { return *pages_; }
+    PageImages& images() { return *images_; }
+    // Typing and its widgets exist once the view has loaded.
+    PageTyping* typing() const { return typing_.get(); }
+    TypingControls* typingControls() const { return typingControls_.get(); }
     OpenPage& openPage() { return open_; }
-    const OpenPage& openPage() const { return open_; }
+    const OpenPage& openPage() const override { return open_; }
     int padState() const override { return tools_->padState(); }
     ink::DrawView* drawView() const { return drawView_; }
     PageTextViewSub* pageTextView() const { return pageTextView_; }
@@ -180,7 +203,7 @@ private:
     bool isPortrait() const override;
     // Copies the tool, pen and stored ink of the shared state to the canvas's state.
     void syncInkState();
-    QWidget* control(Control c) const;
+    QWidget* control(Control c) const override;
     kit::ui::Button* makeButton(const QString& picture, const QString& highlighted, const QRectF& frame,
                                 std::function<void()> action);
     kit::ui::Button* makeLookButton(const char* brown, const char* gray, const QRectF& frame,
@@ -246,6 +269,8 @@ private:
     void audioRecord() override;
     void clearPage() override;
     void presentPopover(Popover popover, const PopoverPlacement& placement) override;
+    // Shows content as the editor's one popover (every popover of the editor goes through here).
+    void showPopover(std::unique_ptr<kit::ui::ViewController> content, const PopoverPlacement& placement);
 
     // LayoutHost and LayoutSurface (isLandscape, checkState and the popover serve ToolsHost too).
     bool isLandscape() const override;
@@ -269,6 +294,30 @@ private:
     void dismissPopover() override;
     void apply(const Step& step) override;
 
+    // TypingHost (the scroll view, popover, layout and canvas methods serve the hosts above too).
+    kit::ui::InterfaceOrientation statusBarOrientation() const override;
+    QSizeF viewSize() const override;
+    double pageScrollHeight() const override;
+    void setPageText(const QString& html) override;
+    void showPageFullAlert() override;
+
+    // PagesHost.
+    void clearPageText() override;
+    void eraseCanvasWithUndo() override;
+    void presentPagesPopover(std::unique_ptr<kit::ui::ViewController> content,
+                             const PopoverPlacement& placement) override;
+    void rightTurn() override;
+    void bookmarkTurnPage() override;
+    void resetDeletePage() override;
+    void setBookmarkTurnPage(int n) override;
+
+    // ImagesHost.
+    QWidget* editorView() override;
+    QWidget* pageView() const override;
+    QWidget* imagesLayer() const override;
+    void presentImagesPopover(std::unique_ptr<kit::ui::ViewController> content,
+                              const PopoverPlacement& placement) override;
+
     PageEditorServices services_;
     SharedEditingState& shared_;
     kit::store::Store& store_;
@@ -281,9 +330,14 @@ private:
     std::unique_ptr<ToolModes> tools_;
     std::unique_ptr<EditorLayout> layout_;
     std::unique_ptr<LockCover> lockCover_;
+    std::unique_ptr<PageManagement> pages_;
+    std::unique_ptr<PageImages> images_;
+    // Made with the text layer; the keyboard watch goes first.
+    std::unique_ptr<TypingControls> typingControls_;
+    std::unique_ptr<PageTextTyping> typingText_;
+    std::unique_ptr<PageTyping> typing_;
+    std::unique_ptr<DesktopKeyboard> keyboard_;
 
-    std::optional<QString> lastHTML_;
-    QString prevStr_;
     kit::TimerId autosave_ = 0;
     bool left_ = false;
 
@@ -305,9 +359,6 @@ private:
     kit::ui::Button* bigArrow_ = nullptr;
     kit::ui::Button* zoomEnableDisable_ = nullptr;
     kit::ui::Button* iPenButton_ = nullptr;
-    kit::ui::View* wordCountBox_ = nullptr;
-    kit::ui::View* kbHolder_ = nullptr;
-    kit::ui::ScrollView* kbView_ = nullptr;
     AKSegmentedControlSub* navButtons_ = nullptr;
     AKSegmentedControlSub* toolButtons_ = nullptr;
     std::unique_ptr<kit::ui::PopoverController> popover_;
