@@ -49,8 +49,10 @@ public:
     // ---- faults ----
     // Names whose STOR is refused (553).
     QSet<QString> refusedNames;
-    // A RETR sends only this many bytes, then closes the data connection and answers 426.
+    // A RETR sends only this many bytes, then closes the data connection and answers 426 (or 226
+    // when the server does not admit it).
     std::optional<qint64> cutDownloadsAfter;
+    bool admitsCuts = true;
     // Whether SIZE and the RETR reply tell the file's size (a client then knows when bytes are missing).
     bool tellsSizes = true;
 
@@ -212,7 +214,7 @@ private:
             storedBy[transfer.mid(5)] = session.user;
             reply(session, "226 stored");
         } else if (transfer.startsWith(QLatin1String("RETR "))) {
-            reply(session, cutDownloadsAfter ? "426 connection closed, transfer aborted" : "226 sent");
+            reply(session, cutDownloadsAfter && admitsCuts ? "426 connection closed, transfer aborted" : "226 sent");
         }
         session.received.clear();
     }

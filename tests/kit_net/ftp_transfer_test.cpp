@@ -1,6 +1,6 @@
 #include "kit/net/ftp_transfer.h"
 
-#include "event_wait.h"
+#include "tests/kit_services_share/event_loop.h"
 #include "fake_ftp_server.h"
 
 #include "kit/foundation/clock.h"
@@ -46,7 +46,7 @@ protected:
     // Runs the event loop (the fake server) and what the transfers post until condition holds.
     bool waitFor(const std::function<bool()>& condition)
     {
-        return runEventsUntil([&] {
+        return runUntil([&] {
             clock.runPosted();
             return condition();
         });

@@ -1,7 +1,7 @@
 #include "kit/net/http_get.h"
 #include "kit/net/query.h"
 
-#include "event_wait.h"
+#include "tests/kit_services_share/event_loop.h"
 #include "fake_http_server.h"
 
 #include "kit/foundation/clock.h"
@@ -28,7 +28,7 @@ protected:
         kit::net::HttpGet request;
         request.get(url, 60, [&](const kit::net::HttpResponse& r) { answer = r; }, bodyLimit);
         EXPECT_FALSE(answer.has_value()) << "answered before get() returned";
-        EXPECT_TRUE(runEventsUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(runUntil([&] { return answer.has_value(); }));
         return answer.value_or(kit::net::HttpResponse{});
     }
 
@@ -94,7 +94,7 @@ TEST_F(HttpGetTest, NoAnswerEndsWhenTheKitClockSaysSo)
     std::optional<kit::net::HttpResponse> answer;
     kit::net::HttpGet request;
     request.get(QUrl(server.address("/s.php")), 60, [&](const kit::net::HttpResponse& r) { answer = r; });
-    ASSERT_TRUE(runEventsUntil([&] { return server.targets.size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return server.targets.size() == 1; }));
     clock.advance(59.9);
     EXPECT_FALSE(answer.has_value());
     clock.advance(0.1);
@@ -131,7 +131,7 @@ TEST_F(HttpGetTest, AbandonedRequestsStaySilentAndForgottenOnesArrive)
     {
         kit::net::HttpGet gone;
         gone.get(QUrl(server.address("/gone.php")), 60, [&](const kit::net::HttpResponse&) { called = true; });
-        ASSERT_TRUE(runEventsUntil([&] { return server.targets.size() == 1; }));
+        ASSERT_TRUE(runUntil([&] { return server.targets.size() == 1; }));
     }
     kit::net::HttpGet aborted;
     aborted.get(QUrl(server.address("/aborted.php")), 60, [&](const kit::net::HttpResponse&) { called = true; });
@@ -140,7 +140,7 @@ TEST_F(HttpGetTest, AbandonedRequestsStaySilentAndForgottenOnesArrive)
 
     server.fallback = FakeHttpServer::answer(200, "ignored");
     kit::net::sendAndForget(QUrl(server.address("/told.php?x=1")), 60);
-    ASSERT_TRUE(runEventsUntil([&] { return !server.targetsOf("/told.php").isEmpty(); }));
+    ASSERT_TRUE(runUntil([&] { return !server.targetsOf("/told.php").isEmpty(); }));
     clock.advance(120);
     EXPECT_FALSE(called);
 }

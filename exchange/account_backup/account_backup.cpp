@@ -1,0 +1,410 @@
+#include "exchange/account_backup/account_backup.h"
+
+#include "exchange/pdf_renderer/notebook_pdf_renderer.h"
+#include "kit/foundation/credentials.h"
+#include "kit/foundation/log.h"
+#include "kit/foundation/paths.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/net/ftp_transfer.h"
+#include "kit/net/http_get.h"
+#include "kit/store/store.h"
+#include "shell/store/model.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace exchange::account {
+
+namespace {
+
+const QString kClose = QStringLiteral("Close");
+
+} // namespace
+
+AccountBackup::AccountBackup(AccountBackupEnvironment environment)
+    : env_(std::move(environment))
+    , files_(*env_.store, env_.storeFile, shell::store::model(), env_.reopenStore)
+{
+}
+
+AccountBackup::~AccountBackup()
+{
+    transfer_.reset();
+    check_.reset();
+    dropSnapshot();
+}
+
+kit::UserDefaults& AccountBackup::defaults() const
+{
+    return env_.defaults ? *env_.defaults : kit::UserDefaults::standard();
+}
+
+kit::CredentialStore& AccountBackup::credentials() const
+{
+    return env_.credentials ? *env_.credentials : kit::credentialStore();
+}
+
+void AccountBackup::setPane(AccountPane* pane)
+{
+    paneView_ = pane;
+    if (paneView_)
+        paneView_->accountPaneChanged(pane_);
+}
+
+void AccountBackup::changed()
+{
+    if (paneView_)
+        paneView_->accountPaneChanged(pane_);
+}
+
+void AccountBackup::alert(const QString& titleKey, const QString& messageKey)
+{
+    if (env_.showAlert)
+        env_.showAlert({titleKey, messageKey, kClose, 1});
+}
+
+// ---- starting a run ----
+
+void AccountBackup::restore(const QString& email, const QString& password)
+{
+    if (phase_ != Phase::Idle)
+        return;
+    restoring_ = true;
+    checkAccount(email, password);
+}
+
+void AccountBackup::checkAccount(const QString& email, const QString& password)
+{
+    if (phase_ != Phase::Idle)
+        return;
+    email_ = email;
+    password_ = password;
+    startRun();
+}
+
+void AccountBackup::startRun()
+{
+    phase_ = Phase::Checking;
+    passed_ = false;
+    uploads_.clear();
+    service_ = AccountService::fromSettings(defaults());
+
+    pane_.spinnerShown = true;
+    pane_.controlsShown = false;
+    pane_.notebookTitle.clear();
+    pane_.totalProgress = 0;
+    pane_.fileProgress = 0;
+    pane_.progressShown = !restoring_;
+    pane_.statusKey = restoring_ ? QStringLiteral("RestoreMsg") : QStringLiteral("Uploading");
+    changed();
+
+    const std::optional<QUrl> url = service_.checkUrl(email_, password_);
+    if (!url || !service_.isComplete()) {
+        kit::logOnce(QStringLiteral("account-settings"),
+                     QStringLiteral("Account backup: the service's addresses, key or accounts are missing or unusable"));
+        connectFail(QStringLiteral("no usable service settings"));
+        return;
+    }
+    check_ = std::make_unique<kit::net::HttpGet>();
+    // One byte more than an acceptance is enough to tell a refusal.
+    check_->get(*url, kRequestTimeout, [this](const kit::net::HttpResponse& response) { checked(response); }, 1);
+}
+
+void AccountBackup::checked(const kit::net::HttpResponse& response)
+{
+    if (phase_ != Phase::Checking || passed_)
+        return;
+    if (!response.received) {
+        connectFail(QStringLiteral("credential check: %1").arg(response.error));
+        return;
+    }
+    if (!response.succeeded() || response.body.size() != 1) {
+        refuse();
+        return;
+    }
+    passed_ = true;
+    user_ = email_;
+    keepCredentials();
+    if (restoring_)
+        startReceive();
+    else
+        startBackup();
+}
+
+void AccountBackup::keepCredentials()
+{
+    const auto done = [](const char* what) {
+        return [what](kit::CredentialStatus status) {
+            if (status != kit::CredentialStatus::Ok)
+                kit::log(QStringLiteral("Account backup: the account %1 could not be kept in the credential store")
+                             .arg(QLatin1String(what)));
+        };
+    };
+    kit::writeCredential(credentials(), defaults(), QLatin1String(kUserItem), email_, done("e-mail"));
+    kit::writeCredential(credentials(), defaults(), QLatin1String(kPasswordItem), password_, done("password"));
+}
+
+// ---- backup ----
+
+void AccountBackup::startBackup()
+{
+    kit::store::Store& store = *env_.store;
+    if (!store.isOpen()) {
+        connectFail(QStringLiteral("the store is not open"));
+        return;
+    }
+    const std::vector<kit::store::Object> pads =
+        store.fetchAll(shell::store::entity::Pad, shell::store::pad::CreationDate, false);
+    if (pads.empty()) {
+        noNotebooks();
+        return;
+    }
+    for (const kit::store::Object& pad : pads) {
+        registerNotebook(pad);
+        const QString padId = pad.text(shell::store::pad::PadID);
+        const RenderResult pdf = renderAccountBackup(store.context(), user_, padId);
+        if (pdf.status == RenderResult::Status::NoPages)
+            continue;
+        if (!pdf.written()) {
+            connectFail(QStringLiteral("a notebook's PDF could not be written"));
+            return;
+        }
+        uploads_.addPdf({QString::fromStdString(pdf.path.filename().string()),
+                         pad.text(shell::store::pad::Title), getFileSize(pdf.path)});
+    }
+    if (uploads_.isEmpty()) {
+        noNotebooks();
+        return;
+    }
+    snapshot_ = env_.storeFile.parent_path() / "Tessaron-account-upload.sqlite";
+    if (const kit::store::Status s = files_.snapshot(snapshot_); !s) {
+        connectFail(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
+        return;
+    }
+    uploads_.setStoreSize(getFileSize(snapshot_));
+    phase_ = Phase::Sending;
+    showSendingStep();
+    sendCurrent();
+}
+
+void AccountBackup::registerNotebook(const kit::store::Object& pad)
+{
+    namespace p = shell::store::pad;
+    const NotebookRegistration notebook{user_,
+                                        pad.text(p::Title),
+                                        pad.text(p::Type),
+                                        pad.text(p::PadID),
+                                        pad.text(p::padIcon),
+                                        pad.date(p::CreationDate)};
+    if (const std::optional<QUrl> url = service_.registrationUrl(notebook))
+        kit::net::sendAndForget(*url, kRequestTimeout);
+}
+
+void AccountBackup::showSendingStep()
+{
+    if (const UploadItem* pdf = uploads_.currentPdf()) {
+        pane_.statusKey = QStringLiteral("Uploading2");
+        pane_.notebookTitle = pdf->title;
+    } else {
+        pane_.statusKey = QStringLiteral("Uploading3");
+        pane_.notebookTitle.clear();
+    }
+    pane_.fileProgress = uploads_.fileProgress();
+    pane_.totalProgress = uploads_.totalProgress();
+    changed();
+}
+
+void AccountBackup::sendCurrent()
+{
+    const UploadItem* pdf = uploads_.currentPdf();
+    const QString name = pdf ? pdf->fileName : storeCopyName(user_);
+    const std::optional<QUrl> url = service_.ftpFileUrl(name);
+    if (!url) {
+        connectFail(QStringLiteral("no FTP address for a file"));
+        return;
+    }
+    const std::filesystem::path source = pdf ? kit::paths::documents() / pdf->fileName.toStdString() : snapshot_;
+    transfer_ = kit::net::FtpTransfer::upload(*url, pdf ? service_.pdfLogin() : service_.storeLogin(),
+                                              service_.ftpSecurity(), source);
+    transfer_->setProgressHandler([this](qint64 bytes, qint64) {
+        uploads_.setSent(static_cast<quint64>(std::max<qint64>(bytes, 0)));
+        pane_.fileProgress = uploads_.fileProgress();
+        pane_.totalProgress = uploads_.totalProgress();
+        changed();
+    });
+    transfer_->start([this](const kit::net::FtpResult& result) { sent(result); });
+}
+
+void AccountBackup::sent(const kit::net::FtpResult& result)
+{
+    if (!result.ok()) {
+        connectFail(QStringLiteral("sending %1: %2")
+                        .arg(uploads_.sendingStore() ? QStringLiteral("the store") : QStringLiteral("a PDF"),
+                             result.detail));
+        return;
+    }
+    uploads_.advance();
+    if (uploads_.finished()) {
+        pane_.fileProgress = uploads_.fileProgress();
+        pane_.totalProgress = uploads_.totalProgress();
+        closeModal();
+        return;
+    }
+    showSendingStep();
+    sendCurrent();
+}
+
+void AccountBackup::closeModal()
+{
+    transfer_.reset();
+    dropSnapshot();
+    if (passed_) {
+        if (const std::optional<QUrl> url = service_.backupDateUrl(email_, password_))
+            kit::net::sendAndForget(*url, kRequestTimeout);
+    }
+    phase_ = Phase::Finishing;
+    pane_.statusKey = QStringLiteral("Uploading4");
+    pane_.spinnerShown = false;
+    changed();
+    timers_.after(kCloseAfterBackup, [this] { closeModal2(); });
+}
+
+void AccountBackup::closeModal2()
+{
+    // The next screen starts from the pane's first state.
+    backToIdle(QStringLiteral("EnterCredentials"));
+    if (paneView_)
+        paneView_->closeAccountScreen(); // last: it may take the pane away
+}
+
+// ---- restore ----
+
+void AccountBackup::startReceive()
+{
+    const std::optional<QUrl> url = service_.ftpFileUrl(storeCopyName(user_));
+    if (!url) {
+        connectFail(QStringLiteral("no FTP address for the store copy"));
+        return;
+    }
+    phase_ = Phase::Downloading;
+    transfer_ = kit::net::FtpTransfer::download(*url, service_.storeLogin(), service_.ftpSecurity(),
+                                                files_.downloadFile());
+    transfer_->start([this](const kit::net::FtpResult& result) { received(result); });
+}
+
+void AccountBackup::received(const kit::net::FtpResult& result)
+{
+    transfer_.reset();
+    const std::filesystem::path downloaded = files_.downloadFile();
+    if (!result.ok()) {
+        StoreFiles::removeWithJournals(downloaded);
+        connectFail(QStringLiteral("fetching the store copy: %1").arg(result.detail));
+        return;
+    }
+    const kit::store::Status replaced = files_.replaceWith(downloaded);
+    StoreFiles::removeWithJournals(downloaded);
+    restoring_ = false;
+    if (!replaced) {
+        kit::log(QStringLiteral("Unable to move file: %1").arg(kit::store::describe(replaced)));
+        backToIdle(QStringLiteral("EnterCredentials"));
+        alert(QStringLiteral("AccountRestoreFailTitle"), QStringLiteral("AccountRestoreFail"));
+        return;
+    }
+    phase_ = Phase::Restored;
+    pane_.statusKey = QStringLiteral("RestoreMsg2");
+    changed();
+    // The store is closed or no longer the file on disk: nothing may use it until the process ends.
+    timers_.after(kExitAfterRestore, [this] {
+        if (env_.exitProcess)
+            env_.exitProcess();
+    });
+}
+
+// ---- ends ----
+
+void AccountBackup::noNotebooks()
+{
+    backToIdle(QStringLiteral("NoNotebooks"));
+}
+
+void AccountBackup::refuse()
+{
+    backToIdle(QStringLiteral("EnterCredentials"));
+    alert(QStringLiteral("AuthFailTitle"), QStringLiteral("AuthFail"));
+}
+
+void AccountBackup::connectFail(const QString& why)
+{
+    kit::log(QStringLiteral("Account backup: %1").arg(why));
+    backToIdle(QStringLiteral("EnterCredentials"));
+    alert(QStringLiteral("NoInternetTitle"), QStringLiteral("NoInternet"));
+}
+
+void AccountBackup::backToIdle(const QString& statusKey)
+{
+    endRun();
+    pane_.statusKey = statusKey;
+    pane_.spinnerShown = false;
+    pane_.controlsShown = true;
+    pane_.progressShown = false;
+    changed();
+}
+
+void AccountBackup::endRun()
+{
+    check_.reset();
+    transfer_.reset();
+    timers_.cancelAll();
+    dropSnapshot();
+    phase_ = Phase::Idle;
+    passed_ = false;
+    restoring_ = false;
+}
+
+void AccountBackup::dropSnapshot()
+{
+    if (snapshot_.empty())
+        return;
+    StoreFiles::removeWithJournals(snapshot_);
+    snapshot_.clear();
+}
+
+// ---- the pane's other buttons ----
+
+bool AccountBackup::newAccount() const
+{
+    const std::optional<QUrl> url = AccountService::fromSettings(defaults()).signupUrl();
+    if (!url) {
+        kit::logOnce(QStringLiteral("account-signup"), QStringLiteral("Account backup: no usable sign-up address"));
+        return false;
+    }
+    return env_.openUrl && env_.openUrl(*url);
+}
+
+void AccountBackup::readStoredAccount(std::function<void(const QString& email, const QString& password)> done) const
+{
+    struct Answers {
+        std::optional<QString> email;
+        std::optional<QString> password;
+        std::function<void(const QString&, const QString&)> done;
+        void tell()
+        {
+            if (email && password && done)
+                std::exchange(done, nullptr)(*email, *password);
+        }
+    };
+    auto answers = std::make_shared<Answers>();
+    answers->done = std::move(done);
+    kit::readCredential(credentials(), defaults(), QLatin1String(kUserItem),
+                        [answers](kit::CredentialStatus, const QString& value) {
+                            answers->email = value;
+                            answers->tell();
+                        });
+    kit::readCredential(credentials(), defaults(), QLatin1String(kPasswordItem),
+                        [answers](kit::CredentialStatus, const QString& value) {
+                            answers->password = value;
+                            answers->tell();
+                        });
+}
+
+} // namespace exchange::account
