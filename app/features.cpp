@@ -2,12 +2,14 @@
 
 #include "editor/bookmarks/bookmark_view_controller.h"
 #include "editor/page_editor/ind_pad_view_cont.h"
+#include "exchange/dropbox_backup/install_dropbox_backup.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/help/install_help.h"
 #include "shell/library/root_view_controller.h"
 #include "shell/help/first_draw.h"
 #include "shell/lock/app_lock.h"
 #include "shell/maintenance/library_maintenance.h"
+#include "shell/pickers/install_pickers.h"
 #include "shell/search/library_search.h"
 #include "shell/tasks/install_tasks.h"
 #include "shell/tasks/task_view_controller.h"
@@ -29,6 +31,8 @@ void installFeatures()
     installSearch();
     installLock();
     tasks::installTasks();
+    installPickers();
+    installDropboxBackup();
 
     auto& editorHooks = editor::pageEditorHooks();
     editorHooks.makeFirstDrawTip = [] { return help::makeFirstDrawTip(); };
