@@ -5,6 +5,8 @@
 #include <QHostAddress>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -56,9 +59,11 @@ std::optional<FtpSecurity> ftpSecurityFor(const QUrl& address)
 // The transfer runs on a thread of its own, blocking in curl there (curl waits for the server's last
 // answer of a transfer in a blocking call, which must not hold up the screen); what it has to tell
 // is posted to the main thread through the kit clock. The thread touches only its job, the atomics
-// of the shared state and, under the mutex, the clock; the handlers and `alive` belong to the main
-// thread. A transfer let go of is cancelled and its thread left to end by itself: it posts nothing
-// more and closes its own file.
+// of the shared state and, under their mutexes, the clock and the set of open sockets; the handlers
+// and `alive` belong to the main thread.
+//
+// Letting a transfer go stops it at once: its sockets are shut down, which wakes curl from any wait
+// on the network, and the thread is joined; nothing is posted afterwards.
 class FtpTransfer::Driver {
 public:
     enum class Direction { Upload, Download };
@@ -76,13 +81,18 @@ public:
     ~Driver()
     {
         shared_->alive = false;
-        shared_->cancelled = true;
         {
             std::lock_guard lock(shared_->postMutex);
             shared_->clock = nullptr;
         }
+        {
+            std::lock_guard lock(shared_->socketMutex);
+            shared_->cancelled = true;
+            for (const curl_socket_t socket : shared_->sockets)
+                ::shutdown(socket, SHUT_RDWR);
+        }
         if (thread_.joinable())
-            thread_.detach();
+            thread_.join();
     }
 
     void setProgress(ProgressHandler handler) { shared_->progress = std::move(handler); }
@@ -130,6 +140,8 @@ private:
         std::atomic<bool> progressPosted{false};
         std::mutex postMutex;
         Clock* clock = nullptr; // null once the transfer has been let go
+        std::mutex socketMutex;
+        std::set<curl_socket_t> sockets; // open sockets of the transfer
         // Main thread only.
         bool alive = true;
         bool running = false;
@@ -255,7 +267,11 @@ private:
             && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error) == CURLE_OK
             && curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK
             && curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Driver::onProgress) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job) == CURLE_OK;
+            && curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Driver::onOpenSocket) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &job) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Driver::onCloseSocket) == CURLE_OK
+            && curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &job) == CURLE_OK;
         if (job.upload) {
             ok = ok && curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L) == CURLE_OK
                 && curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Driver::onRead) == CURLE_OK
@@ -269,6 +285,28 @@ private:
                 && curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kChunkBytes) == CURLE_OK;
         }
         return ok;
+    }
+
+    // Sockets are opened here so that they can be shut down from the main thread; none is opened
+    // once the transfer is cancelled.
+    static curl_socket_t onOpenSocket(void* data, curlsocktype, struct curl_sockaddr* address)
+    {
+        Shared& shared = *static_cast<Job*>(data)->shared;
+        std::lock_guard lock(shared.socketMutex);
+        if (shared.cancelled)
+            return CURL_SOCKET_BAD;
+        const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (socket != CURL_SOCKET_BAD)
+            shared.sockets.insert(socket);
+        return socket;
+    }
+
+    static int onCloseSocket(void* data, curl_socket_t socket)
+    {
+        Shared& shared = *static_cast<Job*>(data)->shared;
+        std::lock_guard lock(shared.socketMutex);
+        shared.sockets.erase(socket);
+        return ::close(socket);
     }
 
     static size_t onRead(char* buffer, size_t size, size_t count, void* data)

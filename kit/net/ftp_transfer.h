@@ -72,7 +72,8 @@ public:
     static std::unique_ptr<FtpTransfer> download(const QUrl& source, FtpLogin login, FtpSecurity security,
                                                  std::filesystem::path destination);
 
-    // Stops a transfer still running, without waiting for the network: no handler runs afterwards.
+    // Stops a transfer still running at once (its connections are cut, not waited for); no handler
+    // runs afterwards.
     ~FtpTransfer();
     FtpTransfer(const FtpTransfer&) = delete;
     FtpTransfer& operator=(const FtpTransfer&) = delete;
