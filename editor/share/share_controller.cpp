@@ -197,6 +197,11 @@ void ShareController::sendEmailDismissKB()
     host_.presentSharePopover(std::move(panel), sharePanelPlacement(host_.isLandscape(), state_.toolSide));
 }
 
+SharePanelViewController* ShareController::panel() const
+{
+    return panel_;
+}
+
 void ShareController::updateSharePagesLower(double value)
 {
     range_ = moveLower(range_, value);

@@ -94,7 +94,7 @@ public:
     const PageRange& range() const { return range_; }
     int pageCount() const { return pageCount_; }
     // The panel shown now (null when closed).
-    SharePanelViewController* panel() const { return panel_; }
+    SharePanelViewController* panel() const;
 
     // ---- destinations ----
     void emailPDF();
