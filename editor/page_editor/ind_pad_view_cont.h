@@ -170,6 +170,7 @@ public:
     kit::ui::ImageView* pageBackground() const { return pageBackground_; }
     kit::ui::ImageView* pdfdataView() const { return pdfdata_; }
     PassThroughView* imagesView() const { return imagesView_; }
+    kit::ui::Button* pagesButton() const { return pagesButton_; }
     kit::ui::Button* leftButton() const { return leftButton_; }
     kit::ui::Button* rightButton() const { return rightButton_; }
     kit::ui::Label* pageLabel() const { return pageLabel_; }

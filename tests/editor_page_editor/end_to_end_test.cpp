@@ -1,13 +1,25 @@
 // The whole road of a page, in the real application offscreen: a notebook is made in the library,
 // opened, drawn on and typed into with mouse and key events, turned, left and opened again; then
-// the application quits and the store file holds the pages.
+// the application quits and the store file holds the pages. Along the way: lists typed above the
+// key row, pages deleted, inserted and jumped to, a photo placed from a picture file, and the pen
+// chosen in the pen and font picker.
 
+#include "editor/images/draggable_image.h"
+#include "editor/images/page_images.h"
+#include "editor/images/photo_choice_view_controller.h"
 #include "editor/page_editor/ind_pad_view_cont.h"
+#include "editor/page_editor/pass_through_view.h"
 #include "editor/page_text/page_text_view_sub.h"
+#include "editor/pages/clear_page_view_controller.h"
+#include "editor/pages/page_management.h"
+#include "editor/typing/typing_controls.h"
 
 #include "ink/draw_view/draw_view.h"
+#include "ink/pen_picker/color_picker_view_controller.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
+#include "kit/ui/popover.h"
+#include "kit/ui/scroll_view.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/foundation/paths.h"
@@ -20,9 +32,11 @@
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/window.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
+#include "shell/library/library_hooks.h"
 #include "shell/library/root_view_controller.h"
 #include "shell/store/model.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +47,7 @@ namespace {
 
 namespace page = shell::store::page;
 namespace pad = shell::store::pad;
+namespace image = shell::store::image;
 namespace entity = shell::store::entity;
 
 // Ink along the stroke drawn below, on an image of the page at any scale.
@@ -46,6 +61,13 @@ bool hasInkAlongTheStroke(const QImage& ink)
         inked += ink.pixelColor(int(x * sx), int(400 * sy)).alpha() > 0;
     return inked >= 10;
 }
+
+// The application as it runs: its delegate with the library, and the widget application.
+struct RunningApp {
+    explicit RunningApp(AppEnvironment env) : app(std::move(env)), application(app) {}
+    TessaronAppDelegate app;
+    kit::ui::Application application;
+};
 
 class RealEditor : public ::testing::Test {
 protected:
@@ -65,6 +87,7 @@ protected:
         kit::setClock(nullptr);
         kit::services::DropboxSession::setSharedSession(nullptr);
         editor::editorState() = {};
+        library::hooks().makePageEditor = {};
         if (savedHome.isEmpty())
             qunsetenv("INKWRIGHT_HOME");
         else
@@ -82,6 +105,33 @@ protected:
         clock.runPosted();
     }
 
+    std::unique_ptr<RunningApp> launch()
+    {
+        AppEnvironment env = AppEnvironment::standard();
+        env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
+        editor::installPageEditor();
+        auto running = std::make_unique<RunningApp>(std::move(env));
+        EXPECT_TRUE(running->application.launch({}));
+        running->application.watchWindow(running->app.window());
+        // The window comes to the front as it does on the desk, so that the text can take the keys.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), running->app.window());
+        wait(1.0);
+        return running;
+    }
+
+    // A new notebook, as the library's add popover hands it over; its key.
+    QString newNotebook(TessaronAppDelegate& app, const QString& title)
+    {
+        app.padTitleNew = title;
+        app.padTypeNew = QStringLiteral("Notebook");
+        app.padorfolder = 0;
+        kit::postNotification(QStringLiteral("addPadYes"));
+        wait(0.5);
+        const auto notebook = app.store().fetchFirst(entity::Pad, kit::store::Predicate("(Title == %@)", {title}));
+        return notebook ? notebook.text(pad::PadID) : QString();
+    }
+
     editor::indPadViewCont* openNotebook(TessaronAppDelegate& app, const QString& padId)
     {
         auto* library = dynamic_cast<RootViewController*>(app.navigationController()->viewControllers().front());
@@ -92,19 +142,55 @@ protected:
         return dynamic_cast<editor::indPadViewCont*>(app.navigationController()->topViewController());
     }
 
-    // Clicks a segment of the editor's tool bar in the navigation bar (0 eraser, 1 pen, 2 text).
-    static void chooseTool(editor::indPadViewCont& screen, int segment)
+    // Clicks a segment of one of the editor's bars in the navigation bar: the tool bar has three
+    // segments, the action bar eight.
+    static void clickBar(editor::indPadViewCont& screen, int segments, int segment)
     {
         QWidget* bars = screen.navigationItem()->titleView();
         ASSERT_NE(bars, nullptr);
         for (auto* control : bars->findChildren<kit::ui::SegmentedControl*>()) {
-            if (control->numberOfSegments() != 3)
+            if (control->numberOfSegments() != segments)
                 continue;
             const QPoint at(20 + segment * 40, control->height() / 2);
             QTest::mouseClick(control, Qt::LeftButton, {}, at);
             return;
         }
-        FAIL() << "no tool bar";
+        FAIL() << "no bar of " << segments << " segments";
+    }
+    // 0 eraser, 1 pen, 2 text.
+    static void chooseTool(editor::indPadViewCont& screen, int segment) { clickBar(screen, 3, segment); }
+    // 2 photo, 5 pen and font picker, 6 clear popover.
+    static void chooseAction(editor::indPadViewCont& screen, int segment) { clickBar(screen, 8, segment); }
+
+    // Clicks into the page's text and types.
+    void typeOnPage(editor::indPadViewCont& screen, const QString& words)
+    {
+        PageTextViewSub* text = screen.pageTextView();
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(100, 20));
+        QTest::keyClicks(text, words);
+        wait(0.5);
+    }
+
+    // Drags the Pages button far to the right, which leaves the thumbnail strip open.
+    void openStrip(editor::indPadViewCont& screen)
+    {
+        kit::ui::Button* button = screen.pagesButton();
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseMove(button, QPoint(220, 20));
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(220, 20));
+        wait(0.5);
+    }
+
+    // A tap on the screen outside the editor's popover, which closes it.
+    void tapOutsidePopover(editor::indPadViewCont& screen)
+    {
+        QWidget* area = kit::ui::presentationArea(screen.view());
+        ASSERT_NE(area, nullptr);
+        const QPoint far(area->width() - 5, area->height() - 5);
+        QWidget* shield = area->childAt(far);
+        ASSERT_NE(shield, nullptr);
+        QTest::mouseClick(shield, Qt::LeftButton, {}, shield->mapFrom(area, far));
+        wait(0.5);
     }
 
     QTemporaryDir home;
@@ -125,25 +211,11 @@ TEST_F(RealEditor, APageDrawnOnAndTypedIntoIsThereWhenTheNotebookOpensAgainAndAf
 {
     std::filesystem::path storeFile;
     {
-        AppEnvironment env = AppEnvironment::standard();
-        env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
-        editor::installPageEditor();
-        TessaronAppDelegate app(std::move(env));
-        kit::ui::Application application(app);
-        ASSERT_TRUE(application.launch({}));
-        application.watchWindow(app.window());
+        auto running = launch();
+        TessaronAppDelegate& app = running->app;
         storeFile = app.store().path();
-        wait(1.0);
-
-        // A new notebook, as the library's add popover hands it over.
-        app.padTitleNew = QStringLiteral("Physics");
-        app.padTypeNew = QStringLiteral("Notebook");
-        app.padorfolder = 0;
-        kit::postNotification(QStringLiteral("addPadYes"));
-        wait(0.5);
-        const auto notebook = app.store().fetchFirst(entity::Pad);
-        ASSERT_TRUE(notebook);
-        const QString padId = notebook.text(pad::PadID);
+        const QString padId = newNotebook(app, QStringLiteral("Physics"));
+        ASSERT_FALSE(padId.isEmpty());
 
         auto* screen = openNotebook(app, padId);
         ASSERT_NE(screen, nullptr);
@@ -173,7 +245,7 @@ TEST_F(RealEditor, APageDrawnOnAndTypedIntoIsThereWhenTheNotebookOpensAgainAndAf
         EXPECT_TRUE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
         EXPECT_TRUE(screen->pageTextView()->text().value_or(QString()).contains(QStringLiteral("Momentum")));
 
-        application.terminate();
+        running->application.terminate();
         EXPECT_FALSE(app.store().isOpen());
     }
 
@@ -192,24 +264,10 @@ TEST_F(RealEditor, InkOnOnePageAndTextOnTheNextStayWithTheirPagesAcrossTurnsAndA
 {
     std::filesystem::path storeFile;
     {
-        AppEnvironment env = AppEnvironment::standard();
-        env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
-        editor::installPageEditor();
-        TessaronAppDelegate app(std::move(env));
-        kit::ui::Application application(app);
-        ASSERT_TRUE(application.launch({}));
-        application.watchWindow(app.window());
+        auto running = launch();
+        TessaronAppDelegate& app = running->app;
         storeFile = app.store().path();
-        wait(1.0);
-
-        app.padTitleNew = QStringLiteral("Mechanics");
-        app.padTypeNew = QStringLiteral("Notebook");
-        app.padorfolder = 0;
-        kit::postNotification(QStringLiteral("addPadYes"));
-        wait(0.5);
-        const auto notebook = app.store().fetchFirst(entity::Pad);
-        ASSERT_TRUE(notebook);
-        auto* screen = openNotebook(app, notebook.text(pad::PadID));
+        auto* screen = openNotebook(app, newNotebook(app, QStringLiteral("Mechanics")));
         ASSERT_NE(screen, nullptr);
 
         // Page 1: a stroke with the pen.
@@ -237,7 +295,7 @@ TEST_F(RealEditor, InkOnOnePageAndTextOnTheNextStayWithTheirPagesAcrossTurnsAndA
         EXPECT_TRUE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
         EXPECT_FALSE(screen->pageTextView()->text().value_or(QString()).contains(QStringLiteral("Momentum")));
 
-        application.terminate();
+        running->application.terminate();
     }
 
     kit::store::Store reader;
@@ -252,6 +310,215 @@ TEST_F(RealEditor, InkOnOnePageAndTextOnTheNextStayWithTheirPagesAcrossTurnsAndA
     EXPECT_FALSE(hasInkAlongTheStroke(second.image(page::drawdata)));
     EXPECT_TRUE(second.text(page::text).contains(QStringLiteral("Momentum is conserved")));
     EXPECT_EQ(second.text(page::background), first.text(page::background)) << "the notebook's paper";
+}
+
+TEST_F(RealEditor, ALineOfAListEndedWithReturnContinuesTheListAboveTheKeyRow)
+{
+    auto running = launch();
+    auto* screen = openNotebook(running->app, newNotebook(running->app, QStringLiteral("Chemistry")));
+    ASSERT_NE(screen, nullptr);
+    PageTextViewSub* text = screen->pageTextView();
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(100, 20));
+    wait(1.5); // the key row has come up and the session's poll runs
+
+    // The key row lies along the bottom of the editor's view; the page ends above it.
+    editor::TypingControls* controls = screen->typingControls();
+    ASSERT_NE(controls, nullptr);
+    const double viewHeight = screen->view()->height();
+    EXPECT_EQ(kit::ui::alpha(controls->kbHolder()), 1.0);
+    EXPECT_EQ(kit::ui::frame(controls->kbHolder()).bottom(), viewHeight);
+    EXPECT_EQ(kit::ui::frame(screen->padScroll()).height(), viewHeight - 40);
+    EXPECT_EQ(kit::ui::alpha(controls->wordCountBox()), 1.0);
+
+    QTest::keyClicks(text, QStringLiteral("1. apples"));
+    wait(0.5);
+    QTest::keyClick(text, Qt::Key_Return);
+    wait(0.5);
+    EXPECT_EQ(text->text().value_or(QString()), QStringLiteral("1. apples\n2. "));
+
+    QTest::keyClicks(text, QStringLiteral("pears"));
+    wait(0.5);
+    EXPECT_EQ(controls->wordCount()->text(), QStringLiteral("Words: 4"));
+
+    running->application.terminate();
+}
+
+TEST_F(RealEditor, PagesJumpedToFromTheStripDeletedFromTheClearPopoverAndInsertedFromTheStrip)
+{
+    std::filesystem::path storeFile;
+    {
+        auto running = launch();
+        TessaronAppDelegate& app = running->app;
+        storeFile = app.store().path();
+        auto* screen = openNotebook(app, newNotebook(app, QStringLiteral("Biology")));
+        ASSERT_NE(screen, nullptr);
+        auto shownText = [&] { return screen->pageTextView()->text().value_or(QString()); };
+
+        // Three pages, a word on each.
+        for (const char* word : {"one", "two", "three"}) {
+            if (QString::fromLatin1(word) != QLatin1String("one")) {
+                QTest::mouseClick(screen->rightButton(), Qt::LeftButton);
+                wait(1.0);
+            }
+            typeOnPage(*screen, QString::fromLatin1(word));
+        }
+        ASSERT_EQ(screen->pageLabel()->text(), QStringLiteral("Page 3"));
+
+        // The strip slides out from under the page; page 2's thumbnail jumps there.
+        openStrip(*screen);
+        ASSERT_TRUE(screen->pages().isStripOpen());
+        kit::ui::Button* second = screen->pages().thumbnails().thumbnail(2);
+        ASSERT_NE(second, nullptr);
+        QTest::mouseClick(second, Qt::LeftButton);
+        wait(2.0);
+        EXPECT_EQ(screen->pageLabel()->text(), QStringLiteral("Page 2"));
+        EXPECT_EQ(shownText(), QStringLiteral("two"));
+        EXPECT_FALSE(screen->pages().isStripOpen());
+
+        // The clear popover deletes it: the page after it takes its number and shows.
+        chooseAction(*screen, 6);
+        auto* clear = qobject_cast<editor::ClearPageViewController*>(
+            screen->popoverController() ? screen->popoverController()->contentViewController() : nullptr);
+        ASSERT_NE(clear, nullptr);
+        ASSERT_TRUE(screen->popoverController()->isPopoverVisible());
+        QTest::mouseClick(clear->button(editor::ClearPageViewController::DeletePage), Qt::LeftButton);
+        wait(1.5);
+        EXPECT_FALSE(screen->popoverController()->isPopoverVisible());
+        EXPECT_EQ(screen->pageLabel()->text(), QStringLiteral("Page 2"));
+        EXPECT_EQ(shownText(), QStringLiteral("three"));
+
+        // The strip, rebuilt after the turn, inserts an empty page after the one shown.
+        openStrip(*screen);
+        ASSERT_NE(screen->pages().thumbnails().thumbnail(2), nullptr);
+        EXPECT_EQ(screen->pages().thumbnails().thumbnail(3), nullptr);
+        kit::ui::Button* insert = screen->pages().thumbnails().insertButton();
+        ASSERT_NE(insert, nullptr);
+        QTest::mouseClick(insert, Qt::LeftButton);
+        wait(1.5);
+        EXPECT_EQ(screen->pageLabel()->text(), QStringLiteral("Page 3"));
+        EXPECT_EQ(shownText(), QString());
+
+        running->application.terminate();
+    }
+
+    kit::store::Store reader;
+    ASSERT_TRUE(reader.open(storeFile, shell::store::model()).ok());
+    EXPECT_EQ(reader.count(entity::Page), 3);
+    const auto pageText = [&](int n) {
+        const auto row = reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {n}));
+        return row ? row.text(page::text) : QStringLiteral("(none)");
+    };
+    EXPECT_TRUE(pageText(1).contains(QStringLiteral("one")));
+    EXPECT_TRUE(pageText(2).contains(QStringLiteral("three")));
+    EXPECT_TRUE(TessaronAppDelegate::stripTags(pageText(3)).trimmed().isEmpty())
+        << pageText(3).toStdString();
+}
+
+TEST_F(RealEditor, APhotoChosenFromAPictureFileIsPlacedOnThePageAndKeptWithIt)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    const QString file = pictures.filePath(QStringLiteral("harbour.png"));
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    ASSERT_TRUE(picture.save(file, "PNG"));
+
+    std::filesystem::path storeFile;
+    {
+        auto running = launch();
+        TessaronAppDelegate& app = running->app;
+        storeFile = app.store().path();
+        // The picture chooser answers with the file, as the user choosing it would.
+        int choosers = 0;
+        library::hooks().makePageEditor = [&] {
+            auto services = editor::PageEditorServices::fromApplication();
+            services.photos.choosePhotoFile = [&](QWidget*, std::function<void(const QString&)> chosen) {
+                ++choosers;
+                chosen(file);
+            };
+            services.photos.isCameraAvailable = [] { return false; };
+            return std::make_unique<editor::indPadViewCont>(std::move(services));
+        };
+        const QString padId = newNotebook(app, QStringLiteral("Geography"));
+        auto* screen = openNotebook(app, padId);
+        ASSERT_NE(screen, nullptr);
+
+        // The source popover, then the picture file.
+        chooseAction(*screen, 2);
+        auto* choice = qobject_cast<editor::PhotoChoiceViewController*>(
+            screen->popoverController() ? screen->popoverController()->contentViewController() : nullptr);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_FALSE(choice->cameraButton()->isEnabled());
+        QTest::mouseClick(choice->photoLibraryButton(), Qt::LeftButton);
+        wait(0.5);
+        EXPECT_EQ(choosers, 1);
+        ASSERT_TRUE(editor::editorState().imagePlacing);
+        ASSERT_NE(screen->images().dragger(), nullptr);
+        EXPECT_EQ(kit::ui::frame(screen->images().dragger()), QRectF(128, 200, 400, 300));
+
+        // Insert: the photo joins the page's photos.
+        QWidget* insert = static_cast<editor::ImagesHost&>(*screen).control(editor::Control::insertImageBtn);
+        ASSERT_NE(insert, nullptr);
+        QTest::mouseClick(insert, Qt::LeftButton);
+        wait(2.0);
+        EXPECT_FALSE(editor::editorState().imagePlacing);
+
+        // Back in the library and in again: the page shows it from its row.
+        ASSERT_TRUE(app.navigationController()->navigationBar()->tapBack());
+        wait(2.5);
+        screen = openNotebook(app, padId);
+        ASSERT_NE(screen, nullptr);
+        const auto placed = screen->imagesView()->findChildren<editor::DraggableImage*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(placed.size(), 1);
+        EXPECT_EQ(kit::ui::frame(placed.front()), QRectF(128, 200, 400, 300));
+
+        running->application.terminate();
+    }
+
+    kit::store::Store reader;
+    ASSERT_TRUE(reader.open(storeFile, shell::store::model()).ok());
+    ASSERT_EQ(reader.count(entity::Image), 1);
+    const auto row = reader.fetchFirst(entity::Image);
+    EXPECT_EQ(row.integer(image::imagePageNO), 1);
+    EXPECT_EQ(QRectF(row.real(image::xPos), row.real(image::yPos), row.real(image::width), row.real(image::height)),
+              QRectF(128, 200, 400, 300));
+    const QImage stored = row.image(image::image);
+    ASSERT_EQ(stored.size(), QSize(400, 300));
+    EXPECT_EQ(stored.pixelColor(200, 150).rgb(), QColor(200, 30, 30).rgb());
+}
+
+TEST_F(RealEditor, ThePenChosenInThePickerDrawsTheNextStroke)
+{
+    auto running = launch();
+    auto* screen = openNotebook(running->app, newNotebook(running->app, QStringLiteral("Art")));
+    ASSERT_NE(screen, nullptr);
+    chooseTool(*screen, 1);
+
+    // The picker opens on its Pen pane and the popover takes that pane's size.
+    chooseAction(*screen, 5);
+    kit::ui::PopoverController* popover = screen->popoverController();
+    ASSERT_NE(popover, nullptr);
+    auto* picker = qobject_cast<ink::ColorPickerViewController*>(popover->contentViewController());
+    ASSERT_NE(picker, nullptr);
+    wait(0.5);
+    EXPECT_EQ(popover->popoverContentSize(), QSizeF(280, 580));
+    EXPECT_EQ(popover->panelFrame().height(), 580 + 2 * kit::ui::kPopoverBorder + kit::ui::kPopoverArrowLength);
+
+    // The red pen, then the popover closes with a tap beside it.
+    QTest::mouseClick(picker->pen(ink::PenPreset::Red), Qt::LeftButton);
+    tapOutsidePopover(*screen);
+    ASSERT_FALSE(popover->isPopoverVisible());
+
+    drawStroke(screen->drawView());
+    const QImage ink = screen->drawView()->snapshot().convertToFormat(QImage::Format_RGBA8888);
+    const double sx = ink.width() / 768.0, sy = ink.height() / 960.0;
+    const QColor stroke = ink.pixelColor(int(350 * sx), int(400 * sy));
+    EXPECT_GT(stroke.alpha(), 200);
+    EXPECT_GT(stroke.red(), 150);
+    EXPECT_LT(stroke.green(), 40);
+    EXPECT_LT(stroke.blue(), 40);
+
+    running->application.terminate();
 }
 
 } // namespace
