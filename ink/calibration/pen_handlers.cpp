@@ -77,8 +77,8 @@ void PenHandlers::stopOffsetsTimer()
 
 void PenHandlers::iPenOffsets()
 {
-    shared_.iPenHorizontalOffset = static_cast<float>(host_.padViewX());
-    shared_.iPenVerticalOffset = host_.isLandscape() ? static_cast<float>(host_.padScrollOffsetY()) : 0.0f;
+    shared_.iPenHorizontalOffset = static_cast<float>(host_.padViewOriginX());
+    shared_.iPenVerticalOffset = host_.isLandscape() ? static_cast<float>(host_.padScrollContentOffsetY()) : 0.0f;
 }
 
 void PenHandlers::recalibrateiPen()

@@ -43,11 +43,11 @@ public:
     virtual void enableZoomButton() = 0;
     virtual bool isLandscape() const = 0;
     // x of `padView`'s frame, and `padScroll`'s vertical content offset.
-    virtual double padViewX() const = 0;
-    virtual double padScrollOffsetY() const = 0;
+    virtual double padViewOriginX() const = 0;
+    virtual double padScrollContentOffsetY() const = 0;
     // The screen modal screens are presented from (the navigation controller) and the editor's view.
     virtual kit::ui::ViewController* modalPresenter() const = 0;
-    virtual QWidget* editorView() const = 0;
+    virtual QWidget* editorView() = 0;
     // The editor's one popover.
     virtual bool isPopoverVisible() const = 0;
     virtual void dismissPopover() = 0;

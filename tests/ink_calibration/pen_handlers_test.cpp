@@ -39,14 +39,14 @@ public:
     void disableZoomButton() override { zoomEnabled = false; }
     void enableZoomButton() override { zoomEnabled = true; }
     bool isLandscape() const override { return landscape; }
-    double padViewX() const override
+    double padViewOriginX() const override
     {
         ++offsetReads;
         return padX;
     }
-    double padScrollOffsetY() const override { return scrollY; }
+    double padScrollContentOffsetY() const override { return scrollY; }
     kit::ui::ViewController* modalPresenter() const override { return presenter; }
-    QWidget* editorView() const override { return const_cast<kit::ui::View*>(&view); }
+    QWidget* editorView() override { return &view; }
     bool isPopoverVisible() const override { return popover && popover->isPopoverVisible(); }
     void dismissPopover() override
     {
