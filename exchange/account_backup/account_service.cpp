@@ -19,7 +19,7 @@ std::optional<QUrl> ftpArea(const QString& text)
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
-    if (!kit::net::ftpSecurityFor(url) || !url.path().endsWith(QLatin1Char('/')))
+    if (!ftpSecurityFor(url) || !url.path().endsWith(QLatin1Char('/')))
         return std::nullopt;
     return url;
 }
@@ -35,6 +35,17 @@ bool usable(const kit::net::FtpLogin& login)
 }
 
 } // namespace
+
+std::optional<kit::net::FtpSecurity> ftpSecurityFor(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("ftps"))
+        return kit::net::FtpSecurity::ImplicitTls;
+    if (scheme == QLatin1String("ftp"))
+        return kit::services::isLoopbackHost(address.host()) ? kit::net::FtpSecurity::Plain
+                                                             : kit::net::FtpSecurity::ExplicitTls;
+    return std::nullopt;
+}
 
 QString storeCopyName(const QString& user)
 {
@@ -55,7 +66,7 @@ AccountService AccountService::fromSettings(const kit::UserDefaults& defaults)
     service.web_ = kit::services::secureServiceAddress(defaults.stringForKey(QLatin1String(settings::kWebAddress)));
     service.ftp_ = ftpArea(defaults.stringForKey(QLatin1String(settings::kFtpAddress)));
     if (service.ftp_)
-        service.ftpSecurity_ = *kit::net::ftpSecurityFor(*service.ftp_);
+        service.ftpSecurity_ = *ftpSecurityFor(*service.ftp_);
     const QString key = defaults.stringForKey(QLatin1String(settings::kAccessKey));
     if (kit::services::key_form::lowercaseAlphanumeric(key, kAccessKeyLength))
         service.key_ = key;

@@ -60,6 +60,11 @@ QString storeCopyName(const QString& user);
 // The `PadID` as the service names it: every "/" and ":" replaced by "-".
 QString servicePadId(const QString& padId);
 
+// The security an FTP address asks for: ftps:// is encrypted from the start; ftp:// is upgraded
+// with "AUTH TLS", except to a server on this computer, which may be plain. Other schemes: none
+// (the address is refused).
+std::optional<kit::net::FtpSecurity> ftpSecurityFor(const QUrl& address);
+
 class AccountService {
 public:
     // Reads the settings now.

@@ -2,8 +2,6 @@
 
 #include "kit/foundation/clock.h"
 
-#include <QHostAddress>
-
 #include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,24 +35,6 @@ bool isFtpScheme(const QString& scheme)
 }
 
 } // namespace
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    QHostAddress address;
-    return address.setAddress(host) && address.isLoopback();
-}
-
-std::optional<FtpSecurity> ftpSecurityFor(const QUrl& address)
-{
-    const QString scheme = address.scheme().toLower();
-    if (scheme == QLatin1String("ftps"))
-        return FtpSecurity::ImplicitTls;
-    if (scheme == QLatin1String("ftp"))
-        return isLoopbackHost(address.host()) ? FtpSecurity::Plain : FtpSecurity::ExplicitTls;
-    return std::nullopt;
-}
 
 // The transfer runs on a thread of its own, blocking in curl there (curl waits for the server's last
 // answer of a transfer in a blocking call, which must not hold up the screen); what it has to tell
@@ -360,18 +340,21 @@ FtpTransfer::~FtpTransfer() = default;
 std::unique_ptr<FtpTransfer> FtpTransfer::upload(const QUrl& destination, FtpLogin login, FtpSecurity security,
                                                  std::filesystem::path source)
 {
-    std::unique_ptr<FtpTransfer> transfer(new FtpTransfer);
-    transfer->driver_ = std::make_unique<Driver>(Driver::Direction::Upload, destination, std::move(login), security,
-                                                 std::move(source));
-    return transfer;
+    return make(true, destination, std::move(login), security, std::move(source));
 }
 
 std::unique_ptr<FtpTransfer> FtpTransfer::download(const QUrl& source, FtpLogin login, FtpSecurity security,
                                                    std::filesystem::path destination)
 {
+    return make(false, source, std::move(login), security, std::move(destination));
+}
+
+std::unique_ptr<FtpTransfer> FtpTransfer::make(bool upload, const QUrl& url, FtpLogin login, FtpSecurity security,
+                                               std::filesystem::path file)
+{
     std::unique_ptr<FtpTransfer> transfer(new FtpTransfer);
-    transfer->driver_ = std::make_unique<Driver>(Driver::Direction::Download, source, std::move(login), security,
-                                                 std::move(destination));
+    transfer->driver_ = std::make_unique<Driver>(upload ? Driver::Direction::Upload : Driver::Direction::Download, url, std::move(login),
+                                                 security, std::move(file));
     return transfer;
 }
 

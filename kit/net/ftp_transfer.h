@@ -24,12 +24,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace kit::net {
 
 enum class FtpSecurity {
-    Plain,       // no encryption at all: for servers on this computer (the caller decides)
+    Plain,       // no encryption at all: only for servers on this computer (the caller decides)
     ExplicitTls, // ftp:// upgraded with "AUTH TLS" before the login; fails when the server cannot
     ImplicitTls, // ftps://: encrypted from the first byte
 };
@@ -88,15 +87,9 @@ public:
 
 private:
     FtpTransfer();
+    static std::unique_ptr<FtpTransfer> make(bool upload, const QUrl& url, FtpLogin login, FtpSecurity security,
+                                             std::filesystem::path file);
     std::unique_ptr<Driver> driver_;
 };
-
-// The security an address asks for: ftps:// is encrypted from the start; ftp:// is upgraded with
-// "AUTH TLS", except to a server on this computer (the tests' and a developer's own), which may be
-// plain. Every other scheme: none (the address is refused).
-std::optional<FtpSecurity> ftpSecurityFor(const QUrl& address);
-
-// Whether host names this computer: "localhost", 127.0.0.0/8 or ::1.
-bool isLoopbackHost(const QString& host);
 
 } // namespace kit::net

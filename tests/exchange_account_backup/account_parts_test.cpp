@@ -103,6 +103,28 @@ TEST_F(AccountServiceTest, UnusableSettingsMakeTheServiceIncomplete)
     EXPECT_EQ(AccountService::fromSettings(defaults).ftpSecurity(), kit::net::FtpSecurity::ImplicitTls);
 }
 
+TEST(FtpSecurityFor, EncryptedUnlessTheServerIsThisComputer)
+{
+    struct Case {
+        const char* address;
+        std::optional<kit::net::FtpSecurity> expected;
+    };
+    const Case cases[] = {
+        {"ftps://files.example.com/", kit::net::FtpSecurity::ImplicitTls},
+        {"ftp://files.example.com/", kit::net::FtpSecurity::ExplicitTls},
+        {"FTP://files.example.com/", kit::net::FtpSecurity::ExplicitTls},
+        {"ftp://127.0.0.1:2121/", kit::net::FtpSecurity::Plain},
+        {"ftp://127.8.0.1/", kit::net::FtpSecurity::Plain},
+        {"ftp://localhost/", kit::net::FtpSecurity::Plain},
+        {"ftp://[::1]/", kit::net::FtpSecurity::Plain},
+        {"ftp://128.0.0.1/", kit::net::FtpSecurity::ExplicitTls},
+        {"http://files.example.com/", std::nullopt},
+        {"files.example.com", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ftpSecurityFor(QUrl(c.address)), c.expected) << c.address;
+}
+
 // Bars of one run: each PDF's bar from 0 to full, the run's bar full only when the store is sent.
 TEST(UploadList, BarsFollowTheFilesAndTheRun)
 {

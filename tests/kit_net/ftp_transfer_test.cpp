@@ -207,26 +207,4 @@ TEST_F(FtpTransferTest, AStoppedTransferNeverReports)
     EXPECT_FALSE(called);
 }
 
-TEST(FtpSecurityFor, EncryptedUnlessTheServerIsThisComputer)
-{
-    struct Case {
-        const char* address;
-        std::optional<FtpSecurity> expected;
-    };
-    const Case cases[] = {
-        {"ftps://files.example.com/", FtpSecurity::ImplicitTls},
-        {"ftp://files.example.com/", FtpSecurity::ExplicitTls},
-        {"FTP://files.example.com/", FtpSecurity::ExplicitTls},
-        {"ftp://127.0.0.1:2121/", FtpSecurity::Plain},
-        {"ftp://127.8.0.1/", FtpSecurity::Plain},
-        {"ftp://localhost/", FtpSecurity::Plain},
-        {"ftp://[::1]/", FtpSecurity::Plain},
-        {"ftp://128.0.0.1/", FtpSecurity::ExplicitTls},
-        {"http://files.example.com/", std::nullopt},
-        {"files.example.com", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(kit::net::ftpSecurityFor(QUrl(c.address)), c.expected) << c.address;
-}
-
 } // namespace
