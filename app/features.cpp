@@ -3,6 +3,7 @@
 #include "editor/bookmarks/bookmark_view_controller.h"
 #include "editor/page_editor/ind_pad_view_cont.h"
 #include "exchange/dropbox_backup/install_dropbox_backup.h"
+#include "shell/accessory/pen_accessory_events.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/help/install_help.h"
 #include "shell/library/root_view_controller.h"
@@ -20,6 +21,7 @@ AppEnvironment standardEnvironment()
 {
     AppEnvironment env = AppEnvironment::standard();
     env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
+    env.accessories = std::make_unique<accessory::PenAccessoryEvents>();
     return env;
 }
 
