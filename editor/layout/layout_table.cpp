@@ -69,7 +69,8 @@ QRectF rowFrame(const ControlRow& row, bool landscape, int toolSide)
 
 QRectF wordCountFrame(int position, bool landscape)
 {
-    const double y = landscape ? 320 : 620;
+    // Just above the key row, which runs along the view's bottom edge while the box shows.
+    const double y = landscape ? 672 : 884;
     switch (position) {
     case 0: return r(-120, y, 150, 30);
     case 2: return r(landscape ? 994 : 738, y, 150, 30);
@@ -178,6 +179,13 @@ LayoutPass layoutPass(const LayoutInput& in)
     if (in.textEditingActive && in.keyboardBar) {
         const double height = in.keyboardUp ? (land ? 748 - 40 : 960 - 40) : (land ? 400 : 700);
         place(area, Control::padScroll, r(0, 0, width, height));
+        // Nothing covers the turn arrows: they stand above the key row, where the audio bar puts
+        // them, and still turn the page while typing.
+        if (in.keyboardUp) {
+            const double buttonsY = land ? 650 : 860;
+            place(area, Control::leftButton, leftTurnButtonFrame(land, in.toolSide, buttonsY));
+            place(area, Control::rightButton, rightTurnButtonFrame(land, in.toolSide, buttonsY));
+        }
     } else {
         double buttonsY;
         if (in.audioBar) {

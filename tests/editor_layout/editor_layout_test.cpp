@@ -116,7 +116,7 @@ TEST_F(EditorLayoutTest, FramesFollowTheOrientationAndTheMenuSide)
     const Case cases[] = {
         {false, 0, Control::zoomEnableDisable, {724, 30, 30, 33}},
         {false, 1, Control::textButtonLandscape, {815, 80, 50, 50}}, // beyond the portrait edge
-        {false, 1, Control::wordCountBox, {309, 620, 150, 30}},
+        {false, 1, Control::wordCountBox, {309, 884, 150, 30}},
         {false, 0, Control::leftButton, {10, 900, 50, 50}},
         {false, 0, Control::rightButton, {710, 900, 50, 50}},
         {false, 0, Control::pagesScrollView, {0, 0, 140, 960}},
@@ -127,7 +127,7 @@ TEST_F(EditorLayoutTest, FramesFollowTheOrientationAndTheMenuSide)
         {true, 0, Control::arrowDown, {950, 580, 50, 50}},
         {true, 0, Control::leftButton, {800, 680, 50, 50}},
         {true, 0, Control::pagesScrollView, {0, 0, 140, 748}},
-        {true, 0, Control::wordCountBox, {437, 320, 150, 30}},
+        {true, 0, Control::wordCountBox, {437, 672, 150, 30}},
         {true, 1, Control::zoomEnableDisable, {980, 30, 30, 33}},
         {true, 1, Control::cancelImageBtn, {716, 15, 150, 30}},
         {true, 1, Control::textButtonLandscape, {47, 80, 50, 50}},
@@ -181,11 +181,11 @@ TEST_F(EditorLayoutTest, ThePageAreaMakesRoomForTheKeyboardAndTheAudioBar)
         bool toolbarHidden;
     };
     const Case cases[] = {
-        {false, true, true, true, false, 920, 0, true}, // above the key row
+        {false, true, true, true, false, 920, 860, true}, // above the key row
         {false, true, true, false, true, 700, 0, true}, // typing wins over the audio bar
         {false, false, true, true, true, 916, 860, false},
         {false, true, false, true, false, 960, 900, true}, // editing without the key row
-        {true, true, true, true, false, 708, 0, true},
+        {true, true, true, true, false, 708, 650, true},
         {true, true, true, false, false, 400, 0, true},
         {true, false, false, false, true, 704, 650, false},
         {true, false, false, false, false, 748, 680, true},
@@ -284,13 +284,13 @@ TEST_F(EditorLayoutTest, MovingTheWordCountBox)
         double leftArrow, rightArrow; // -1: left as it was
     };
     const Case cases[] = {
-        {true, false, 1, 0, {-120, 620, 150, 30}, -1, -1},
-        {true, false, 2, 1, {309, 620, 150, 30}, -1, -1},
-        {false, false, 1, 2, {738, 620, 150, 30}, -1, -1},
-        {true, true, 1, 0, {-120, 320, 150, 30}, -1, 1},
-        {true, true, 0, 1, {437, 320, 150, 30}, 0, 1},
-        {false, true, 1, 2, {994, 320, 150, 30}, 1, -1},
-        {false, true, 2, 1, {437, 320, 150, 30}, 1, 0},
+        {true, false, 1, 0, {-120, 884, 150, 30}, -1, -1},
+        {true, false, 2, 1, {309, 884, 150, 30}, -1, -1},
+        {false, false, 1, 2, {738, 884, 150, 30}, -1, -1},
+        {true, true, 1, 0, {-120, 672, 150, 30}, -1, 1},
+        {true, true, 0, 1, {437, 672, 150, 30}, 0, 1},
+        {false, true, 1, 2, {994, 672, 150, 30}, 1, -1},
+        {false, true, 2, 1, {437, 672, 150, 30}, 1, 0},
     };
     for (const Case& c : cases) {
         surface = {};
@@ -344,7 +344,7 @@ TEST_F(EditorLayoutTest, SwitchingSidesCarriesAPushedOffBoxToTheOtherEdge)
     host.landscape = true;
     values.wordCountPosition = 0;
     layout.switchSide(); // to the left
-    EXPECT_EQ(surface.frame(Control::wordCountBox), QRectF(994, 320, 150, 30));
+    EXPECT_EQ(surface.frame(Control::wordCountBox), QRectF(994, 672, 150, 30));
     EXPECT_EQ(surface.alpha(Control::wordCountLeft), 1);
     EXPECT_EQ(values.wordCountPosition, 0); // corrected by the next pass
     layout.checkState();

@@ -329,6 +329,10 @@ TEST_F(RealEditor, ALineOfAListEndedWithReturnContinuesTheListAboveTheKeyRow)
     EXPECT_EQ(kit::ui::frame(controls->kbHolder()).bottom(), viewHeight);
     EXPECT_EQ(kit::ui::frame(screen->padScroll()).height(), viewHeight - 40);
     EXPECT_EQ(kit::ui::alpha(controls->wordCountBox()), 1.0);
+    // Nothing lies under it: the word count and the turn arrows stand above it.
+    const double keyRowTop = kit::ui::frame(controls->kbHolder()).top();
+    EXPECT_LE(kit::ui::frame(controls->wordCountBox()).bottom(), keyRowTop);
+    EXPECT_LE(kit::ui::frame(screen->rightButton()).bottom(), keyRowTop);
 
     QTest::keyClicks(text, QStringLiteral("1. apples"));
     wait(0.5);
