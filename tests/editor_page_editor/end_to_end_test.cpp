@@ -347,7 +347,7 @@ TEST_F(RealEditor, ALineOfAListEndedWithReturnContinuesTheListAboveTheKeyRow)
     running->application.terminate();
 }
 
-TEST_F(RealEditor, PagesJumpedToFromTheStripDeletedFromTheClearPopoverAndInsertedFromTheStrip)
+TEST_F(RealEditor, PagesJumpedToFromTheStripDeletedFromTheClearPopoverInsertedFromTheStripAndCleared)
 {
     std::filesystem::path storeFile;
     {
@@ -402,6 +402,17 @@ TEST_F(RealEditor, PagesJumpedToFromTheStripDeletedFromTheClearPopoverAndInserte
         EXPECT_EQ(screen->pageLabel()->text(), QStringLiteral("Page 3"));
         EXPECT_EQ(shownText(), QString());
 
+        // A drawing on the new page, cleared from the clear popover.
+        chooseTool(*screen, 1);
+        drawStroke(screen->drawView());
+        ASSERT_TRUE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
+        chooseAction(*screen, 6);
+        clear = qobject_cast<editor::ClearPageViewController*>(screen->popoverController()->contentViewController());
+        ASSERT_NE(clear, nullptr);
+        QTest::mouseClick(clear->button(editor::ClearPageViewController::ClearDrawing), Qt::LeftButton);
+        wait(0.5);
+        EXPECT_FALSE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
+
         running->application.terminate();
     }
 
@@ -416,6 +427,9 @@ TEST_F(RealEditor, PagesJumpedToFromTheStripDeletedFromTheClearPopoverAndInserte
     EXPECT_TRUE(pageText(2).contains(QStringLiteral("three")));
     EXPECT_TRUE(TessaronAppDelegate::stripTags(pageText(3)).trimmed().isEmpty())
         << pageText(3).toStdString();
+    const auto third = reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {3}));
+    ASSERT_TRUE(third);
+    EXPECT_FALSE(hasInkAlongTheStroke(third.image(page::drawdata)));
 }
 
 TEST_F(RealEditor, APhotoChosenFromAPictureFileIsPlacedOnThePageAndKeptWithIt)
