@@ -522,10 +522,13 @@ TEST_F(RealEditor, ThePenChosenInThePickerDrawsTheNextStroke)
     EXPECT_EQ(popover->popoverContentSize(), QSizeF(280, 580));
     EXPECT_EQ(popover->panelFrame().height(), 580 + 2 * kit::ui::kPopoverBorder + kit::ui::kPopoverArrowLength);
 
-    // The red pen, then the popover closes with a tap beside it.
+    // The red pen, then the popover closes with a tap beside it; the text style is applied and
+    // the picker's hold on it released.
+    EXPECT_TRUE(running->app.changingFont);
     QTest::mouseClick(picker->pen(ink::PenPreset::Red), Qt::LeftButton);
     tapOutsidePopover(*screen);
     ASSERT_FALSE(popover->isPopoverVisible());
+    EXPECT_FALSE(running->app.changingFont);
 
     drawStroke(screen->drawView());
     const QImage ink = screen->drawView()->snapshot().convertToFormat(QImage::Format_RGBA8888);
