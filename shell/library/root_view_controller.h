@@ -122,6 +122,10 @@ public:
     void removeActivity() override;
     void saveCheck();
     kit::ui::PopoverController* popoverController() const { return popoverController_.get(); }
+    // Opens `dialog` in the popover slot from a toolbar item, or only dismisses the one shown; the
+    // popover is sized `size`.
+    void openPopoverFromBarItem(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size,
+                                kit::ui::BarButtonItem* item);
 
     // The lock cover (the lock's own code puts it up and takes it down).
     kit::ui::ImageView* lockbg() const { return lockbg_; }
@@ -177,8 +181,6 @@ private:
     // Opens `dialog` in the popover slot from a rectangle of a view, or only dismisses the one
     // shown; the popover is sized `size`.
     void openPopover(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size, const QRectF& rect, QWidget* from);
-    void openPopoverFromBarItem(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size,
-                                kit::ui::BarButtonItem* item);
     void presentFormSheet(std::unique_ptr<kit::ui::ViewController> screen, bool coverVertical);
     // Pushes a new page editor for the notebook the shared state names.
     void pushEditor();

@@ -9,6 +9,8 @@
 #include "shell/search/search_table_view.h"
 #include "shell/search/search_view_controller.h"
 
+#include <QPointer>
+
 namespace search {
 
 namespace {
@@ -16,15 +18,16 @@ namespace {
 const char kName[] = "librarySearch";
 const char kSearchButton[] = "searchicon.png";
 
-// The search popover of one library screen; made with the first search and gone with the screen.
+// The search popover of one library screen, shown in the library's one popover slot; made with the
+// first search and gone with the screen.
 class LibrarySearch : public QObject {
 public:
     explicit LibrarySearch(RootViewController& root) : QObject(&root), root_(root)
     {
         setObjectName(QString::fromLatin1(kName));
         observers_.on(QString::fromLatin1(kSearchResultSelected), [this] {
-            if (popover_ && popover_->isPopoverVisible())
-                popover_->dismissPopoverAnimated(true);
+            if (shown_ && shown_->isPopoverVisible())
+                shown_->dismissPopoverAnimated(true);
         });
     }
 
@@ -35,26 +38,24 @@ public:
         return existing ? *existing : *new LibrarySearch(root);
     }
 
-    // The toolbar's search button.
+    // The toolbar's search button: a popover shown in the slot (this one or another) only closes.
     void search()
     {
-        if (root_.popoverController() && root_.popoverController()->isPopoverVisible()) {
+        if (kit::ui::PopoverController* open = root_.popoverController(); open && open->isPopoverVisible()) {
             root_.dismissPopover();
-            return;
-        }
-        if (popover_ && popover_->isPopoverVisible()) {
-            popover_->dismissPopoverAnimated(true);
-            abandon();
+            if (open == shown_)
+                abandon();
             return;
         }
         kit::ui::BarButtonItem* button = searchButton();
         if (!button)
             return;
         TessaronAppDelegate& app = appDelegate();
-        popover_ = std::make_unique<kit::ui::PopoverController>(std::make_unique<SearchViewController>(app, app.store()));
-        connect(popover_.get(), &kit::ui::PopoverController::didDismiss, this, [this] { abandon(); });
-        popover_->setPopoverContentSize(kSearchPopoverSize);
-        popover_->presentPopoverFromBarButtonItem(button, kit::ui::PopoverArrowDirection::Any, true);
+        root_.openPopoverFromBarItem(std::make_unique<SearchViewController>(app, app.store()), kSearchPopoverSize,
+                                     button);
+        shown_ = root_.popoverController();
+        if (shown_)
+            connect(shown_, &kit::ui::PopoverController::didDismiss, this, [] { abandon(); });
     }
 
 private:
@@ -70,7 +71,8 @@ private:
     static void abandon() { appDelegate().searchString.clear(); }
 
     RootViewController& root_;
-    std::unique_ptr<kit::ui::PopoverController> popover_;
+    // The slot's popover while it is the search's (it goes when the slot takes another).
+    QPointer<kit::ui::PopoverController> shown_;
     kit::Observers observers_;
 };
 
