@@ -82,7 +82,8 @@ class TypingControls;
 // tasks buttons open nothing. (The paper chooser and the pen and font picker are the editor's own.)
 struct PageEditorHooks {
     std::function<std::unique_ptr<kit::ui::ViewController>()> makeFirstDrawTip;
-    // The content screen of a popover other than the paper chooser (null: none yet).
+    // The content screen of a popover other than the paper chooser and the pen and font picker
+    // (null: none yet).
     std::function<std::unique_ptr<kit::ui::ViewController>(Popover)> makePopoverScreen;
 };
 PageEditorHooks& pageEditorHooks();
