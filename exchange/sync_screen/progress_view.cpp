@@ -3,7 +3,6 @@
 #include "kit/ui/animation.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -14,29 +13,13 @@ namespace {
 const QColor kTrack(184, 184, 184);
 const QColor kFill(0, 122, 255);
 
-// Rounds the fill's ends like the track's.
-class Fill : public kit::ui::View {
-public:
-    using View::View;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kFill);
-        const QRectF r = QRectF(rect());
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    }
-};
-
 } // namespace
 
 ProgressView::ProgressView(const QRectF& frame, QWidget* parent)
     : View(frame, parent)
 {
-    fill_ = new Fill(this);
+    fill_ = new kit::ui::View(this);
+    fill_->setBackgroundColor(kFill);
     fill_->setUserInteractionEnabled(false);
     kit::ui::setFrame(fill_, fillFrame());
     fill_->show();

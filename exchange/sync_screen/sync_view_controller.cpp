@@ -108,10 +108,20 @@ syncViewController::~syncViewController()
     }
 }
 
-SharedEditingState& syncViewController::state() const
+// A screen given no shared state shows no transfer.
+int syncViewController::dbUploading() const
 {
-    static SharedEditingState idle; // a screen given no state shows no transfer
-    return services_.state ? *services_.state : idle;
+    return services_.state ? services_.state->dbUploading.value_or(0) : 0;
+}
+
+double syncViewController::dbProgress() const
+{
+    return services_.state ? services_.state->dbProgress.value_or(0.0) : 0.0;
+}
+
+QString syncViewController::dbFilename() const
+{
+    return services_.state ? services_.state->dbFilename.value_or(QString()) : QString();
 }
 
 void syncViewController::loadView()
@@ -167,9 +177,8 @@ void syncViewController::buildDropboxPane(int uiStyle)
 {
     auto& defaults = kit::UserDefaults::standard();
     const QDateTime backupDate = defaults.dateForKey(key(kBackupDateKey));
-    const SharedEditingState& shared = state();
-    dropbox_ = sync::buildDropboxPane({services_.dropboxLinked && services_.dropboxLinked(),
-                                       shared.dbUploading.value_or(0), defaults.integerForKey(key(kDropboxPDFKey)),
+    dropbox_ = sync::buildDropboxPane({services_.dropboxLinked && services_.dropboxLinked(), dbUploading(),
+                                       defaults.integerForKey(key(kDropboxPDFKey)),
                                        defaults.integerForKey(key(kDropboxBackupKey)), backupDate.isValid()});
 
     QWidget* pane = dropboxView_;
@@ -203,11 +212,11 @@ void syncViewController::buildDropboxPane(int uiStyle)
     connect(backupsegmented_, &kit::ui::SegmentedControl::valueChanged, this, [this] { setBackup(); });
     backupsegmented_->show();
 
-    dropboxuploading_ = makeLabel(pane, QRectF(100, 500, 350, 50), shared.dbFilename.value_or(QString()));
+    dropboxuploading_ = makeLabel(pane, QRectF(100, 500, 350, 50), dbFilename());
     dropboxuploading_->setObjectName(QStringLiteral("dropboxuploading"));
     DBprogressBar_ = new ProgressView(QRectF(150, 560, 250, 20), pane);
     DBprogressBar_->setObjectName(QStringLiteral("DBprogressBar"));
-    DBprogressBar_->setProgress(shared.dbProgress.value_or(0.0));
+    DBprogressBar_->setProgress(dbProgress());
 
     if (dropbox_.restoreExists) {
         dropboxrestore_ = makeButton(pane, QRectF(120, 540, 320, 40), "RestoreDropBox", [this] { restoreDropbox(); });
@@ -299,10 +308,9 @@ void syncViewController::setBackup()
 
 void syncViewController::updateDBUploading()
 {
-    const SharedEditingState& shared = state();
-    dropboxuploading_->setText(shared.dbFilename.value_or(QString()));
-    DBprogressBar_->setProgress(shared.dbProgress.value_or(0.0), true);
-    if (shared.dbUploading.value_or(0) != 0)
+    dropboxuploading_->setText(dbFilename());
+    DBprogressBar_->setProgress(dbProgress(), true);
+    if (dbUploading() != 0)
         return;
     uploadEnded(dropbox_);
     applyDropboxPane();
@@ -310,7 +318,7 @@ void syncViewController::updateDBUploading()
 
 void syncViewController::updateDBDownloading()
 {
-    DBprogressBar_->setProgress(state().dbProgress.value_or(0.0), true);
+    DBprogressBar_->setProgress(dbProgress(), true);
 }
 
 void syncViewController::restoreDropbox()
@@ -322,7 +330,7 @@ void syncViewController::restoreDropbox()
     if (services_.restoreDB)
         services_.restoreDB();
     // The bar starts from the download's own progress, not from an upload that ended before.
-    DBprogressBar_->setProgress(state().dbProgress.value_or(0.0));
+    DBprogressBar_->setProgress(dbProgress());
 }
 
 void syncViewController::restoreSucess()

@@ -135,7 +135,10 @@ private:
     void endEditing();
     // Shows the Dropbox pane's state on its controls and runs the timers it asks for.
     void applyDropboxPane();
-    SharedEditingState& state() const;
+    // The shared transfer state.
+    int dbUploading() const;
+    double dbProgress() const;
+    QString dbFilename() const;
 
     // account::AccountPane
     void accountPaneChanged(const account::AccountPaneState& state) override;
