@@ -3,6 +3,7 @@
 #include "editor/bookmarks/bookmark_view_controller.h"
 #include "editor/page_editor/ind_pad_view_cont.h"
 #include "exchange/dropbox_backup/install_dropbox_backup.h"
+#include "exchange/sync_screen/install_sync_screen.h"
 #include "shell/accessory/pen_accessory_events.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/help/install_help.h"
@@ -35,6 +36,7 @@ void installFeatures()
     tasks::installTasks();
     installPickers();
     installDropboxBackup();
+    installSyncScreen();
 
     auto& editorHooks = editor::pageEditorHooks();
     editorHooks.makeFirstDrawTip = [] { return help::makeFirstDrawTip(); };
