@@ -239,8 +239,9 @@ void indPadViewCont::registerObservers()
     on("dismissPopup", &indPadViewCont::dismissPopup);
     on("lockOff", &indPadViewCont::lockOff);
     on("showLockBG", &indPadViewCont::showLockBG);
-    later("importPDF");
-    later("importPDFDone");
+    observers_.on(QStringLiteral("importPDF"), [this] { importReport_.importPDF(); });
+    observers_.on(QStringLiteral("importPDFDone"), [this] { importReport_.importPDFDone(); });
+    observers_.on(QStringLiteral("importPDFFailed"), [this] { importReport_.importPDFFailed(); });
     images_->registerObservers(observers_);
     later("textViewDidChangeSelection");
     later("iPenConnected");

@@ -36,6 +36,7 @@
 #include "editor/typing/page_typing.h"
 
 #include "ink/draw_view/ink_state.h"
+#include "shell/pickers/import_under_editor.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/ui/view_controller.h"
@@ -156,6 +157,7 @@ public:
     EditorLayout& layout() { return *layout_; }
     PageManagement& pages() { return *pages_; }
     PageImages& images() { return *images_; }
+    const pickers::ImportUnderEditor& importReport() const { return importReport_; }
     // Typing and its widgets exist once the view has loaded.
     PageTyping* typing() const { return typing_.get(); }
     TypingControls* typingControls() const { return typingControls_.get(); }
@@ -368,6 +370,9 @@ private:
     std::map<Control, QPointer<QWidget>> controls_;
     QPointer<QWidget> pageTransitionCover_;
     QPointer<QWidget> titleContainer_;
+
+    // The overlay and alert of a PDF import the library runs under the editor.
+    pickers::ImportUnderEditor importReport_{*this};
 
     kit::Observers observers_;
     kit::Timers timers_;

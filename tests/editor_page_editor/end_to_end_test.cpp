@@ -26,10 +26,12 @@
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/dropbox_session.h"
 #include "kit/store/store.h"
+#include "kit/ui/alert_view.h"
 #include "kit/ui/application.h"
 #include "kit/ui/navigation_bar.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/segmented_control.h"
+#include "kit/ui/strings.h"
 #include "kit/ui/window.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/library/library_hooks.h"
@@ -538,6 +540,43 @@ TEST_F(RealEditor, ThePenChosenInThePickerDrawsTheNextStroke)
     EXPECT_GT(stroke.red(), 150);
     EXPECT_LT(stroke.green(), 40);
     EXPECT_LT(stroke.blue(), 40);
+
+    running->application.terminate();
+}
+
+// The titles of the alerts on screen, which then go.
+QStringList dismissAlerts()
+{
+    QStringList titles;
+    for (kit::ui::AlertView* alert : kit::ui::AlertView::visibleAlerts()) {
+        titles << alert->title();
+        alert->dismissWithClickedButtonIndex(0, false);
+    }
+    return titles;
+}
+
+// The notifications as the library posts them around an import (the library's own import of
+// nothing also runs and tells its failure).
+TEST_F(RealEditor, APdfImportUnderTheEditorCoversItUntilItEndsAndTellsOnlyOfANotebookMade)
+{
+    auto running = launch();
+    auto* screen = openNotebook(running->app, newNotebook(running->app, QStringLiteral("Import")));
+    ASSERT_NE(screen, nullptr);
+    const QString done = kit::localized("ImportPDFDone");
+
+    kit::postNotification(QStringLiteral("importPDF"));
+    EXPECT_TRUE(screen->importReport().isShowingOverlay());
+    kit::postNotification(QStringLiteral("importPDFFailed"));
+    wait(0.5);
+    EXPECT_FALSE(screen->importReport().isShowingOverlay());
+    EXPECT_FALSE(dismissAlerts().contains(done));
+
+    kit::postNotification(QStringLiteral("importPDF"));
+    EXPECT_TRUE(screen->importReport().isShowingOverlay());
+    kit::postNotification(QStringLiteral("importPDFDone"));
+    wait(0.5);
+    EXPECT_FALSE(screen->importReport().isShowingOverlay());
+    EXPECT_TRUE(dismissAlerts().contains(done));
 
     running->application.terminate();
 }
