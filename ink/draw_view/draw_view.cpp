@@ -136,6 +136,12 @@ void DrawView::mouseReleaseEvent(QMouseEvent* event)
 void DrawView::tabletEvent(QTabletEvent* event)
 {
     event->accept();
+    // Only the pen's tip draws: a barrel button pressed or let go is no stroke, and neither is a
+    // pen hovering or moving with only a barrel button held.
+    const bool tip = event->type() == QEvent::TabletMove ? bool(event->buttons() & Qt::LeftButton)
+                                                         : event->button() == Qt::LeftButton;
+    if (!tip)
+        return;
     const InkTouch raw{kPenId, InkTouch::Device::Pen, event->position().x(), event->position().y(), 0,
                        seconds(event->timestamp()), static_cast<float>(event->pressure())};
     const InkTouches touches = one(raw);
@@ -148,8 +154,7 @@ void DrawView::tabletEvent(QTabletEvent* event)
         canvas_->touchesBegan(touches);
         break;
     case QEvent::TabletMove:
-        if (event->buttons() != Qt::NoButton) // hovering pens move too
-            canvas_->touchesMoved(touches);
+        canvas_->touchesMoved(touches);
         break;
     case QEvent::TabletRelease:
         canvas_->touchesEnded(touches);

@@ -106,3 +106,33 @@ TEST_F(DrawViewTest, TabletPressureIsClampedAtTheBoundary)
     EXPECT_EQ(view.lastPressure(), -1.0f);
     kit::UserDefaults::standard().remove("JaJaStylus");
 }
+
+TEST_F(DrawViewTest, OnlyThePenTipDrawsNotABarrelButton)
+{
+    state.currentState = InkState::Draw;
+    state.colorBrightness = 0.5f;
+    DrawView view(QRect(0, 0, 768, 960), state);
+    view.show();
+    QApplication::processEvents();
+    view.updateColor();
+
+    const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
+    auto pen = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
+        QTabletEvent e(type, device, p, view.mapToGlobal(p), 0.8, 0, 0, 0, 0, 0, Qt::NoModifier, button, held);
+        QApplication::sendEvent(&view, &e);
+    };
+    auto stroke = [&](int y, Qt::MouseButton button) {
+        pen(QEvent::TabletPress, QPointF(200, y), button, button);
+        for (int x = 220; x <= 400; x += 20)
+            pen(QEvent::TabletMove, QPointF(x, y), Qt::NoButton, button);
+        pen(QEvent::TabletRelease, QPointF(400, y), button, Qt::NoButton);
+        QApplication::processEvents();
+    };
+
+    stroke(300, Qt::RightButton);
+    stroke(500, Qt::LeftButton);
+
+    const QImage ink = view.snapshot();
+    EXPECT_EQ(qAlpha(ink.pixel(300, 300)), 0) << "a barrel button drew";
+    EXPECT_GT(qAlpha(ink.pixel(300, 500)), 0) << "the tip did not draw";
+}
