@@ -307,7 +307,8 @@ void indPadViewCont::buildNavigationBars()
 
     navigationItem()->setTitleView(container);
     emailButton_ = kit::ui::BarButtonItem::withImage(Image::named(QStringLiteral("ShareAction.png")),
-                                                     kit::ui::BarButtonItem::Style::Plain, [] {}, this);
+                                                     kit::ui::BarButtonItem::Style::Plain,
+                                                     [this] { share().sendEmailDismissKB(); }, this);
     navigationItem()->setRightBarButtonItem(emailButton_);
     titleContainer_ = container;
 }
@@ -335,14 +336,13 @@ void indPadViewCont::buildLandscapeMenu()
         controls_[c] = b;
         return b;
     };
-    auto none = [] {};
     add(Control::textButtonLandscape, makeButton(QStringLiteral("TextButtonLandscape.png"), QStringLiteral("TextButtonLandscapeHighlighted.png"), QRectF(815, 80, 50, 50), [this] { setStateText(); }));
     add(Control::drawButtonLandscape, makeButton(QStringLiteral("DrawButtonLandscapeDisabled.png"), QStringLiteral("DrawButtonLandscapeHighlighted.png"), QRectF(815, 140, 50, 50), [this] { setStateDraw(); }));
     add(Control::eraseButtonLandscape, makeButton(QStringLiteral("EraserButtonLandscapeDisabled.png"), QStringLiteral("EraserButtonLandscapeHighlighted.png"), QRectF(815, 185, 50, 50), [this] { setStateEraseNoPopup(); }));
     add(Control::colorButtonLandscape, makeButton(QStringLiteral("RainbowLandscape.png"), {}, QRectF(805, 235, 70, 40), [this] { tools_->colorPickerLandscape(); }));
     add(Control::recordButtonLandscape, makeButton(QStringLiteral("MicrophoneBtnLandscape.png"), {}, QRectF(815, 275, 50, 50), [this] { audioRecord(); }));
     add(Control::returnButtonLandscape, makeLookButton("returnBtn.png", "returnBtnGray.png", QRectF(900, 15, 120, 30), [this] { toRoot(); }));
-    add(Control::mailLandscape, makeButton(QStringLiteral("MailLandscape.png"), {}, QRectF(815, 330, 50, 50), none));
+    add(Control::mailLandscape, makeButton(QStringLiteral("MailLandscape.png"), {}, QRectF(815, 330, 50, 50), [this] { share().sendEmailDismissKB(); }));
     add(Control::deleteLandscape, makeButton(QStringLiteral("DeleteLandscape.png"), {}, QRectF(815, 385, 50, 50), [this] { clearPage(); }));
     add(Control::bookmarkButtonLandscape, makeButton(QStringLiteral("bookmarklandscape.png"), {}, QRectF(815, 435, 50, 50), [this] { tools_->bookmarkPopup(); }));
     add(Control::tasklandscape, makeButton(QStringLiteral("greenchecklarge.png"), {}, QRectF(815, 480, 50, 50), [this] { tools_->showTasks(); }));
@@ -744,16 +744,31 @@ void indPadViewCont::presentImagesPopover(std::unique_ptr<kit::ui::ViewControlle
     showPopover(std::move(content), placement);
 }
 
+void indPadViewCont::presentSharePopover(std::unique_ptr<kit::ui::ViewController> content,
+                                         const PanelPlacement& placement)
+{
+    const auto arrows = placement.arrow == PanelArrow::Left    ? kit::ui::PopoverArrowDirection::Left
+                        : placement.arrow == PanelArrow::Right ? kit::ui::PopoverArrowDirection::Right
+                                                               : kit::ui::PopoverArrowDirection::Up;
+    showPopover(std::move(content), placement.contentSize, placement.anchor, arrows);
+}
+
 void indPadViewCont::showPopover(std::unique_ptr<kit::ui::ViewController> content, const PopoverPlacement& placement)
+{
+    const auto arrows = placement.arrows == PopoverArrow::Left    ? kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Left)
+                        : placement.arrows == PopoverArrow::Right ? kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Right)
+                                                                  : kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Any);
+    showPopover(std::move(content), placement.contentSize, placement.anchor, arrows);
+}
+
+void indPadViewCont::showPopover(std::unique_ptr<kit::ui::ViewController> content, const QSizeF& contentSize,
+                                 const QRectF& anchor, kit::ui::PopoverArrowDirections arrows)
 {
     if (!content)
         return;
     popover_ = std::make_unique<kit::ui::PopoverController>(std::move(content));
-    popover_->setPopoverContentSize(placement.contentSize);
-    const auto arrows = placement.arrows == PopoverArrow::Left    ? kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Left)
-                        : placement.arrows == PopoverArrow::Right ? kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Right)
-                                                                  : kit::ui::PopoverArrowDirections(kit::ui::PopoverArrowDirection::Any);
-    popover_->presentPopoverFromRect(placement.anchor, view(), arrows, true);
+    popover_->setPopoverContentSize(contentSize);
+    popover_->presentPopoverFromRect(anchor, view(), arrows, true);
 }
 
 // ---- tools host ----------------------------------------------------------------------------------
@@ -1256,5 +1271,29 @@ void indPadViewCont::setBookmarkTurnPage(int n) { shared_.bookmarkTurnPage = n; 
 QWidget* indPadViewCont::editorView() { return view(); }
 QWidget* indPadViewCont::pageView() const { return padView_; }
 QWidget* indPadViewCont::imagesLayer() const { return imagesView_; }
+
+// ---- sharing -------------------------------------------------------------------------------------
+
+ShareController& indPadViewCont::share()
+{
+    if (!share_)
+        share_ = std::make_unique<ShareController>(*this, ShareServices::fromApplication(), shared_, state_, store_);
+    return *share_;
+}
+
+QWidget* indPadViewCont::canvasView() const { return drawView_; }
+
+std::optional<QString> indPadViewCont::pagePlainText() const
+{
+    if (!pageTextView_)
+        return std::nullopt;
+    return pageTextView_->text();
+}
+
+void indPadViewCont::reloadCurrentPage()
+{
+    if (fetchPage(state_.currentPage))
+        adoptFetchedPage();
+}
 
 } // namespace editor

@@ -31,6 +31,8 @@
 #include "editor/persistence/open_page.h"
 #include "editor/persistence/page_persistence.h"
 #include "editor/persistence/page_sources.h"
+#include "editor/share/share_controller.h"
+#include "editor/share/share_host.h"
 #include "editor/tools/tool_modes.h"
 #include "editor/turning/page_turner.h"
 #include "editor/typing/page_typing.h"
@@ -39,6 +41,7 @@
 #include "shell/pickers/import_under_editor.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
+#include "kit/ui/popover.h"
 #include "kit/ui/view_controller.h"
 
 #include <QPointer>
@@ -114,6 +117,7 @@ class indPadViewCont : public kit::ui::ViewController,
                        public TypingHost,
                        public PagesHost,
                        public ImagesHost,
+                       public ShareHost,
                        private PageCanvas,
                        private PageTextSource,
                        private NotebookHandOver {
@@ -157,6 +161,8 @@ public:
     EditorLayout& layout() { return *layout_; }
     PageManagement& pages() { return *pages_; }
     PageImages& images() { return *images_; }
+    // Made on first use (the share button, the recordings' Dropbox upload).
+    ShareController& share();
     const pickers::ImportUnderEditor& importReport() const { return importReport_; }
     // Typing and its widgets exist once the view has loaded.
     PageTyping* typing() const { return typing_.get(); }
@@ -275,6 +281,8 @@ private:
     void presentPopover(Popover popover, const PopoverPlacement& placement) override;
     // Shows content as the editor's one popover (every popover of the editor goes through here).
     void showPopover(std::unique_ptr<kit::ui::ViewController> content, const PopoverPlacement& placement);
+    void showPopover(std::unique_ptr<kit::ui::ViewController> content, const QSizeF& contentSize,
+                     const QRectF& anchor, kit::ui::PopoverArrowDirections arrows);
 
     // LayoutHost and LayoutSurface (isLandscape, checkState and the popover serve ToolsHost too).
     bool isLandscape() const override;
@@ -322,6 +330,15 @@ private:
     void presentImagesPopover(std::unique_ptr<kit::ui::ViewController> content,
                               const PopoverPlacement& placement) override;
 
+    // ShareHost (the page view, the snapshot, the keyboard, the orientation, the saves, the popover
+    // and the logs are served above).
+    kit::ui::ViewController& editorScreen() override { return *this; }
+    QWidget* canvasView() const override;
+    std::optional<QString> pagePlainText() const override;
+    void reloadCurrentPage() override;
+    void presentSharePopover(std::unique_ptr<kit::ui::ViewController> content,
+                             const PanelPlacement& placement) override;
+
     PageEditorServices services_;
     SharedEditingState& shared_;
     kit::store::Store& store_;
@@ -336,6 +353,7 @@ private:
     std::unique_ptr<LockCover> lockCover_;
     std::unique_ptr<PageManagement> pages_;
     std::unique_ptr<PageImages> images_;
+    std::unique_ptr<ShareController> share_;
     // Made with the text layer; the keyboard watch goes first.
     std::unique_ptr<TypingControls> typingControls_;
     std::unique_ptr<PageTextTyping> typingText_;

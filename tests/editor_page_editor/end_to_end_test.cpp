@@ -12,6 +12,8 @@
 #include "editor/page_text/page_text_view_sub.h"
 #include "editor/pages/clear_page_view_controller.h"
 #include "editor/pages/page_management.h"
+#include "editor/share/share_controller.h"
+#include "editor/share/share_panel.h"
 #include "editor/typing/typing_controls.h"
 
 #include "ink/draw_view/draw_view.h"
@@ -28,6 +30,7 @@
 #include "kit/store/store.h"
 #include "kit/ui/alert_view.h"
 #include "kit/ui/application.h"
+#include "kit/ui/bar_button_item.h"
 #include "kit/ui/navigation_bar.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/segmented_control.h"
@@ -37,13 +40,17 @@
 #include "shell/library/library_hooks.h"
 #include "shell/library/root_view_controller.h"
 #include "shell/store/model.h"
+#include "shell/widgets/custom_alert_view.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -544,6 +551,13 @@ TEST_F(RealEditor, ThePenChosenInThePickerDrawsTheNextStroke)
     running->application.terminate();
 }
 
+// The newest alert on screen, or null.
+CustomAlertView* shownAlert()
+{
+    const auto alerts = kit::ui::AlertView::visibleAlerts();
+    return alerts.empty() ? nullptr : dynamic_cast<CustomAlertView*>(alerts.back());
+}
+
 // The titles of the alerts on screen, which then go.
 QStringList dismissAlerts()
 {
@@ -577,6 +591,43 @@ TEST_F(RealEditor, APdfImportUnderTheEditorCoversItUntilItEndsAndTellsOnlyOfANot
     wait(0.5);
     EXPECT_FALSE(screen->importReport().isShowingOverlay());
     EXPECT_TRUE(dismissAlerts().contains(done));
+
+    running->application.terminate();
+}
+
+TEST_F(RealEditor, TheSharePanelOpensFromTheShareButtonAndExportWritesThePageAsAPdfIntoDocuments)
+{
+    auto running = launch();
+    auto* screen = openNotebook(running->app, newNotebook(running->app, QStringLiteral("Shared")));
+    ASSERT_NE(screen, nullptr);
+    chooseTool(*screen, 1);
+    drawStroke(screen->drawView());
+
+    const QList<kit::ui::BarButtonItem*> right = screen->navigationItem()->rightBarButtonItems();
+    ASSERT_FALSE(right.isEmpty());
+    right.front()->trigger();
+    wait(0.5);
+    editor::SharePanelViewController* panel = screen->share().panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(screen->popoverController(), nullptr);
+    EXPECT_EQ(screen->popoverController()->contentViewController(), panel);
+    EXPECT_TRUE(screen->popoverController()->isPopoverVisible());
+
+    QTest::mouseClick(panel->button(editor::ShareButton::Documents), Qt::LeftButton);
+    wait(1.5);
+    EXPECT_FALSE(screen->popoverController()->isPopoverVisible());
+    const std::filesystem::path pdf = kit::paths::documents() / "Shared.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    QFile file(QString::fromStdString(pdf.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+    EXPECT_GT(file.size(), 1000);
+    CustomAlertView* told = shownAlert();
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->title(), kit::localized("ExportAlertTitle"));
+    told->clickButton(0);
+    // The page shown is the page stored, ink included.
+    EXPECT_TRUE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
 
     running->application.terminate();
 }
