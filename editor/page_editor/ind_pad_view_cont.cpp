@@ -135,6 +135,8 @@ indPadViewCont::indPadViewCont(PageEditorServices services, QObject* parent)
     layout_ = std::make_unique<EditorLayout>(*this, *this, state_);
     pages_ = std::make_unique<PageManagement>(*this, *this, *persistence_, state_, store_, open_);
     images_ = std::make_unique<PageImages>(*this, store_, shared_, state_, services_.photos);
+    audio_ = std::make_unique<audio::AudioNotes>(static_cast<audio::AudioHost&>(*this),
+                                                 audio::AudioServices{shared_, store_, state_});
 }
 
 indPadViewCont::~indPadViewCont()
@@ -220,9 +222,9 @@ void indPadViewCont::registerObservers()
     on("saveChanges", &indPadViewCont::saveChanges);
     on("saveChangesAll", &indPadViewCont::saveChangesAll);
     observers_.on(QStringLiteral("bookmarkTurnPage"), [this] { turner_->bookmarkTurnPage(); });
-    later("playAudio");
-    later("shareAudio");
-    later("dropboxAudio");
+    observers_.on(QStringLiteral("playAudio"), [this] { audio_->playAudio(); });
+    observers_.on(QStringLiteral("shareAudio"), [this] { audio_->sendEmailAudio(); });
+    observers_.on(QStringLiteral("dropboxAudio"), [this] { audio_->dropboxAudio(); });
     state_.keyboardUp = false;
     on("didEnterBackground", &indPadViewCont::saveBothMainThread);
     observers_.on(QStringLiteral("enableUndo"), [this] { tools_->enableUndo(); });
@@ -243,7 +245,7 @@ void indPadViewCont::registerObservers()
     observers_.on(QStringLiteral("importPDFDone"), [this] { importReport_.importPDFDone(); });
     observers_.on(QStringLiteral("importPDFFailed"), [this] { importReport_.importPDFFailed(); });
     images_->registerObservers(observers_);
-    later("textViewDidChangeSelection");
+    observers_.on(QStringLiteral("textViewDidChangeSelection"), [this] { audio_->textViewDidChangeSelection(); });
     later("iPenConnected");
     later("iPenDisconnected");
     observers_.on(QStringLiteral("checkState"), [this] { checkState(); });
@@ -251,16 +253,7 @@ void indPadViewCont::registerObservers()
 
 void indPadViewCont::buildAudioBar()
 {
-    using kit::ui::BarButtonItem;
-    auto* play = BarButtonItem::withTitle(kit::localized(QStringLiteral("PlayRecordings")), BarButtonItem::Style::Bordered, [] {}, this);
-    play->setTintColor(QColor::fromRgbF(0, 0.392, 0, 1));
-    auto* record = BarButtonItem::withTitle(kit::localized(QStringLiteral("Record")), BarButtonItem::Style::Bordered, [] {}, this);
-    record->setTintColor(QColor::fromRgbF(0.627, 0.196, 0.196, 1));
-    auto* share = BarButtonItem::withTitle(kit::localized(QStringLiteral("ShareAudio")), BarButtonItem::Style::Bordered, [] {}, this);
-    auto* dropbox = BarButtonItem::withTitle(kit::localized(QStringLiteral("DropBoxAudioText")), BarButtonItem::Style::Bordered, [] {}, this);
-    setToolbarItems({BarButtonItem::fixedSpace(20, this), play, BarButtonItem::fixedSpace(40, this), record,
-                     BarButtonItem::fixedSpace(40, this), share, BarButtonItem::fixedSpace(40, this), dropbox},
-                    true);
+    audio_->putIdleBar();
 }
 
 void indPadViewCont::openNotebookFolder()
@@ -465,22 +458,28 @@ void indPadViewCont::buildPageControls()
     kit::ui::addSubview(view(), undo);
 
     // Playback controls of the recordings, shown while one plays.
+    audio::PlaybackControls playback;
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setTracking(false); // reports only where the thumb is let go
     kit::ui::setFrame(slider, QRectF(340, 15, 300, 20));
     kit::ui::setAlpha(slider, 0);
     kit::ui::addSubview(padView_, slider);
+    playback.slider = slider;
     for (double x : {300.0, 650.0}) {
         auto* time = new Label(QRectF(x, 12, 40, 20), QStringLiteral("0:00"));
         time->setTextColor(kLabelBrown);
         time->setTextFont(boldFont(14));
         kit::ui::setAlpha(time, 0);
         kit::ui::addSubview(padView_, time);
+        (x < 400 ? playback.currentTime : playback.totalTime) = time;
     }
     auto* dot = new ImageView(Image::named(QStringLiteral("greendotplayback.png")));
     dot->setFrame(QRectF(280, 15, 15, 15));
     kit::ui::setAlpha(dot, 0);
     kit::ui::addSubview(padView_, dot);
+    playback.playbackStatusDot = dot;
+    playback.labelStatus = labelStatus_;
+    audio_->attachControls(playback);
 
     if (state_.currentPage > 1)
         kit::ui::setAlpha(leftButton_, 1);
@@ -644,6 +643,7 @@ void indPadViewCont::leave()
         pageTextView_->removeAllHighlights();
         pageTextView_->disableEdit();
     }
+    audio_->stopForLeaving();
     timers_.cancel(autosave_);
     autosave_ = 0;
     if (typing_)
@@ -764,11 +764,18 @@ void indPadViewCont::showPopover(std::unique_ptr<kit::ui::ViewController> conten
 void indPadViewCont::showPopover(std::unique_ptr<kit::ui::ViewController> content, const QSizeF& contentSize,
                                  const QRectF& anchor, kit::ui::PopoverArrowDirections arrows)
 {
+    if (auto* popover = newPopover(std::move(content), contentSize))
+        popover->presentPopoverFromRect(anchor, view(), arrows, true);
+}
+
+kit::ui::PopoverController* indPadViewCont::newPopover(std::unique_ptr<kit::ui::ViewController> content,
+                                                       const QSizeF& contentSize)
+{
     if (!content)
-        return;
+        return nullptr;
     popover_ = std::make_unique<kit::ui::PopoverController>(std::move(content));
     popover_->setPopoverContentSize(contentSize);
-    popover_->presentPopoverFromRect(anchor, view(), arrows, true);
+    return popover_.get();
 }
 
 // ---- tools host ----------------------------------------------------------------------------------
@@ -895,8 +902,7 @@ void indPadViewCont::setUndoEnabled(bool enabled)
 }
 
 void indPadViewCont::photoChoicePopup() { images_->photoChoicePopup(); }
-// The audio feature fills this.
-void indPadViewCont::audioRecord() {}
+void indPadViewCont::audioRecord() { audio_->audioRecord(); }
 void indPadViewCont::clearPage() { pages_->clearPage(); }
 
 // ---- tool modes --------------------------------------------------------------------------------
@@ -1271,6 +1277,46 @@ void indPadViewCont::setBookmarkTurnPage(int n) { shared_.bookmarkTurnPage = n; 
 QWidget* indPadViewCont::editorView() { return view(); }
 QWidget* indPadViewCont::pageView() const { return padView_; }
 QWidget* indPadViewCont::imagesLayer() const { return imagesView_; }
+
+// ---- audio notes -------------------------------------------------------------------------------
+
+bool indPadViewCont::isToolbarHidden() const
+{
+    auto* nav = navigationController();
+    return !nav || nav->isToolbarHidden();
+}
+
+void indPadViewCont::setAudioToolbarItems(const QList<kit::ui::BarButtonItem*>& items)
+{
+    setToolbarItems(items, true);
+}
+
+bool indPadViewCont::isTextEditing() const { return pageTextView_ && pageTextView_->isEditing(); }
+int indPadViewCont::currentTotalRange() const { return pageTextView_ ? pageTextView_->currentTotalRange() : 0; }
+
+void indPadViewCont::presentPopoverFromBarButtonItem(std::unique_ptr<kit::ui::ViewController> content,
+                                                     const QSizeF& contentSize, kit::ui::BarButtonItem* item)
+{
+    if (auto* popover = newPopover(std::move(content), contentSize))
+        popover->presentPopoverFromBarButtonItem(item, kit::ui::PopoverArrowDirection::Any, true);
+}
+
+void indPadViewCont::presentFormSheet(std::unique_ptr<kit::ui::ViewController> sheet)
+{
+    kit::ui::presentViewController(this, std::move(sheet),
+                                   {kit::ui::ModalPresentationStyle::FormSheet, kit::ui::ModalTransitionStyle::CoverVertical},
+                                   true);
+}
+
+// The recordings' Dropbox upload goes through the share controller's link screens and client.
+bool indPadViewCont::isDropboxLinked() const { return const_cast<indPadViewCont*>(this)->share().isDropboxLinked(); }
+void indPadViewCont::linkdropbox() { share().linkdropbox(); }
+void indPadViewCont::unlinkdropbox() { share().unlinkdropbox(); }
+void indPadViewCont::uploadFile(const QString& filename, const QString& toPath, const QString& parentRev,
+                                const QString& fromPath)
+{
+    share().uploadFile(filename, toPath, parentRev, fromPath);
+}
 
 // ---- sharing -------------------------------------------------------------------------------------
 

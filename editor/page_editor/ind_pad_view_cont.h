@@ -22,6 +22,7 @@
 // Threading: main thread only. Every delayed call and observer is tied to the editor and goes
 // with it.
 
+#include "editor/audio/audio_notes.h"
 #include "editor/images/images_host.h"
 #include "editor/images/photo_services.h"
 #include "editor/layout/editor_layout.h"
@@ -118,6 +119,7 @@ class indPadViewCont : public kit::ui::ViewController,
                        public PagesHost,
                        public ImagesHost,
                        public ShareHost,
+                       public audio::AudioHost,
                        private PageCanvas,
                        private PageTextSource,
                        private NotebookHandOver {
@@ -146,7 +148,7 @@ public:
     void showLockBG();
     void lockOff();
     void dismissPopup();
-    void closeModal();
+    void closeModal() override;
 
     // ---- tool modes ----------------------------------------------------------------------------
     void setStateText() override;
@@ -163,6 +165,7 @@ public:
     PageImages& images() { return *images_; }
     // Made on first use (the share button, the recordings' Dropbox upload).
     ShareController& share();
+    audio::AudioNotes& audio() { return *audio_; }
     const pickers::ImportUnderEditor& importReport() const { return importReport_; }
     // Typing and its widgets exist once the view has loaded.
     PageTyping* typing() const { return typing_.get(); }
@@ -281,6 +284,8 @@ private:
     void presentPopover(Popover popover, const PopoverPlacement& placement) override;
     // Shows content as the editor's one popover (every popover of the editor goes through here).
     void showPopover(std::unique_ptr<kit::ui::ViewController> content, const PopoverPlacement& placement);
+    // Makes content the editor's popover, contentSize big, not yet shown (null without content).
+    kit::ui::PopoverController* newPopover(std::unique_ptr<kit::ui::ViewController> content, const QSizeF& contentSize);
     void showPopover(std::unique_ptr<kit::ui::ViewController> content, const QSizeF& contentSize,
                      const QRectF& anchor, kit::ui::PopoverArrowDirections arrows);
 
@@ -339,6 +344,22 @@ private:
     void presentSharePopover(std::unique_ptr<kit::ui::ViewController> content,
                              const PanelPlacement& placement) override;
 
+    // AudioHost (the toolbar's showing, the layout pass, the page HTML, the popover, closing a
+    // sheet and the logs are served above; Dropbox is the share controller's).
+    bool isToolbarHidden() const override;
+    void setAudioToolbarItems(const QList<kit::ui::BarButtonItem*>& items) override;
+    bool isTextEditing() const override;
+    int currentTotalRange() const override;
+    void presentPopoverFromBarButtonItem(std::unique_ptr<kit::ui::ViewController> content,
+                                         const QSizeF& contentSize, kit::ui::BarButtonItem* item) override;
+    void presentFormSheet(std::unique_ptr<kit::ui::ViewController> sheet) override;
+    QWidget* overlayHost() override { return view(); }
+    bool isDropboxLinked() const override;
+    void linkdropbox() override;
+    void unlinkdropbox() override;
+    void uploadFile(const QString& filename, const QString& toPath, const QString& parentRev,
+                    const QString& fromPath) override;
+
     PageEditorServices services_;
     SharedEditingState& shared_;
     kit::store::Store& store_;
@@ -354,6 +375,8 @@ private:
     std::unique_ptr<PageManagement> pages_;
     std::unique_ptr<PageImages> images_;
     std::unique_ptr<ShareController> share_;
+    // Destroyed before the share controller, whose Dropbox client its uploads use.
+    std::unique_ptr<audio::AudioNotes> audio_;
     // Made with the text layer; the keyboard watch goes first.
     std::unique_ptr<TypingControls> typingControls_;
     std::unique_ptr<PageTextTyping> typingText_;

@@ -4,6 +4,8 @@
 // key row, pages deleted, inserted and jumped to, a photo placed from a picture file, and the pen
 // chosen in the pen and font picker.
 
+#include "editor/audio/audio_notes.h"
+#include "editor/audio/audio_rules.h"
 #include "editor/images/draggable_image.h"
 #include "editor/images/page_images.h"
 #include "editor/images/photo_choice_view_controller.h"
@@ -17,6 +19,7 @@
 #include "editor/typing/typing_controls.h"
 
 #include "ink/draw_view/draw_view.h"
+#include "kit/audio/audio_session.h"
 #include "ink/pen_picker/color_picker_view_controller.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
@@ -44,6 +47,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -628,6 +632,40 @@ TEST_F(RealEditor, TheSharePanelOpensFromTheShareButtonAndExportWritesThePageAsA
     told->clickButton(0);
     // The page shown is the page stored, ink included.
     EXPECT_TRUE(hasInkAlongTheStroke(screen->drawView()->snapshot()));
+
+    running->application.terminate();
+}
+
+TEST_F(RealEditor, RecordingWithoutAMicrophoneTellsSoAndLeavesNoFile)
+{
+    if (kit::audio::AudioSession::sharedInstance().inputIsAvailable())
+        GTEST_SKIP() << "this machine has a microphone";
+    auto running = launch();
+    auto* screen = openNotebook(running->app, newNotebook(running->app, QStringLiteral("Voice")));
+    ASSERT_NE(screen, nullptr);
+
+    // The microphone of the action bar shows the audio bar.
+    chooseAction(*screen, 4);
+    wait(0.5);
+    EXPECT_FALSE(running->app.navigationController()->isToolbarHidden());
+    if (CustomAlertView* tip = shownAlert())
+        tip->clickButton(0); // the first use's tip
+    kit::ui::BarButtonItem* record = nullptr;
+    for (auto* item : screen->audio().barItems())
+        if (item->title() == kit::localized("Record"))
+            record = item;
+    ASSERT_NE(record, nullptr);
+    record->trigger();
+    wait(0.5);
+
+    CustomAlertView* warning = shownAlert();
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->message(), QStringLiteral("Audio input hardware not available"));
+    warning->clickButton(0);
+    EXPECT_EQ(screen->audio().barSet(), editor::audio::AudioBarSet::Idle);
+    EXPECT_EQ(screen->audio().recorder(), nullptr);
+    const QDir folder(running->app.currentPath);
+    EXPECT_TRUE(folder.entryList({QStringLiteral("*.m4a")}, QDir::Files).isEmpty());
 
     running->application.terminate();
 }
