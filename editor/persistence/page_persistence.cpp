@@ -1,6 +1,7 @@
 #include "editor/persistence/page_persistence.h"
 
 #include "editor/persistence/paper_rule.h"
+#include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
 
 #include <functional>
@@ -60,13 +61,6 @@ PagePersistence::PagePersistence(kit::store::Store& store, EditorState& state, O
 {
 }
 
-QImage PagePersistence::inkThumbnail(const QImage& snapshot)
-{
-    if (snapshot.isNull())
-        return {};
-    return snapshot.scaled(kThumbnailWidth, kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 std::optional<QString> PagePersistence::readText()
 {
     auto html = text_.html();
@@ -82,7 +76,7 @@ PagePersistence::Capture PagePersistence::captureInk(Capture capture)
         return capture; // the stored ink stays; the page stays not clean
     capture.ink = true;
     capture.drawing = drawing;
-    capture.thumbnail = inkThumbnail(drawing);
+    capture.thumbnail = shell::store::inkThumbnail(drawing);
     return capture;
 }
 

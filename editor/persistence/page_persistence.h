@@ -42,10 +42,6 @@ namespace editor {
 
 class PagePersistence {
 public:
-    // Size of the ink thumbnail stored beside the ink.
-    static constexpr int kThumbnailWidth = 64;
-    static constexpr int kThumbnailHeight = 80;
-
     // Nothing is owned; every argument must outlive this object.
     PagePersistence(kit::store::Store& store, EditorState& state, OpenPage& open, PageCanvas& canvas,
                     PageTextSource& text, NotebookHandOver& handOver);
@@ -81,10 +77,6 @@ public:
     // Also loads the notebook and writes `paper` as its paper for new pages, in the background.
     // The other pages keep theirs.
     void saveChangesAll(const QString& paper);
-
-    // ---- Helpers -------------------------------------------------------------------------------
-    // The 64 x 80 thumbnail of a page ink image, scaled smoothly; null for a null image.
-    static QImage inkThumbnail(const QImage& snapshot);
 
 private:
     struct Capture;

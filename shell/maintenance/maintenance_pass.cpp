@@ -1,8 +1,8 @@
 #include "shell/maintenance/maintenance_pass.h"
 
-#include "editor/persistence/page_persistence.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/store/store.h"
+#include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ bool MaintenancePassWork::visit(kit::store::Object& row) const
         const QImage ink = row.image(page::drawdata);
         if (ink.isNull())
             return false;
-        row.setImage(page::thumbdrawdata, editor::PagePersistence::inkThumbnail(ink));
+        row.setImage(page::thumbdrawdata, shell::store::inkThumbnail(ink));
         return true;
     }
     case MaintenancePass::ChangeReturns: {

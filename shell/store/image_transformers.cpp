@@ -48,4 +48,11 @@ QVariant ImageToDataTransformer::reverseTransformedValue(const QByteArray& data)
     return image.isNull() ? QVariant() : QVariant(image);
 }
 
+QImage inkThumbnail(const QImage& ink)
+{
+    if (ink.isNull())
+        return {};
+    return ink.scaled(kInkThumbnailWidth, kInkThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace shell::store

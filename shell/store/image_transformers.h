@@ -3,6 +3,8 @@
 // channel, alpha premultiplied); out comes an image of the same pixel size in that same format,
 // QImage::Format_RGBA8888_Premultiplied, with its alpha kept. The two classes behave alike; the
 // model names one on the page's ink and thumbnail and the other on the PDF and photo pictures.
+// Beside them, the one way a page's ink thumbnail is made from its ink, shared by the page save
+// and the library's thumbnail maintenance.
 
 #include "kit/store/model.h"
 
@@ -25,5 +27,12 @@ public:
 };
 
 class ImageToDataTransformerImage final : public ImageToDataTransformer {};
+
+// Size of the ink thumbnail stored beside a page's ink.
+inline constexpr int kInkThumbnailWidth = 64;
+inline constexpr int kInkThumbnailHeight = 80;
+
+// The 64 x 80 thumbnail of a page ink image, scaled smoothly; null for a null image.
+QImage inkThumbnail(const QImage& ink);
 
 } // namespace shell::store

@@ -5,6 +5,7 @@
 #include "tests/editor_pages/pages_fixture.h"
 
 #include "kit/ui/label.h"
+#include "shell/store/image_transformers.h"
 
 #include <QGraphicsDropShadowEffect>
 
@@ -91,7 +92,7 @@ TEST_F(ThumbnailStripTest, AfterATurnTheLeftPageShowsItsNewInkAndTheInsertButton
 
     // The turn from 2 to 3 saved page 2 with new ink.
     auto row = store.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {2}));
-    row.setImage(page::thumbdrawdata, editor::PagePersistence::inkThumbnail(inkImage(Qt::green)));
+    row.setImage(page::thumbdrawdata, shell::store::inkThumbnail(inkImage(Qt::green)));
     state.previousPage = 2;
     state.currentPage = 3;
     pages->makePageThumbs();

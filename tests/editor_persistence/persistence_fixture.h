@@ -9,6 +9,7 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/store/store.h"
+#include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
 
 #include <QColor>
@@ -138,7 +139,7 @@ struct PersistenceFixture : ::testing::Test {
         row.setText(page::background, paper);
         if (!ink.isNull()) {
             row.setImage(page::drawdata, ink);
-            row.setImage(page::thumbdrawdata, editor::PagePersistence::inkThumbnail(ink));
+            row.setImage(page::thumbdrawdata, shell::store::inkThumbnail(ink));
         }
         if (!html.isNull())
             row.setText(page::text, html);
