@@ -3,12 +3,12 @@
 #include "editor/bookmarks/bookmark_list.h"
 #include "editor/bookmarks/bookmark_rules.h"
 #include "editor/bookmarks/bookmark_table_view.h"
-#include "ink/pen_picker/slider.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image.h"
 #include "kit/ui/label.h"
+#include "kit/ui/slider.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
@@ -117,7 +117,7 @@ void BookmarkViewController::buildList(QWidget* root)
 void BookmarkViewController::buildPageJump(QWidget* root)
 {
     const int currentPage = shared_.currentPadPage.value_or(0);
-    pageSlider_ = new ink::Slider(root);
+    pageSlider_ = new kit::ui::Slider(root);
     pageSlider_->setObjectName(QStringLiteral("pageSlider"));
     kit::ui::setFrame(pageSlider_, QRectF(25, 400, 320, 15));
     pageSlider_->setContinuous(false);

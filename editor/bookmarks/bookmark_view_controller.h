@@ -25,10 +25,8 @@ class Store;
 namespace kit::ui {
 class Button;
 class Label;
-} // namespace kit::ui
-namespace ink {
 class Slider;
-}
+} // namespace kit::ui
 namespace search {
 class SearchField;
 }
@@ -52,7 +50,7 @@ public:
     // view is loaded).
     search::SearchField* bookmarkname() const { return bookmarkname_; }
     BookmarkTableView* bookmarks() const { return bookmarks_.get(); }
-    ink::Slider* pageSlider() const { return pageSlider_; }
+    kit::ui::Slider* pageSlider() const { return pageSlider_; }
     kit::ui::Label* pageLabel() const { return pageLabel_; }
     kit::ui::Button* addButton() const { return addButton_; }
     kit::ui::Button* goButton() const { return goButton_; }
@@ -78,7 +76,7 @@ private:
     std::unique_ptr<BookmarkTableView> bookmarks_;
     // Children of the view, which lives as long as the screen.
     search::SearchField* bookmarkname_ = nullptr;
-    ink::Slider* pageSlider_ = nullptr;
+    kit::ui::Slider* pageSlider_ = nullptr;
     kit::ui::Label* pageLabel_ = nullptr;
     kit::ui::Button* addButton_ = nullptr;
     kit::ui::Button* goButton_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "ink/pen_picker/font_pane.h"
 #include "ink/pen_picker/pen_pane.h"
-#include "ink/pen_picker/slider.h"
 #include "ink/pen_picker/stepper.h"
 
 #include "kit/foundation/notification_center.h"
@@ -12,6 +11,7 @@
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
 #include "kit/ui/segmented_control.h"
+#include "kit/ui/slider.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
@@ -203,10 +203,10 @@ void ColorPickerViewController::caption(const QRectF& frame, const char* key)
     label->setShadowOffset(QPointF(1, 1));
 }
 
-Slider* ColorPickerViewController::makeSlider(const QRectF& frame, const SliderRange& range, float value,
+kit::ui::Slider* ColorPickerViewController::makeSlider(const QRectF& frame, const SliderRange& range, float value,
                                               bool arrowThumb)
 {
-    auto* slider = new Slider(penView_);
+    auto* slider = new kit::ui::Slider(penView_);
     kit::ui::setFrame(slider, frame);
     slider->setLimits(range.minimum, range.maximum);
     slider->setValue(value);
@@ -229,28 +229,28 @@ void ColorPickerViewController::buildPenPane()
     const PenPane& pen = *penPane_;
 
     picture(penView_, "ColorHueSliderBG.png", QRectF(15, 85, 250, 20));
-    Slider* hue = makeSlider(QRectF(10, 90, 260, 20), kHueRange, pen.sliderValue(PenPane::Hue), true);
+    kit::ui::Slider* hue = makeSlider(QRectF(10, 90, 260, 20), kHueRange, pen.sliderValue(PenPane::Hue), true);
     caption(QRectF(20, 108, 200, 30), "Color");
 
     picture(penView_, "BrightnessSlider.png", QRectF(15, 145, 250, 20));
-    Slider* lightness = makeSlider(QRectF(10, 150, 260, 20), kLightnessRange, pen.sliderValue(PenPane::Lightness), true);
+    kit::ui::Slider* lightness = makeSlider(QRectF(10, 150, 260, 20), kLightnessRange, pen.sliderValue(PenPane::Lightness), true);
     caption(QRectF(20, 168, 200, 30), "Brightness");
 
-    Slider* opacity = makeSlider(QRectF(15, 210, 250, 20), kOpacityRange, pen.sliderValue(PenPane::Opacity), false);
+    kit::ui::Slider* opacity = makeSlider(QRectF(15, 210, 250, 20), kOpacityRange, pen.sliderValue(PenPane::Opacity), false);
     caption(QRectF(20, 228, 200, 30), "Opacity");
 
     for (double x : {26.0, 37.0, 48.0, 64.0, 80.0, 96.0})
         picture(penView_, "TickMark.png", QRectF(x, 265, 1, 5));
     // The width reports its change when let go, and follows the finger by its drag reports.
-    Slider* width = makeSlider(QRectF(15, 270, 250, 20), kWidthRange, pen.sliderValue(PenPane::Width), false);
+    kit::ui::Slider* width = makeSlider(QRectF(15, 270, 250, 20), kWidthRange, pen.sliderValue(PenPane::Width), false);
     width->setContinuous(false);
     caption(QRectF(20, 288, 200, 30), "Size");
 
     sliders_ = {hue, lightness, opacity, width};
-    for (Slider* slider : sliders_)
-        connect(slider, &Slider::valueChanged, this, [this] { saveValues(); });
-    for (Slider* slider : {opacity, width})
-        connect(slider, &Slider::touchDragInside, this, [this] { saveValues(); });
+    for (kit::ui::Slider* slider : sliders_)
+        connect(slider, &kit::ui::Slider::valueChanged, this, [this] { saveValues(); });
+    for (kit::ui::Slider* slider : {opacity, width})
+        connect(slider, &kit::ui::Slider::touchDragInside, this, [this] { saveValues(); });
 
     circle_ = new kit::ui::ImageView(penView_);
     kit::ui::setFrame(circle_, QRectF(40, 355, kPreviewWidth, kPreviewHeight));

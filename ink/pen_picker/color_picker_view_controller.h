@@ -40,6 +40,7 @@ class Button;
 class ImageView;
 class Label;
 class SegmentedControl;
+class Slider;
 class View;
 } // namespace kit::ui
 
@@ -47,7 +48,6 @@ namespace ink {
 
 class FontPane;
 class PenPane;
-class Slider;
 class Stepper;
 
 class ColorPickerViewController : public kit::ui::ViewController, private PickerViewDataSource {
@@ -94,10 +94,10 @@ public:
     // ---- what it shows (null before the view loads) ----
     kit::ui::View* penView() const { return penView_; }
     kit::ui::View* fontView() const { return fontView_; }
-    Slider* hue() const { return sliders_[0]; }
-    Slider* brightness() const { return sliders_[1]; }
-    Slider* opacity() const { return sliders_[2]; }
-    Slider* size() const { return sliders_[3]; }
+    kit::ui::Slider* hue() const { return sliders_[0]; }
+    kit::ui::Slider* brightness() const { return sliders_[1]; }
+    kit::ui::Slider* opacity() const { return sliders_[2]; }
+    kit::ui::Slider* size() const { return sliders_[3]; }
     QColor color() const { return color_; }
     kit::ui::ImageView* circle() const { return circle_; }
     kit::ui::Button* pen(PenPreset preset) const { return pens_[std::size_t(preset)]; }
@@ -133,7 +133,7 @@ private:
     void buildFontPane();
     void buildPenPane();
     void buildPresetPens();
-    Slider* makeSlider(const QRectF& frame, const SliderRange& range, float value, bool arrowThumb);
+    kit::ui::Slider* makeSlider(const QRectF& frame, const SliderRange& range, float value, bool arrowThumb);
     void caption(const QRectF& frame, const char* key);
     void preset(PenPreset preset);
     void readSliders();
@@ -150,7 +150,7 @@ private:
 
     kit::ui::View* penView_ = nullptr;
     kit::ui::View* fontView_ = nullptr;
-    std::array<Slider*, 4> sliders_{};
+    std::array<kit::ui::Slider*, 4> sliders_{};
     QColor color_;
     kit::ui::ImageView* circle_ = nullptr;
     std::array<kit::ui::Button*, kPenPresets.size()> pens_{};

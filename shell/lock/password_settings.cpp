@@ -8,12 +8,12 @@
 #include "kit/ui/modal.h"
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/switch_control.h"
 #include "kit/ui/view.h"
 #include "shell/help/form_sheet_look.h"
 #include "shell/lock/lock_credentials.h"
 #include "shell/lock/lock_rules.h"
 #include "shell/lock/lock_sheet_parts.h"
-#include "shell/lock/switch_control.h"
 #include "shell/notebooks/dialog_parts.h"
 
 #include <QLineEdit>
@@ -44,9 +44,9 @@ kit::ui::Label* makeLabel(QWidget* parent, const QRectF& frame, const QString& t
     return label;
 }
 
-Switch* makeSwitch(QWidget* parent, const QRectF& frame, bool on)
+kit::ui::Switch* makeSwitch(QWidget* parent, const QRectF& frame, bool on)
 {
-    auto* control = new Switch(frame, parent);
+    auto* control = new kit::ui::Switch(frame, parent);
     control->setOnTintColor(switchOnTint());
     control->setOn(on, false);
     control->show();

@@ -18,11 +18,10 @@ class QLineEdit;
 namespace kit::ui {
 class Button;
 class SegmentedControl;
+class Switch;
 } // namespace kit::ui
 
 namespace lock {
-
-class Switch;
 
 class PasswordSettings : public kit::ui::ViewController {
     Q_OBJECT
@@ -38,8 +37,8 @@ public:
     QLineEdit* password() const { return password_; }
     QLineEdit* password2() const { return password2_; }
     QLineEdit* email() const { return email_; }
-    Switch* locked() const { return locked_; }
-    Switch* JaJa() const { return jaja_; }
+    kit::ui::Switch* locked() const { return locked_; }
+    kit::ui::Switch* JaJa() const { return jaja_; }
     kit::ui::SegmentedControl* lookControl() const { return lookControl_; }
     kit::ui::Button* saveButton() const { return saveButton_; }
     kit::ui::Button* closeButton() const { return closeButton_; }
@@ -67,8 +66,8 @@ private:
     QLineEdit* password_ = nullptr;
     QLineEdit* password2_ = nullptr;
     QLineEdit* email_ = nullptr;
-    Switch* locked_ = nullptr;
-    Switch* jaja_ = nullptr;
+    kit::ui::Switch* locked_ = nullptr;
+    kit::ui::Switch* jaja_ = nullptr;
     kit::ui::SegmentedControl* lookControl_ = nullptr;
     kit::ui::Button* saveButton_ = nullptr;
     kit::ui::Button* closeButton_ = nullptr;

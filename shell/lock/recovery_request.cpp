@@ -1,6 +1,7 @@
 #include "shell/lock/recovery_request.h"
 
-#include <QHostAddress>
+#include "kit/services/service_address.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -8,14 +9,6 @@
 namespace lock {
 
 namespace {
-
-bool isLoopback(const QString& host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 QString queryValue(const QString& value)
 {
@@ -30,7 +23,7 @@ std::optional<QUrl> recoveryUrl(const QString& serviceAddress, const QString& em
     if (!base.isValid() || base.isRelative() || base.host().isEmpty())
         return std::nullopt;
     const QString scheme = base.scheme().toLower();
-    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && isLoopback(base.host())))
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && kit::services::isLoopbackHost(base.host())))
         return std::nullopt;
     base.setQuery(QString());
     base.setFragment(QString());

@@ -1,18 +1,14 @@
 #include "shell/tasks/task_table_view.h"
 
 #include "kit/foundation/user_defaults.h"
-#include "kit/ui/animation.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/swipe_delete_row.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/store/model.h"
 #include "shell/tasks/task_rules.h"
 #include "shell/widgets/check_box.h"
-
-#include <QMouseEvent>
-
-#include <cmath>
 
 namespace tasks {
 
@@ -24,11 +20,6 @@ namespace {
 const QColor kMarkedText = QColor::fromRgbF(0.5859375f, 0.0f, 0.0f);
 const QColor kBrownTable(153, 102, 51);
 const QColor kGreyTable(128, 128, 128);
-const QColor kDeleteRed(200, 30, 30);
-
-// A horizontal drag longer than this, and more sideways than up or down, is a swipe.
-constexpr double kSwipeDistance = 30;
-constexpr double kDeleteButtonWidth = 80;
 
 std::optional<qint64> dueSeconds(const Object& row)
 {
@@ -45,12 +36,12 @@ QFont arial(double points, bool bold = false)
     return font;
 }
 
-// One task row: the two texts, the done box and, after a swipe to the left, the delete button. A
-// click that is not part of a swipe picks the row; one while the delete button shows hides it.
-class TaskRowView : public kit::ui::View {
+// One task row: the two texts and the done box, on a row that a swipe to the left offers to
+// delete. A tap on the row (not on its box) picks the task.
+class TaskRowView : public kit::ui::SwipeDeleteRow {
 public:
     TaskRowView(const QRectF& frame, const TaskRowLook& look, bool done, QWidget* parent)
-        : kit::ui::View(frame, parent)
+        : kit::ui::SwipeDeleteRow(frame, kit::localized(QStringLiteral("TaskDelete")), parent)
     {
         const QColor colour = look.marked ? kMarkedText : QColor(Qt::white);
         auto* text = new kit::ui::Label(QRectF(10, 4, frame.width() - 20, 24), look.text, this);
@@ -64,67 +55,14 @@ public:
         if (done)
             checkBox_->check();
 
-        deleteButton_ = new kit::ui::Button(kit::ui::Button::Type::Custom,
-                                            QRectF(frame.width() - kDeleteButtonWidth - 10, 10, kDeleteButtonWidth, 30), this);
-        deleteButton_->setObjectName(QStringLiteral("deleteTask"));
-        deleteButton_->setTitle(kit::localized(QStringLiteral("TaskDelete")));
-        deleteButton_->setTitleColor(Qt::white);
-        deleteButton_->setStyleSheet(QStringLiteral("background: rgb(%1, %2, %3); border-radius: 5px;")
-                                         .arg(kDeleteRed.red())
-                                         .arg(kDeleteRed.green())
-                                         .arg(kDeleteRed.blue()));
-        deleteButton_->hide();
+        deleteButton()->setObjectName(QStringLiteral("deleteTask"));
+        deleteButton()->raise();
     }
 
     UICheckBox* checkBox() const { return checkBox_; }
-    kit::ui::Button* deleteButton() const { return deleteButton_; }
-    std::function<void()> onPick;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        pressed_ = event->button() == Qt::LeftButton;
-        swiping_ = false;
-        start_ = event->position();
-        event->accept();
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        if (!pressed_)
-            return;
-        const QPointF d = event->position() - start_;
-        if (!swiping_ && std::fabs(d.x()) > kSwipeDistance && std::fabs(d.x()) > std::fabs(d.y())) {
-            swiping_ = true;
-            deleteButton_->setVisible(d.x() < 0);
-            if (d.x() < 0)
-                deleteButton_->raise();
-        }
-        event->accept();
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        const bool click = pressed_ && !swiping_ && event->button() == Qt::LeftButton &&
-                           rect().contains(event->position().toPoint());
-        pressed_ = false;
-        event->accept();
-        if (!click)
-            return;
-        if (deleteButton_->isVisible()) {
-            deleteButton_->hide();
-            return;
-        }
-        if (onPick)
-            onPick();
-    }
 
 private:
     UICheckBox* checkBox_ = nullptr;
-    kit::ui::Button* deleteButton_ = nullptr;
-    QPointF start_;
-    bool pressed_ = false;
-    bool swiping_ = false;
 };
 
 // The list's view: the table over the style's colour, filling it at every size.
@@ -224,17 +162,15 @@ void TaskTableView::deleteTask(int row)
     if (!list_.deleteTask(task))
         return;
     // The row slides out to the right, then the rows below close the gap.
-    QWidget* content = nullptr;
+    TaskRowView* content = nullptr;
     if (table_)
         if (auto* cell = table_->cellForRow(row))
-            content = cell->findChild<QWidget*>(QStringLiteral("Cell"), Qt::FindDirectChildrenOnly);
+            content = cell->findChild<TaskRowView*>(QStringLiteral("Cell"), Qt::FindDirectChildrenOnly);
     if (!content) {
         insertRow();
         return;
     }
-    kit::ui::animate(kDeleteSlide, [content] {
-        kit::ui::setFrame(content, kit::ui::frame(content).translated(kit::ui::frame(content).width(), 0));
-    }, [self = QPointer<TaskTableView>(this)](bool) {
+    content->slideOut([self = QPointer<TaskTableView>(this)] {
         if (self)
             self->insertRow();
     });
@@ -261,7 +197,7 @@ void TaskTableView::fillCell(kit::ui::TableView&, int row, kit::ui::TableViewCel
     view->show();
     // The row acts on the task it was built for, found again when it acts: a new task may have
     // moved it down since.
-    view->onPick = [this, task] { pickTask(list_.indexOf(task)); };
+    view->onTap = [this, task] { pickTask(list_.indexOf(task)); };
     connect(view->checkBox(), &UICheckBox::checkedChanged, this, [this, task](bool checked) { changeTask(task, checked); });
     view->deleteButton()->setAction([this, task] { deleteTask(list_.indexOf(task)); });
 }

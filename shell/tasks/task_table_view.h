@@ -25,7 +25,6 @@ public:
     static constexpr double kWidth = 350;
     static constexpr double kHeight = 560;
     static constexpr double kInsertRowDelay = 0.1; // creation -> the table is reloaded
-    static constexpr double kDeleteSlide = 0.3;    // a deleted row slides out to the right
 
     // Names of the notifications it posts and observes.
     static constexpr const char* kEditTask = "editTask";

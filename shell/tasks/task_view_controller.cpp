@@ -21,6 +21,7 @@ namespace tasks {
 namespace {
 
 constexpr double kAddButtonBand = 50; // the list starts below the "AddTask" button
+const QColor kSwitchOnTint(40, 40, 180);
 
 QFont arialMT(double points)
 {
@@ -152,10 +153,10 @@ std::unique_ptr<AddTaskPopover> TaskViewController::makeForm()
     connect(daysBeforeControl_, &kit::ui::SegmentedControl::valueChanged, this, &TaskViewController::pickTwo);
 
     makeLabel(sheet, QRectF(150, 480, 150, 20), "PushNotification", 16, false);
-    pushSwitch_ = new TaskSwitch(sheet);
-    kit::ui::setFrame(pushSwitch_, QRectF(270, 475, 50, 30));
-    pushSwitch_->setOn(pushOn_);
-    connect(pushSwitch_, &TaskSwitch::toggled, this, [this](bool on) { pushOn_ = on; });
+    pushSwitch_ = new kit::ui::Switch(QRectF(270, 475, 50, 30), sheet);
+    pushSwitch_->setOnTintColor(kSwitchOnTint);
+    pushSwitch_->setOn(pushOn_, false);
+    connect(pushSwitch_, &kit::ui::Switch::toggled, this, [this](bool on) { pushOn_ = on; });
 
     saveButton_ = notebooks::makeWideButton(sheet, QRectF(175, 520, 200, 30), QString(), {});
     saveButton_->setObjectName(QStringLiteral("addtask2"));

@@ -20,8 +20,9 @@
 #include "kit/foundation/notification_center.h"
 #include "kit/ui/button.h"
 #include "kit/ui/segmented_control.h"
+#include "kit/ui/switch_control.h"
 #include "kit/ui/view_controller.h"
-#include "shell/tasks/task_controls.h"
+#include "shell/tasks/task_date_picker.h"
 #include "shell/tasks/task_services.h"
 
 #include <QDateTime>
@@ -67,7 +68,7 @@ public:
     kit::ui::SegmentedControl* taskPrioritySegemntedControl() const { return priorityControl_; }
     TaskDatePicker* datePicker() const { return datePicker_; }
     kit::ui::SegmentedControl* daysBeforeSegmentedControl() const { return daysBeforeControl_; }
-    TaskSwitch* pushSwitch() const { return pushSwitch_; }
+    kit::ui::Switch* pushSwitch() const { return pushSwitch_; }
     kit::ui::Button* addtask2() const { return saveButton_; }
     // The date last picked (kept while the screen lives, from one opening of the form to the next).
     QDateTime selectedDate() const { return selectedDate_; }
@@ -109,7 +110,7 @@ private:
     QPointer<kit::ui::SegmentedControl> priorityControl_;
     QPointer<TaskDatePicker> datePicker_;
     QPointer<kit::ui::SegmentedControl> daysBeforeControl_;
-    QPointer<TaskSwitch> pushSwitch_;
+    QPointer<kit::ui::Switch> pushSwitch_;
     QPointer<kit::ui::Button> saveButton_;
 
     QDateTime selectedDate_;

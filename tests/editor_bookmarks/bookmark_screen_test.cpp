@@ -5,10 +5,10 @@
 #include "editor/bookmarks/bookmark_table_view.h"
 #include "editor/bookmarks/bookmark_view_controller.h"
 
-#include "ink/pen_picker/slider.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/popover.h"
+#include "kit/ui/slider.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/window.h"
 #include "shell/search/search_view_controller.h"

@@ -4,7 +4,6 @@
 
 #include "ink/pen_picker/color_picker_view_controller.h"
 #include "ink/pen_picker/font_pane.h"
-#include "ink/pen_picker/slider.h"
 #include "ink/pen_picker/stepper.h"
 
 #include "kit/foundation/clock.h"
@@ -12,6 +11,7 @@
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/segmented_control.h"
+#include "kit/ui/slider.h"
 #include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/notebooks/popover_gradient.h"
@@ -82,7 +82,7 @@ protected:
         QApplication::sendEvent(widget, &event);
     }
     // Drags a slider's thumb to where value lies.
-    static void drag(ink::Slider* slider, float value)
+    static void drag(kit::ui::Slider* slider, float value)
     {
         const QPointF from = slider->thumbRectForValue(slider->value()).center();
         const QPointF to(slider->thumbRectForValue(value).center().x(), from.y());

@@ -2,8 +2,8 @@
 
 #include "kit/ui/button.h"
 #include "kit/ui/segmented_control.h"
+#include "kit/ui/switch_control.h"
 #include "shell/lock/password_settings.h"
-#include "shell/lock/switch_control.h"
 
 #include <QLineEdit>
 

@@ -1,14 +1,8 @@
-#include "shell/tasks/task_controls.h"
+#include "shell/tasks/task_date_picker.h"
 
 #include <QCalendarWidget>
-#include <QPainter>
 
 namespace tasks {
-
-namespace {
-const QColor kSwitchOnTint(40, 40, 180);
-const QColor kSwitchOffTrack(225, 225, 225);
-} // namespace
 
 TaskDatePicker::TaskDatePicker(const QDateTime& date, QWidget* parent)
     : QWidget(parent)
@@ -49,31 +43,6 @@ void TaskDatePicker::pickDay(const QDate& day)
 void TaskDatePicker::resizeEvent(QResizeEvent*)
 {
     calendar_->setGeometry(rect());
-}
-
-TaskSwitch::TaskSwitch(QWidget* parent)
-    : QAbstractButton(parent)
-{
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TaskSwitch::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        p.setOpacity(0.5);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-    const double radius = track.height() / 2;
-    p.setPen(QPen(QColor(0, 0, 0, 60), 1));
-    p.setBrush(isOn() ? kSwitchOnTint : kSwitchOffTrack);
-    p.drawRoundedRect(track, radius, radius);
-    const double knob = track.height() - 2;
-    const double x = isOn() ? track.right() - knob - 1 : track.left() + 1;
-    p.setPen(QPen(QColor(0, 0, 0, 70), 1));
-    p.setBrush(Qt::white);
-    p.drawEllipse(QRectF(x, track.top() + 1, knob, knob));
 }
 
 } // namespace tasks

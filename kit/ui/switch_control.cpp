@@ -1,18 +1,18 @@
-#include "shell/lock/switch_control.h"
+#include "kit/ui/switch_control.h"
 
 #include "kit/ui/animation.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-namespace lock {
+namespace kit::ui {
 
 namespace {
 
 constexpr double kInset = 2;
 
 // The knob: a white disc with a soft shadow.
-class Knob : public kit::ui::View {
+class Knob : public View {
 public:
     using View::View;
 
@@ -38,7 +38,7 @@ Switch::Switch(const QRectF& frame, QWidget* parent)
 {
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
-    kit::ui::setFrame(this, QRectF(frame.topLeft(), kSize));
+    setFrame(this, QRectF(frame.topLeft(), kSize));
     knob_ = new Knob(knobFrame(false), this);
     knob_->setUserInteractionEnabled(false);
     knob_->show();
@@ -89,9 +89,9 @@ void Switch::placeKnob(bool animated)
         return;
     const QRectF target = knobFrame(isChecked());
     if (animated)
-        kit::ui::animate(kSlideSeconds, [this, target] { kit::ui::setFrame(knob_, target); });
+        animate(kSlideSeconds, [this, target] { setFrame(knob_, target); });
     else
-        kit::ui::setFrame(knob_, target);
+        setFrame(knob_, target);
 }
 
 void Switch::paintEvent(QPaintEvent*)
@@ -107,4 +107,4 @@ void Switch::paintEvent(QPaintEvent*)
     p.drawRoundedRect(track, radius, radius);
 }
 
-} // namespace lock
+} // namespace kit::ui

@@ -1,8 +1,6 @@
 #pragma once
-// The two controls of the task form the widget kit does not have yet: a date picker in date mode
-// and an on/off switch.
+// The task form's date picker in date mode, which the widget kit does not have.
 
-#include <QAbstractButton>
 #include <QDateTime>
 #include <QWidget>
 
@@ -33,20 +31,6 @@ protected:
 private:
     QCalendarWidget* calendar_;
     QDateTime date_;
-};
-
-// An on/off switch: a rounded track, tinted when on, with a round knob at the side of its state.
-class TaskSwitch : public QAbstractButton {
-    Q_OBJECT
-public:
-    explicit TaskSwitch(QWidget* parent = nullptr);
-
-    bool isOn() const { return isChecked(); }
-    void setOn(bool on) { setChecked(on); }
-    QSize sizeHint() const override { return {50, 30}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace tasks

@@ -1,4 +1,4 @@
-#include "ink/pen_picker/slider.h"
+#include "kit/ui/slider.h"
 
 #include "kit/ui/animation.h"
 #include "kit/ui/image_view.h"
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace ink {
+namespace kit::ui {
 
 namespace {
 // The thumb of a slider without a thumb picture.
@@ -18,7 +18,7 @@ constexpr QSizeF kDefaultThumb{23, 23};
 
 Slider::Slider(QWidget* parent)
     : QWidget(parent)
-    , thumbView_(new kit::ui::ImageView(this))
+    , thumbView_(new ImageView(this))
 {
     // The thumb is drawn by this widget's own mouse handling; it only shows the picture.
     thumbView_->setUserInteractionEnabled(false);
@@ -39,26 +39,26 @@ void Slider::setValue(float value, bool animated)
     placeThumb(animated);
 }
 
-void Slider::setThumbImage(const kit::ui::Image& image)
+void Slider::setThumbImage(const Image& image)
 {
     thumb_ = image;
     showThumbPicture();
     placeThumb(false);
 }
 
-void Slider::setHighlightedThumbImage(const kit::ui::Image& image)
+void Slider::setHighlightedThumbImage(const Image& image)
 {
     thumbHighlighted_ = image;
     showThumbPicture();
 }
 
-void Slider::setMinimumTrackImage(const kit::ui::Image& image)
+void Slider::setMinimumTrackImage(const Image& image)
 {
     minimumTrack_ = image;
     update();
 }
 
-void Slider::setMaximumTrackImage(const kit::ui::Image& image)
+void Slider::setMaximumTrackImage(const Image& image)
 {
     maximumTrack_ = image;
     update();
@@ -91,9 +91,9 @@ void Slider::placeThumb(bool animated)
 {
     const QRectF target = thumbRectForValue(value_);
     if (animated)
-        kit::ui::animate(kAnimationSeconds, [this, target] { kit::ui::setFrame(thumbView_, target); });
+        animate(kAnimationSeconds, [this, target] { setFrame(thumbView_, target); });
     else
-        kit::ui::setFrame(thumbView_, target);
+        setFrame(thumbView_, target);
     update();
 }
 
@@ -122,7 +122,7 @@ void Slider::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double centre = thumbView_->geometry().center().x();
-    const auto drawTrack = [&](const kit::ui::Image& image, double left, double right) {
+    const auto drawTrack = [&](const Image& image, double left, double right) {
         if (image.isNull() || right <= left)
             return;
         const double h = image.size().height();
@@ -178,4 +178,4 @@ void Slider::track(double x)
         emit valueChanged();
 }
 
-} // namespace ink
+} // namespace kit::ui
