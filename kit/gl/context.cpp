@@ -129,6 +129,41 @@ struct Context::State {
 
     Matrix& current() { return matrixMode == MODELVIEW ? modelview : projection; }
 
+    // Object names of one kind (textures, renderbuffers, framebuffers), all drawn from one counter.
+    // Generating a name makes its object; so does binding an unused name, as GL does. Deleting
+    // skips 0 and unbinds a deleted name.
+    template <typename Objects>
+    void generate(Objects& objects, GLsizei n, GLuint* names)
+    {
+        for (GLsizei i = 0; i < n; ++i) {
+            names[i] = nextName++;
+            objects[names[i]];
+        }
+    }
+    template <typename Objects>
+    void remove(Objects& objects, GLuint& bound, GLsizei n, const GLuint* names)
+    {
+        for (GLsizei i = 0; i < n; ++i) {
+            if (names[i] == 0)
+                continue;
+            objects.erase(names[i]);
+            if (bound == names[i])
+                bound = 0;
+        }
+    }
+    // INVALID_ENUM when target is not the kind's own.
+    template <typename Objects>
+    void bind(Objects& objects, GLuint& bound, GLenum target, GLenum kindTarget, GLuint name)
+    {
+        if (target != kindTarget) {
+            fail(INVALID_ENUM);
+            return;
+        }
+        if (name != 0)
+            objects[name];
+        bound = name;
+    }
+
     Renderbuffer* renderbuffer(GLuint name)
     {
         auto it = renderbuffers.find(name);
@@ -393,32 +428,17 @@ void Context::viewport(GLint x, GLint y, GLsizei width, GLsizei height)
 
 void Context::genTextures(GLsizei n, GLuint* textures)
 {
-    for (GLsizei i = 0; i < n; ++i) {
-        textures[i] = s_->nextName++;
-        s_->textures[textures[i]];
-    }
+    s_->generate(s_->textures, n, textures);
 }
 
 void Context::deleteTextures(GLsizei n, const GLuint* textures)
 {
-    for (GLsizei i = 0; i < n; ++i) {
-        if (textures[i] == 0)
-            continue;
-        s_->textures.erase(textures[i]);
-        if (s_->boundTexture == textures[i])
-            s_->boundTexture = 0;
-    }
+    s_->remove(s_->textures, s_->boundTexture, n, textures);
 }
 
 void Context::bindTexture(GLenum target, GLuint texture)
 {
-    if (target != TEXTURE_2D) {
-        s_->fail(INVALID_ENUM);
-        return;
-    }
-    if (texture != 0)
-        s_->textures[texture]; // binding an unused name creates it, as GL does
-    s_->boundTexture = texture;
+    s_->bind(s_->textures, s_->boundTexture, target, TEXTURE_2D, texture);
 }
 
 void Context::texParameteri(GLenum target, GLenum pname, GLint param)
@@ -706,51 +726,32 @@ void Context::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum
 
 void Context::genFramebuffersOES(GLsizei n, GLuint* framebuffers)
 {
-    for (GLsizei i = 0; i < n; ++i) {
-        framebuffers[i] = s_->nextName++;
-        s_->framebuffers[framebuffers[i]];
-    }
+    s_->generate(s_->framebuffers, n, framebuffers);
 }
 
 void Context::deleteFramebuffersOES(GLsizei n, const GLuint* framebuffers)
 {
-    for (GLsizei i = 0; i < n; ++i) {
-        if (framebuffers[i] == 0)
-            continue;
-        s_->framebuffers.erase(framebuffers[i]);
-        if (s_->boundFramebuffer == framebuffers[i])
-            s_->boundFramebuffer = 0;
-    }
+    s_->remove(s_->framebuffers, s_->boundFramebuffer, n, framebuffers);
 }
 
 void Context::bindFramebufferOES(GLenum target, GLuint framebuffer)
 {
-    if (target != FRAMEBUFFER_OES) {
-        s_->fail(INVALID_ENUM);
-        return;
-    }
-    if (framebuffer != 0)
-        s_->framebuffers[framebuffer];
-    s_->boundFramebuffer = framebuffer;
+    s_->bind(s_->framebuffers, s_->boundFramebuffer, target, FRAMEBUFFER_OES, framebuffer);
 }
 
 void Context::genRenderbuffersOES(GLsizei n, GLuint* renderbuffers)
 {
-    for (GLsizei i = 0; i < n; ++i) {
-        renderbuffers[i] = s_->nextName++;
-        s_->renderbuffers[renderbuffers[i]];
-    }
+    s_->generate(s_->renderbuffers, n, renderbuffers);
 }
 
 void Context::deleteRenderbuffersOES(GLsizei n, const GLuint* renderbuffers)
 {
+    s_->remove(s_->renderbuffers, s_->boundRenderbuffer, n, renderbuffers);
+    // A framebuffer lets go of a deleted renderbuffer.
     for (GLsizei i = 0; i < n; ++i) {
         const GLuint name = renderbuffers[i];
         if (name == 0)
             continue;
-        s_->renderbuffers.erase(name);
-        if (s_->boundRenderbuffer == name)
-            s_->boundRenderbuffer = 0;
         for (auto& [id, fb] : s_->framebuffers) {
             if (fb.color == name)
                 fb.color = 0;
@@ -762,13 +763,7 @@ void Context::deleteRenderbuffersOES(GLsizei n, const GLuint* renderbuffers)
 
 void Context::bindRenderbufferOES(GLenum target, GLuint renderbuffer)
 {
-    if (target != RENDERBUFFER_OES) {
-        s_->fail(INVALID_ENUM);
-        return;
-    }
-    if (renderbuffer != 0)
-        s_->renderbuffers[renderbuffer];
-    s_->boundRenderbuffer = renderbuffer;
+    s_->bind(s_->renderbuffers, s_->boundRenderbuffer, target, RENDERBUFFER_OES, renderbuffer);
 }
 
 void Context::renderbufferStorageOES(GLenum target, GLenum internalformat, GLsizei width, GLsizei height)

@@ -4,6 +4,7 @@
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/service_address.h"
+#include "kit/services/service_http.h"
 #include "kit/services/service_settings.h"
 
 #include <QCryptographicHash>
@@ -33,17 +34,6 @@ const char kDefaultApi[] = "https://api.dropboxapi.com";
 const char kDefaultContent[] = "https://content.dropboxapi.com";
 const char kDefaultRedirect[] = "inkwright://dropbox/auth";
 
-// Tokens travel in a header: only printable ASCII without blanks, and of a sane length.
-bool isHeaderSafeToken(const QString& token)
-{
-    if (token.isEmpty() || token.size() > 4096)
-        return false;
-    for (const QChar c : token)
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
-            return false;
-    return true;
-}
-
 // count characters drawn from the letters, digits and "-._~" (what a code verifier may hold).
 QString randomText(int count)
 {
@@ -62,19 +52,6 @@ QString codeChallenge(const QString& verifier)
     return QString::fromLatin1(digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QUrl addressSetting(const kit::UserDefaults& defaults, const char* key, const char* fallback)
-{
-    QString text = defaults.stringForKey(QString::fromLatin1(key)).trimmed();
-    if (text.isEmpty())
-        text = QString::fromLatin1(fallback);
-    if (auto address = secureServiceAddress(text))
-        return *address;
-    kit::logOnce(QStringLiteral("dropbox-address:") + QString::fromLatin1(key),
-                 QStringLiteral("Dropbox: the address setting %1 is not an https address; Dropbox stays off")
-                     .arg(QString::fromLatin1(key)));
-    return {};
-}
-
 QJsonObject jsonObjectOf(const QByteArray& body)
 {
     return QJsonDocument::fromJson(body).object();
@@ -86,11 +63,6 @@ QString oauthError(const QByteArray& body)
     return jsonObjectOf(body).value(QStringLiteral("error")).toString();
 }
 
-int httpStatusOf(QNetworkReply* reply)
-{
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
-
 } // namespace
 
 // ---- addresses ----
@@ -98,9 +70,10 @@ int httpStatusOf(QNetworkReply* reply)
 DropboxAddresses DropboxAddresses::fromSettings(const kit::UserDefaults& defaults)
 {
     DropboxAddresses a;
-    a.authorize = addressSetting(defaults, settings::kDropboxAuthorizeAddress, kDefaultAuthorize);
-    a.api = addressSetting(defaults, settings::kDropboxApiAddress, kDefaultApi);
-    a.content = addressSetting(defaults, settings::kDropboxContentAddress, kDefaultContent);
+    const QString service = QStringLiteral("Dropbox");
+    a.authorize = serviceAddressSetting(defaults, settings::kDropboxAuthorizeAddress, kDefaultAuthorize, service);
+    a.api = serviceAddressSetting(defaults, settings::kDropboxApiAddress, kDefaultApi, service);
+    a.content = serviceAddressSetting(defaults, settings::kDropboxContentAddress, kDefaultContent, service);
     QString redirect = defaults.stringForKey(QString::fromLatin1(settings::kDropboxRedirectAddress)).trimmed();
     if (redirect.isEmpty())
         redirect = QString::fromLatin1(kDefaultRedirect);
