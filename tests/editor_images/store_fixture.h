@@ -1,24 +1,13 @@
 #pragma once
-// A notebook store in a temporary home folder, with time on the virtual clock.
+// The notebook store in a temporary home folder, with time on the virtual clock, and the Image
+// rows the placed photos are kept in.
 
-#include "kit/foundation/clock.h"
-#include "kit/foundation/user_defaults.h"
 #include "kit/store/store.h"
 #include "shell/store/model.h"
+#include "tests/support/notebook_store.h"
+#include "tests/support/print_qstring.h"
 
-#include <QByteArray>
 #include <QImage>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace imagestest {
 
@@ -28,42 +17,7 @@ namespace page = shell::store::page;
 
 inline const QString kPadId = QStringLiteral("Dec 14, 2026, 5:43:05 PM");
 
-struct StoreFixture : ::testing::Test {
-    QTemporaryDir home;
-    QByteArray oldHome;
-    kit::VirtualClock clock;
-    std::filesystem::path file;
-    kit::store::Store store;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        oldHome = qgetenv("INKWRIGHT_HOME");
-        qputenv("INKWRIGHT_HOME", home.path().toUtf8());
-        kit::UserDefaults::resetStandard();
-        kit::setClock(&clock);
-        file = std::filesystem::path(home.path().toStdString()) / "Tessaron.sqlite";
-        ASSERT_TRUE(store.open(file, shell::store::model()).ok());
-    }
-    void TearDown() override
-    {
-        store.close();
-        clock.runPosted();
-        kit::setClock(nullptr);
-        if (oldHome.isEmpty())
-            qunsetenv("INKWRIGHT_HOME");
-        else
-            qputenv("INKWRIGHT_HOME", oldHome);
-        kit::UserDefaults::resetStandard();
-    }
-
-    // Every requested block save written and merged into the main context.
-    void settle()
-    {
-        store.waitForBlockSaves();
-        clock.runPosted();
-    }
-
+struct StoreFixture : test_support::NotebookStoreFixture {
     kit::store::Object addImage(const QString& imageID, int pageNO, const QRectF& frame, const QString& padId = kPadId,
                                 const QImage& picture = {})
     {

@@ -82,7 +82,7 @@ TEST_F(NotebookFolder, AFailedCopyLeavesTheOldFolderAndNoPartialCopy)
 TEST_F(NotebookFolder, KeysThatNameSomethingElseThanAFolderInDocumentsAreRefused)
 {
     // A key from a restored store may hold "/" or be "..": the old-folder name is never followed.
-    const fs::path outside = fs::path(home.path().toStdString()) / "Keep";
+    const fs::path outside = homePath() / "Keep";
     writeFile(outside / "precious.txt", "keep");
     writeFile(documents() / "a" / "b:c" / "x.m4a", "audio");
 

@@ -7,25 +7,16 @@
 #include "editor/persistence/page_persistence.h"
 #include "editor/persistence/page_sources.h"
 
-#include "kit/foundation/clock.h"
 #include "kit/store/store.h"
 #include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
+#include "tests/support/notebook_store.h"
+#include "tests/support/print_qstring.h"
 
 #include <QColor>
 #include <QImage>
-#include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace persistencetest {
 
@@ -79,12 +70,7 @@ inline QColor inkColour(const QImage& image)
     return image.pixelColor(image.width() / 4, image.height() / 4);
 }
 
-struct PersistenceFixture : ::testing::Test {
-    QTemporaryDir home;
-    QByteArray oldHome;
-    kit::VirtualClock clock;
-    std::filesystem::path file;
-    kit::store::Store store;
+struct PersistenceFixture : test_support::NotebookStoreFixture {
     editor::EditorState state;
     editor::OpenPage open;
     FakeCanvas canvas;
@@ -92,29 +78,15 @@ struct PersistenceFixture : ::testing::Test {
     FakeHandOver handOver;
     std::unique_ptr<editor::PagePersistence> persistence;
 
-    std::filesystem::path documents() const { return std::filesystem::path(home.path().toStdString()) / "Documents"; }
-
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        oldHome = qgetenv("INKWRIGHT_HOME");
-        qputenv("INKWRIGHT_HOME", home.path().toUtf8());
-        std::filesystem::create_directories(documents());
-        kit::setClock(&clock);
-        file = std::filesystem::path(home.path().toStdString()) / "Tessaron.sqlite";
-        ASSERT_TRUE(store.open(file, shell::store::model()).ok());
+        NotebookStoreFixture::SetUp();
         persistence = std::make_unique<editor::PagePersistence>(store, state, open, canvas, text, handOver);
     }
     void TearDown() override
     {
         persistence.reset();
-        store.close();
-        clock.runPosted();
-        kit::setClock(nullptr);
-        if (oldHome.isEmpty())
-            qunsetenv("INKWRIGHT_HOME");
-        else
-            qputenv("INKWRIGHT_HOME", oldHome);
+        NotebookStoreFixture::TearDown();
     }
 
     kit::store::Object addPad(const QString& type = QStringLiteral("Notebook"), const QString& defaultPaper = {})
@@ -152,13 +124,6 @@ struct PersistenceFixture : ::testing::Test {
     {
         open.page = row;
         open.pageArray = {row};
-    }
-
-    // Lets the writer finish and the main thread take in what it wrote.
-    void settle()
-    {
-        store.waitForBlockSaves();
-        clock.runPosted();
     }
 
     // A row as the store file holds it, read through a store of its own.

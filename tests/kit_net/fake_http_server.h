@@ -1,9 +1,10 @@
 #pragma once
 // A web server on 127.0.0.1 for the tests, on the test thread's event loop. It records the target
 // of every GET and answers each path with the reply it was given (status, body, headers), or not at
-// all.
+// all. Waiting for requests runs the event loop until they have come; no test waits on time.
 
 #include <QByteArray>
+#include <QEventLoop>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
@@ -59,6 +60,17 @@ public:
         return found;
     }
 
+    // Runs the event loop until count requests have arrived in all.
+    void waitForRequests(int count)
+    {
+        while (targets.size() < count) {
+            QEventLoop loop;
+            waiting_ = &loop;
+            loop.exec();
+            waiting_ = nullptr;
+        }
+    }
+
     // The query value of name in target, decoded as a PHP script decodes it.
     static QString queryValue(const QString& target, const QString& name)
     {
@@ -94,6 +106,8 @@ private:
                 continue;
             const QString target = QString::fromLatin1(requestLine.at(1));
             targets << target;
+            if (waiting_)
+                waiting_->quit();
             const auto found = replies.find(target.section(QLatin1Char('?'), 0, 0));
             const Reply& reply = found != replies.end() ? found->second : fallback;
             if (reply.silent)
@@ -105,4 +119,5 @@ private:
 
     QTcpServer server_;
     std::map<QTcpSocket*, QByteArray> buffers_;
+    QEventLoop* waiting_ = nullptr;
 };

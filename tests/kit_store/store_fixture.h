@@ -1,23 +1,13 @@
 #pragma once
-// A small model with one attribute of every kind, a store in a temporary folder and the virtual
-// clock, for the store's tests.
+// A small model with one attribute of every kind, and a store of it ("Test.sqlite") in a
+// temporary home on the virtual clock, for the store's tests.
 
-#include "kit/foundation/clock.h"
 #include "kit/store/store.h"
+#include "tests/support/print_qstring.h"
+#include "tests/support/store_fixture.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable failure messages for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace storetest {
 
@@ -54,25 +44,9 @@ inline kit::store::Model noteModel()
     return m;
 }
 
-struct StoreFixture : ::testing::Test {
-    QTemporaryDir dir;
-    kit::VirtualClock clock;
-    kit::store::Store store;
-    std::filesystem::path file;
-
-    void SetUp() override
-    {
-        kit::setClock(&clock);
-        ASSERT_TRUE(dir.isValid());
-        file = std::filesystem::path(dir.path().toStdString()) / "Test.sqlite";
-        ASSERT_TRUE(store.open(file, noteModel()).ok());
-    }
-    void TearDown() override
-    {
-        store.close();
-        clock.runPosted();
-        kit::setClock(nullptr);
-    }
+struct StoreFixture : test_support::StoreFixture {
+    StoreFixture() : test_support::StoreFixture("Test.sqlite") {}
+    kit::store::Model model() const override { return noteModel(); }
 
     kit::store::Object addNote(const QString& key, const QString& body = {}, int n = 0)
     {
@@ -82,11 +56,6 @@ struct StoreFixture : ::testing::Test {
             o.setText("body", body);
         o.setInteger("n", n);
         return o;
-    }
-
-    std::filesystem::path path(const char* name) const
-    {
-        return std::filesystem::path(dir.path().toStdString()) / name;
     }
 };
 

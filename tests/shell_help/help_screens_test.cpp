@@ -15,6 +15,7 @@
 #include "kit/ui/window.h"
 #include "shell/library/library_hooks.h"
 #include "shell/library/load_schedule.h"
+#include "tests/support/child_at.h"
 #include "tests/support/settings_home.h"
 
 #include <QCoreApplication>
@@ -28,16 +29,6 @@
 using library::FirstUseScreen;
 
 namespace {
-
-// The child of type T placed at frame, or null.
-template <typename T>
-T* childAt(QWidget* root, const QRectF& frame)
-{
-    for (T* child : root->findChildren<T*>())
-        if (kit::ui::frame(child) == frame)
-            return child;
-    return nullptr;
-}
 
 QString textOf(QWidget* root, const QRectF& frame)
 {

@@ -20,14 +20,12 @@
 #include "shell/notebooks/add_pad_view_controller.h"
 #include "shell/notebooks/edit_nb_view_controller.h"
 #include "shell/store/model.h"
+#include "tests/support/launched_library.h"
 
 #include <QAbstractButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -46,47 +44,19 @@ struct EditorStub : kit::ui::ViewController {
 
 QDateTime day(int d) { return QDateTime(QDate(2013, 5, d), QTime(9, 0), Qt::UTC); }
 
-// A launched library: the application delegate with local service clients and its store in a
-// temporary home, the library at the bottom of a navigation controller in the delegate's window,
-// on a virtual clock.
-class LibraryScreen : public ::testing::Test {
+// A launched library (see launched_library.h) past the first-use screens and the maintenance
+// passes, whose page editor is a stand-in.
+class LibraryScreen : public test_support::LaunchedLibrary {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        setenv("INKWRIGHT_HOME", home.path().toLocal8Bit().constData(), 1);
-        kit::UserDefaults::resetStandard();
-        // Past the first-use screens and the maintenance passes unless a test asks for them.
-        auto& defaults = kit::UserDefaults::standard();
-        for (const char* flag : {"FirstStart2", "FirstStart", "JaJaAnnouncement", "MakeThumbnails3",
-                                 "ChangeLineReturns2", "AddTitlesToNotebooks"})
-            defaults.setInteger(flag, 1);
-        kit::setClock(&clock);
-        library::resetHooks();
+        LaunchedLibrary::SetUp();
+        for (const char* flag : {"MakeThumbnails3", "ChangeLineReturns2", "AddTitlesToNotebooks"})
+            kit::UserDefaults::standard().setInteger(flag, 1);
         library::hooks().makePageEditor = [this] {
             ++editorsMade;
             return std::make_unique<EditorStub>(app->currentPadIndex);
         };
-        library::hooks().dropboxLinked = [] { return false; };
-
-        AppEnvironment env;
-        env.analytics = std::make_unique<kit::services::LocalUsageAnalytics>(serviceLog);
-        env.rating = std::make_unique<kit::services::LocalRatingPrompt>(serviceLog);
-        env.crashReporter = std::make_unique<kit::services::LocalCrashReporter>(serviceLog);
-        app = std::make_unique<TessaronAppDelegate>(std::move(env));
-        ASSERT_TRUE(app->store().open(std::filesystem::path(home.path().toStdString()) / "Tessaron.sqlite",
-                                      shell::store::model()));
-    }
-
-    void TearDown() override
-    {
-        nav.reset();
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, 0);
-        library::resetHooks();
-        kit::setClock(nullptr);
-        unsetenv("INKWRIGHT_HOME");
-        kit::UserDefaults::resetStandard();
     }
 
     Object addNotebook(const QString& id, const QString& title, int createdDay, const QString& folderID = {},
@@ -122,11 +92,7 @@ protected:
     // Shows the library in the delegate's window and lets its load-time steps run.
     void launch()
     {
-        auto screen = std::make_unique<RootViewController>(*app);
-        library = screen.get();
-        nav = std::make_unique<kit::ui::NavigationController>(std::move(screen));
-        app->window()->setRootViewController(nav.get());
-        app->window()->makeKeyAndVisible();
+        LaunchedLibrary::launch();
         clock.advance(1.0);
     }
 
@@ -167,12 +133,6 @@ protected:
 
     EditorStub* topEditor() const { return dynamic_cast<EditorStub*>(nav->topViewController()); }
 
-    QTemporaryDir home;
-    kit::VirtualClock clock;
-    kit::services::ServiceLog serviceLog{std::filesystem::path(home.path().toStdString()) / "services.log"};
-    std::unique_ptr<TessaronAppDelegate> app;
-    std::unique_ptr<kit::ui::NavigationController> nav;
-    RootViewController* library = nullptr;
     int editorsMade = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "lock_fixture.h"
 
-#include "fake_http_server.h"
+#include "tests/kit_net/fake_http_server.h"
 
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
@@ -217,7 +217,7 @@ TEST_F(Recovery, ForgottenPasswordIsSentToTheRecoveryAddress)
 {
     for (int status : {200, 500}) {
         SCOPED_TRACE(status);
-        server.status = status;
+        server.fallback = FakeHttpServer::answer(status, "ok");
         lockWith("ab&cd", "me+1@example.com");
         defaults().setString("ServiceWebAddress", server.address("/service/"));
         lock::Locked* screen = launchLocked();

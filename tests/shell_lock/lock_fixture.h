@@ -3,7 +3,7 @@
 // store in a temporary home, the library in a navigation controller, a virtual clock), with the
 // lock's secrets in a store in memory and the lock's notifications recorded.
 
-#include "tests/shell_maintenance/launched_library.h"
+#include "tests/support/launched_library.h"
 
 #include "kit/foundation/credentials.h"
 #include "kit/foundation/notification_center.h"

@@ -1,6 +1,6 @@
 #include "shell/lock/recovery_request.h"
 
-#include "fake_http_server.h"
+#include "tests/kit_net/fake_http_server.h"
 
 #include "kit/foundation/clock.h"
 
@@ -75,7 +75,7 @@ TEST_F(RecoveryRequestTest, AnyResponseCountsAndTheValuesArriveIntact)
     const QString password = QString::fromUtf8("p&ss=w rd+%ü");
     int expectedRequests = 0;
     for (int status : {200, 404, 500, 302}) {
-        server.status = status;
+        server.fallback = FakeHttpServer::answer(status, "ok", "Location: http://127.0.0.1:1/\r\n");
         lock::RecoveryRequest request;
         const auto url = lock::recoveryUrl(server.address("/svc"), "me+you@example.com", password);
         ASSERT_TRUE(url.has_value());
@@ -106,7 +106,7 @@ TEST_F(RecoveryRequestTest, NoConnectionWhenNothingListens)
 // answer is not reported any more.
 TEST_F(RecoveryRequestTest, SilentServiceTimesOutOnce)
 {
-    server.status.reset();
+    server.fallback.silent = true;
     lock::RecoveryRequest request;
     QStringList outcomes;
     const auto url = lock::recoveryUrl(server.address(), "a@b.cd", "abcd");
@@ -127,7 +127,7 @@ TEST_F(RecoveryRequestTest, SilentServiceTimesOutOnce)
 // A request going away with its owner reports nothing.
 TEST_F(RecoveryRequestTest, NothingIsReportedAfterTheRequestIsGone)
 {
-    server.status.reset();
+    server.fallback.silent = true;
     bool reported = false;
     {
         lock::RecoveryRequest request;

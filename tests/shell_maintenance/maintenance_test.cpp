@@ -5,7 +5,7 @@
 #include "kit/foundation/paths.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/strings.h"
-#include "tests/shell_maintenance/launched_library.h"
+#include "tests/support/launched_library.h"
 
 #include <QPainter>
 

@@ -10,7 +10,7 @@
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
-#include "tests/shell_notebooks/store_fixture.h"
+#include "tests/support/notebook_store.h"
 
 #include <QTest>
 
@@ -24,11 +24,11 @@ using testing::ElementsAre;
 
 namespace {
 
-class Dialogs : public test_support::StoreFixture {
+class Dialogs : public test_support::NotebookStoreFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        NotebookStoreFixture::SetUp();
         for (const char* name : {"addPadYes", "addFolderYes", "finishEditNB", "moveToFolder", "importPDFPopup",
                                  "importDropboxPopup", "linkDropbox"})
             observers.on(name, [this, name] { posted.push_back(name); });
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         observers.removeAll();
-        StoreFixture::TearDown();
+        NotebookStoreFixture::TearDown();
     }
 
     SharedEditingState state;

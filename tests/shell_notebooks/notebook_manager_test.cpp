@@ -3,7 +3,7 @@
 #include "kit/foundation/notification_center.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "tests/kit_graphics/test_pdfs.h"
-#include "tests/shell_notebooks/store_fixture.h"
+#include "tests/support/notebook_store.h"
 
 #include <QUrl>
 
@@ -58,11 +58,11 @@ public:
     int count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
 };
 
-class NotebookManagerTest : public test_support::StoreFixture {
+class NotebookManagerTest : public test_support::NotebookStoreFixture {
 protected:
     void SetUp() override
     {
-        StoreFixture::SetUp();
+        NotebookStoreFixture::SetUp();
         manager = std::make_unique<notebooks::NotebookManager>(screen, store, state);
         manager->registerObservers(observers);
         manager->libraryDidLoad();
@@ -73,7 +73,7 @@ protected:
     {
         observers.removeAll();
         manager.reset();
-        StoreFixture::TearDown();
+        NotebookStoreFixture::TearDown();
     }
 
     Object addNotebook(const QString& key, const QString& title, const QString& folderID = {})
@@ -189,7 +189,7 @@ TEST_F(NotebookManagerTest, DoubledCreationWithinTheGuardMakesOneRow)
     clock.advance(0.1);
     kit::postNotification("addFolderYes");
     EXPECT_EQ(notebooksTitled("Twice").size(), 1u);
-    EXPECT_EQ(rows("Folder"), 0);
+    EXPECT_EQ(store.count("Folder"), 0);
 
     clock.advance(0.1); // the guard opens 0.2 s after the creation
     kit::postNotification("addPadYes");
@@ -251,7 +251,7 @@ TEST_F(NotebookManagerTest, EditOfANotebookThatIsGoneChangesNothing)
     screen.lastAnswer(1);
     state.editNBTitle = "Ghost";
     kit::postNotification("finishEditNB");
-    EXPECT_EQ(rows("Pad"), 0);
+    EXPECT_EQ(store.count("Pad"), 0);
 }
 
 TEST_F(NotebookManagerTest, MovingIntoAFolderAndBackToTheTopLevel)
@@ -303,14 +303,14 @@ TEST_F(NotebookManagerTest, DeletingANotebookAsksAndThenRemovesItWithItsRows)
     EXPECT_EQ(ask.tag, 2);
 
     screen.lastAnswer(0);
-    EXPECT_EQ(rows("Pad"), 2);
+    EXPECT_EQ(store.count("Pad"), 2);
 
     // The list changes under the question; the answer still deletes Alpha.
     screen.pads = {"key B", "key A"};
     screen.lastAnswer(1);
     EXPECT_FALSE(notebook("key A"));
     EXPECT_TRUE(notebook("key B"));
-    EXPECT_EQ(rows("Page"), 1);
+    EXPECT_EQ(store.count("Page"), 1);
     EXPECT_THAT(screen.pads, ElementsAre("key B"));
     clock.advance(0.2);
     EXPECT_EQ(screen.count("reloadFade"), 1);
@@ -359,7 +359,7 @@ TEST_F(NotebookManagerTest, DeletingTheOpenFolderReturnsToTheTopLevel)
 
     EXPECT_FALSE(folderRow("folder 1"));
     EXPECT_FALSE(notebook("key A"));
-    EXPECT_EQ(rows("Page"), 0);
+    EXPECT_EQ(store.count("Page"), 0);
     EXPECT_THAT(screen.folders, ElementsAre("folder 2"));
     EXPECT_EQ(screen.count("parentFolder"), 0);
     clock.advance(0.2);
@@ -374,24 +374,24 @@ TEST_F(NotebookManagerTest, DeletingTheOpenFolderReturnsToTheTopLevel)
     clock.advance(0.2);
     EXPECT_EQ(screen.count("parentFolder"), 1);
     EXPECT_EQ(screen.count("reloadFade"), 1);
-    EXPECT_EQ(rows("Pad"), 0);
+    EXPECT_EQ(store.count("Pad"), 0);
 }
 
 TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
 {
-    const QString path = file("Lecture 3.pdf");
+    const QString path = documentFile("Lecture 3.pdf");
     test_pdfs::writePages(path, {{}, {}});
     state.launchURL = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     screen.folder = "folder 1";
     kit::postNotification("importPDF");
     EXPECT_THAT(screen.calls, ElementsAre("showActivity ImportingPDF"));
-    EXPECT_EQ(rows("Pad"), 0);
+    EXPECT_EQ(store.count("Pad"), 0);
 
     clock.advance(0.1);
     const auto made = notebooksTitled("Lecture 3.pdf");
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made.front().text("padFolderID"), "folder 1");
-    EXPECT_EQ(rows("Page"), 2);
+    EXPECT_EQ(store.count("Page"), 2);
     EXPECT_THAT(screen.pads, ElementsAre(made.front().text("PadID")));
     EXPECT_EQ(importDone, 1);
     EXPECT_EQ(importFailed, 0);
@@ -405,15 +405,15 @@ TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
 
 TEST_F(NotebookManagerTest, UnreadableImportShowsAnErrorAndMakesNoNotebook)
 {
-    QFile junk(file("notes.pdf"));
+    QFile junk(documentFile("notes.pdf"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a pdf");
     junk.close();
-    state.launchURL = QUrl::fromLocalFile(file("notes.pdf")).toString(QUrl::FullyEncoded);
+    state.launchURL = QUrl::fromLocalFile(documentFile("notes.pdf")).toString(QUrl::FullyEncoded);
     kit::postNotification("importPDF");
     clock.advance(0.1);
 
-    EXPECT_EQ(rows("Pad"), 0);
+    EXPECT_EQ(store.count("Pad"), 0);
     EXPECT_TRUE(screen.pads.empty());
     EXPECT_EQ(importDone, 0);
     EXPECT_EQ(importFailed, 1);

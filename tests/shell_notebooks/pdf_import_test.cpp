@@ -1,6 +1,6 @@
 #include "shell/notebooks/pdf_import.h"
 #include "tests/kit_graphics/test_pdfs.h"
-#include "tests/shell_notebooks/store_fixture.h"
+#include "tests/support/notebook_store.h"
 
 #include <QUrl>
 
@@ -9,7 +9,7 @@ using notebooks::importPdfNotebook;
 
 namespace {
 
-class PdfImport : public test_support::StoreFixture {
+class PdfImport : public test_support::NotebookStoreFixture {
 protected:
     QString urlOf(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
     const QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(17, 43, 5));
@@ -25,7 +25,7 @@ std::string squareAt(int i)
 
 TEST_F(PdfImport, ThreePagesBecomeThreeStoredPagesOnWhitePaper)
 {
-    const QString path = file("Three Pages.pdf");
+    const QString path = documentFile("Three Pages.pdf");
     test_pdfs::writePages(path, {{.mediaBox = "0 0 612 792", .cropBox = "", .rotate = 0, .content = squareAt(0)},
                                  {.mediaBox = "0 0 612 792", .cropBox = "", .rotate = 0, .content = squareAt(1)},
                                  {.mediaBox = "0 0 612 792", .cropBox = "", .rotate = 0, .content = squareAt(2)}});
@@ -38,7 +38,7 @@ TEST_F(PdfImport, ThreePagesBecomeThreeStoredPagesOnWhitePaper)
 
     // Read back from the file itself, as the editor will.
     store.close();
-    ASSERT_TRUE(store.open(std::filesystem::path(home.path().toStdString()) / "Tessaron.sqlite", shell::store::model()));
+    ASSERT_TRUE(store.open(file, shell::store::model()));
     const auto stored = store.fetchFirst("Pad", kit::store::Predicate("(PadID == %@)", {QString("key 1")}));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored.text("Type"), "PDF");
@@ -71,28 +71,28 @@ TEST_F(PdfImport, ThreePagesBecomeThreeStoredPagesOnWhitePaper)
 
 TEST_F(PdfImport, FilesThatMakeNoNotebookStoreNothing)
 {
-    QFile junk(file("junk.pdf"));
+    QFile junk(documentFile("junk.pdf"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("%PDF-1.4 and then nothing that a reader understands\n");
     junk.close();
-    test_pdfs::writePages(file("empty.pdf"), {});
-    test_pdfs::writePages(file("huge.pdf"), {{.mediaBox = "0 0 20000 800", .cropBox = "", .rotate = 0, .content = ""}});
-    test_pdfs::writePages(file("flat.pdf"), {{.mediaBox = "0 0 612 0", .cropBox = "", .rotate = 0, .content = ""}});
+    test_pdfs::writePages(documentFile("empty.pdf"), {});
+    test_pdfs::writePages(documentFile("huge.pdf"), {{.mediaBox = "0 0 20000 800", .cropBox = "", .rotate = 0, .content = ""}});
+    test_pdfs::writePages(documentFile("flat.pdf"), {{.mediaBox = "0 0 612 0", .cropBox = "", .rotate = 0, .content = ""}});
     std::vector<test_pdfs::Page> many(notebooks::kMaxImportPages + 1, test_pdfs::Page{});
-    test_pdfs::writePages(file("many.pdf"), many);
+    test_pdfs::writePages(documentFile("many.pdf"), many);
     std::filesystem::create_directories(documents() / "folder.pdf");
 
     struct Case {
         QString url;
         ImportError expected;
     } cases[] = {
-        {urlOf(file("junk.pdf")), ImportError::Unreadable},
-        {urlOf(file("missing.pdf")), ImportError::NotFound},
-        {urlOf(file("folder.pdf")), ImportError::NotFound},
+        {urlOf(documentFile("junk.pdf")), ImportError::Unreadable},
+        {urlOf(documentFile("missing.pdf")), ImportError::NotFound},
+        {urlOf(documentFile("folder.pdf")), ImportError::NotFound},
         // The PDF library already refuses a document without pages; either way it makes nothing.
-        {urlOf(file("empty.pdf")), ImportError::Unreadable},
-        {urlOf(file("huge.pdf")), ImportError::PageTooLarge},
-        {urlOf(file("many.pdf")), ImportError::TooManyPages},
+        {urlOf(documentFile("empty.pdf")), ImportError::Unreadable},
+        {urlOf(documentFile("huge.pdf")), ImportError::PageTooLarge},
+        {urlOf(documentFile("many.pdf")), ImportError::TooManyPages},
         {"https://files.invalid/notes.pdf", ImportError::NotLocal},
         {"file://fileserver/share/notes.pdf", ImportError::NotLocal},
         {"", ImportError::NotLocal},
@@ -104,13 +104,13 @@ TEST_F(PdfImport, FilesThatMakeNoNotebookStoreNothing)
         EXPECT_FALSE(notebooks::importErrorMessageKey(result.error).isEmpty());
         EXPECT_FALSE(pad);
     }
-    EXPECT_EQ(rows("Pad"), 0);
-    EXPECT_EQ(rows("Page"), 0);
+    EXPECT_EQ(store.count("Pad"), 0);
+    EXPECT_EQ(store.count("Page"), 0);
 }
 
 TEST_F(PdfImport, LocalhostUrlsAndPlainPathsAreLocalFiles)
 {
-    const QString path = file("My Notes.pdf");
+    const QString path = documentFile("My Notes.pdf");
     test_pdfs::writePages(path, {{.mediaBox = "0 0 612 792", .cropBox = "", .rotate = 0, .content = ""}});
     const QString encoded = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     for (const QString& url : {encoded, QString(encoded).replace("file:///", "file://localhost/"), path}) {

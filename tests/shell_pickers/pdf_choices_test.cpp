@@ -5,7 +5,7 @@
 #include "shell/notebooks/pdf_import.h"
 #include "shell/notebooks/title_rule.h"
 #include "tests/kit_graphics/test_pdfs.h"
-#include "tests/shell_notebooks/store_fixture.h"
+#include "tests/support/notebook_store.h"
 
 #include <QFile>
 
@@ -102,12 +102,12 @@ TEST(PdfChoices, TheHandedOverUrlNamesTheFileForTheImport)
     }
 }
 
-class PickedPdfImport : public test_support::StoreFixture {};
+class PickedPdfImport : public test_support::NotebookStoreFixture {};
 
 TEST_F(PickedPdfImport, APickedFileBecomesANotebookTitledAfterIt)
 {
     const QString name = "My Notes.pdf";
-    test_pdfs::writePages(file(name), {{.mediaBox = "0 0 612 792", .cropBox = "", .rotate = 0, .content = ""}});
+    test_pdfs::writePages(documentFile(name), {{.mediaBox = "0 0 612 792", .cropBox = "", .rotate = 0, .content = ""}});
     SharedEditingState state;
     pickers::setLaunchUrlToDocument(state, name);
     EXPECT_EQ(state.launchURL, pickers::pdfImportUrl(documents(), name));

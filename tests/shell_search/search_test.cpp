@@ -6,7 +6,7 @@
 #include "kit/ui/bar_button_item.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
-#include "tests/shell_maintenance/launched_library.h"
+#include "tests/support/launched_library.h"
 
 #include <QApplication>
 #include <QFocusEvent>

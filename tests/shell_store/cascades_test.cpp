@@ -3,13 +3,13 @@
 #include "../kit_store/fault_vfs.h"
 #include "shell/store/cascades.h"
 #include "shell/store/identifiers.h"
+#include "tests/support/log_capture.h"
 
 #include <fstream>
 #include <map>
 
 using kit::store::Object;
 using kit::store::Predicate;
-using shelltest::LogCapture;
 using shelltest::NotebookStore;
 namespace s = shell::store;
 

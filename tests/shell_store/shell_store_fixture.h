@@ -1,13 +1,11 @@
 #pragma once
-// A notebook store in a temporary home folder (INKWRIGHT_HOME), with the virtual clock and the
-// log captured.
+// The store model's surroundings for a test: a temporary home folder (SettingsHome, with its
+// Documents folder) on the virtual clock, with or without the notebook store open in it.
 
 #include "kit/foundation/clock.h"
 #include "kit/store/store.h"
 #include "shell/store/model.h"
-
-#include <QTemporaryDir>
-#include <QtGlobal>
+#include "tests/support/settings_home.h"
 
 #include <gtest/gtest.h>
 
@@ -15,57 +13,23 @@
 
 namespace shelltest {
 
-// Collects what the application logs while a test runs.
-class LogCapture {
-public:
-    LogCapture() { current() = this; previous_ = qInstallMessageHandler(handler); }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static LogCapture*& current()
-    {
-        static LogCapture* c = nullptr;
-        return c;
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (current())
-            current()->lines << message;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
-
+// The home and the clock alone, for tests that open stores of their own.
 struct HomeFixture : ::testing::Test {
-    QTemporaryDir home;
+    SettingsHome home;
     kit::VirtualClock clock;
-    QByteArray oldHome;
 
-    std::filesystem::path homePath() const { return home.path().toStdString(); }
-    std::filesystem::path documents() const { return homePath() / "Documents"; }
+    std::filesystem::path homePath() const { return home.root(); }
+    std::filesystem::path documents() const { return home.documents(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        oldHome = qgetenv("INKWRIGHT_HOME");
-        qputenv("INKWRIGHT_HOME", home.path().toUtf8());
         std::filesystem::create_directories(documents());
         kit::setClock(&clock);
     }
-    void TearDown() override
-    {
-        kit::setClock(nullptr);
-        if (oldHome.isNull())
-            qunsetenv("INKWRIGHT_HOME");
-        else
-            qputenv("INKWRIGHT_HOME", oldHome);
-    }
+    void TearDown() override { kit::setClock(nullptr); }
 };
 
+// The notebook store open in the home.
 struct NotebookStore : HomeFixture {
     kit::store::Store store;
 

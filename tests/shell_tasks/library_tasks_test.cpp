@@ -9,7 +9,7 @@
 #include "kit/ui/alert_view.h"
 #include "kit/ui/popover.h"
 #include "kit/ui/strings.h"
-#include "tests/shell_maintenance/launched_library.h"
+#include "tests/support/launched_library.h"
 
 #include <gmock/gmock.h>
 
