@@ -16,6 +16,7 @@
 #include "editor/typing/typing_controls.h"
 #include "editor/typing/typing_text.h"
 
+#include "ink/accessory/canvas_accessories.h"
 #include "ink/draw_view/draw_view.h"
 #include "ink/pen_picker/color_picker_view_controller.h"
 #include "kit/foundation/user_defaults.h"
@@ -133,6 +134,7 @@ indPadViewCont::indPadViewCont(PageEditorServices services, QObject* parent)
     turner_ = std::make_unique<PageTurner>(*this, state_);
     tools_ = std::make_unique<ToolModes>(*this, *this, state_);
     layout_ = std::make_unique<EditorLayout>(*this, *this, state_);
+    penHandlers_ = std::make_unique<ink::PenHandlers>(static_cast<ink::PenEditorHost&>(*this), shared_);
     pages_ = std::make_unique<PageManagement>(*this, *this, *persistence_, state_, store_, open_);
     images_ = std::make_unique<PageImages>(*this, store_, shared_, state_, services_.photos);
     audio_ = std::make_unique<audio::AudioNotes>(static_cast<audio::AudioHost&>(*this),
@@ -214,11 +216,6 @@ void indPadViewCont::registerObservers()
     auto on = [this](const char* name, void (indPadViewCont::*handler)()) {
         observers_.on(QString::fromLatin1(name), [this, handler] { (this->*handler)(); });
     };
-    auto later = [this](const char* name) {
-        // Handled by features that are not part of this screen yet; registered here so that the
-        // order of the observers stays the screen's.
-        observers_.on(QString::fromLatin1(name), [] {});
-    };
     on("saveChanges", &indPadViewCont::saveChanges);
     on("saveChangesAll", &indPadViewCont::saveChangesAll);
     observers_.on(QStringLiteral("bookmarkTurnPage"), [this] { turner_->bookmarkTurnPage(); });
@@ -246,8 +243,8 @@ void indPadViewCont::registerObservers()
     observers_.on(QStringLiteral("importPDFFailed"), [this] { importReport_.importPDFFailed(); });
     images_->registerObservers(observers_);
     observers_.on(QStringLiteral("textViewDidChangeSelection"), [this] { audio_->textViewDidChangeSelection(); });
-    later("iPenConnected");
-    later("iPenDisconnected");
+    observers_.on(QStringLiteral("iPenConnected"), [this] { penHandlers_->iPenConnected(); });
+    observers_.on(QStringLiteral("iPenDisconnected"), [this] { penHandlers_->iPenDisconnected(); });
     observers_.on(QStringLiteral("checkState"), [this] { checkState(); });
 }
 
@@ -426,6 +423,7 @@ void indPadViewCont::buildTextLayer()
 
     syncInkState();
     drawView_ = new ink::DrawView(QRect(0, 0, 768, 960), inkState_);
+    ink::attachCanvasAccessories(*drawView_, shared_);
     drawView_->clearUndo();
     drawView_->eraseNoUndo();
     drawView_->setUserInteractionEnabled(false);
@@ -541,7 +539,7 @@ void indPadViewCont::buildZoomAndPen()
     controls_[Control::zoomEnableDisable] = zoomEnableDisable_;
     kit::ui::addSubview(view(), zoomEnableDisable_);
 
-    iPenButton_ = makeButton({}, {}, QRectF(694, 30, 60, 25), [] {});
+    iPenButton_ = makeButton({}, {}, QRectF(694, 30, 60, 25), [this] { penHandlers_->iPenPopup(iPenButton_); });
     iPenButton_->setBackgroundImage(Image::named(QStringLiteral("button_print.png")).resizable(kit::ui::EdgeInsets::all(14)));
     iPenButton_->setTitle(QStringLiteral("iPen"));
     iPenButton_->setTitleColor(Qt::white);
@@ -842,7 +840,16 @@ void indPadViewCont::setCurrentState(int mode)
 }
 
 bool indPadViewCont::iPenConnected() const { return shared_.iPenConnected != 0; }
-void indPadViewCont::iPenConnectedHandler() {}
+void indPadViewCont::iPenConnectedHandler() { penHandlers_->iPenConnected(); }
+
+// ---- pen accessory -------------------------------------------------------------------------------
+
+void indPadViewCont::disableZoomButton() { layout_->disableZoomButton(); }
+void indPadViewCont::enableZoomButton() { layout_->enableZoomButton(); }
+double indPadViewCont::padViewOriginX() const { return padView_ ? kit::ui::frame(padView_).x() : 0.0; }
+double indPadViewCont::padScrollContentOffsetY() const { return padScroll_ ? padScroll_->contentOffset().y() : 0.0; }
+kit::ui::ViewController* indPadViewCont::modalPresenter() const { return navigationController(); }
+void indPadViewCont::adoptPopover(std::unique_ptr<kit::ui::PopoverController> popover) { popover_ = std::move(popover); }
 
 void indPadViewCont::logSignificantEvent()
 {

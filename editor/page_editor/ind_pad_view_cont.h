@@ -38,6 +38,7 @@
 #include "editor/turning/page_turner.h"
 #include "editor/typing/page_typing.h"
 
+#include "ink/calibration/pen_handlers.h"
 #include "ink/draw_view/ink_state.h"
 #include "shell/pickers/import_under_editor.h"
 #include "kit/foundation/clock.h"
@@ -122,7 +123,8 @@ class indPadViewCont : public kit::ui::ViewController,
                        public audio::AudioHost,
                        private PageCanvas,
                        private PageTextSource,
-                       private NotebookHandOver {
+                       private NotebookHandOver,
+                       private ink::PenEditorHost {
     Q_OBJECT
 public:
     static constexpr double kAutosaveSeconds = 60.0;
@@ -173,7 +175,7 @@ public:
     OpenPage& openPage() { return open_; }
     const OpenPage& openPage() const override { return open_; }
     int padState() const override { return tools_->padState(); }
-    ink::DrawView* drawView() const { return drawView_; }
+    ink::DrawView* drawView() const override { return drawView_; }
     PageTextViewSub* pageTextView() const { return pageTextView_; }
     // The one popover the editor shows at a time (null before the first).
     kit::ui::PopoverController* popoverController() const { return popover_.get(); }
@@ -186,6 +188,7 @@ public:
     kit::ui::Button* leftButton() const { return leftButton_; }
     kit::ui::Button* rightButton() const { return rightButton_; }
     kit::ui::Label* pageLabel() const { return pageLabel_; }
+    kit::ui::Button* iPenButton() const { return iPenButton_; }
     QWidget* lockCover() const { return lockCover_ ? lockCover_->cover() : nullptr; }
     bool isAutosaveRunning() const;
 
@@ -335,6 +338,15 @@ private:
     void presentImagesPopover(std::unique_ptr<kit::ui::ViewController> content,
                               const PopoverPlacement& placement) override;
 
+    // ink::PenEditorHost (the canvas, the tool, the orientation, the popover, the logs and the
+    // editor's view are served above).
+    void disableZoomButton() override;
+    void enableZoomButton() override;
+    double padViewOriginX() const override;
+    double padScrollContentOffsetY() const override;
+    kit::ui::ViewController* modalPresenter() const override;
+    void adoptPopover(std::unique_ptr<kit::ui::PopoverController> popover) override;
+
     // ShareHost (the page view, the snapshot, the keyboard, the orientation, the saves, the popover
     // and the logs are served above).
     kit::ui::ViewController& editorScreen() override { return *this; }
@@ -372,6 +384,7 @@ private:
     std::unique_ptr<ToolModes> tools_;
     std::unique_ptr<EditorLayout> layout_;
     std::unique_ptr<LockCover> lockCover_;
+    std::unique_ptr<ink::PenHandlers> penHandlers_;
     std::unique_ptr<PageManagement> pages_;
     std::unique_ptr<PageImages> images_;
     std::unique_ptr<ShareController> share_;

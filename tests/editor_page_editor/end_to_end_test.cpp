@@ -34,10 +34,12 @@
 #include "kit/ui/alert_view.h"
 #include "kit/ui/application.h"
 #include "kit/ui/bar_button_item.h"
+#include "kit/ui/modal.h"
 #include "kit/ui/navigation_bar.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/segmented_control.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/view.h"
 #include "kit/ui/window.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/library/library_hooks.h"
@@ -666,6 +668,28 @@ TEST_F(RealEditor, RecordingWithoutAMicrophoneTellsSoAndLeavesNoFile)
     EXPECT_EQ(screen->audio().recorder(), nullptr);
     const QDir folder(running->app.currentPath);
     EXPECT_TRUE(folder.entryList({QStringLiteral("*.m4a")}, QDir::Files).isEmpty());
+
+    running->application.terminate();
+}
+
+TEST_F(RealEditor, APenConnectingShowsTheIPenButtonAndTheCalibrationAndGoingAwayTakesThemBack)
+{
+    auto running = launch();
+    auto* screen = openNotebook(running->app, newNotebook(running->app, QStringLiteral("Pen")));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->iPenButton(), nullptr);
+    EXPECT_EQ(kit::ui::alpha(screen->iPenButton()), 0.0);
+
+    kit::postNotification(QStringLiteral("iPenConnected"));
+    wait(0.5);
+    EXPECT_EQ(kit::ui::alpha(screen->iPenButton()), 1.0);
+    // No calibration stored yet: the calibration screen comes up.
+    EXPECT_NE(kit::ui::presentedViewController(running->app.navigationController()), nullptr);
+
+    kit::postNotification(QStringLiteral("iPenDisconnected"));
+    wait(0.5);
+    EXPECT_EQ(kit::ui::alpha(screen->iPenButton()), 0.0);
+    EXPECT_EQ(kit::ui::presentedViewController(running->app.navigationController()), nullptr);
 
     running->application.terminate();
 }
