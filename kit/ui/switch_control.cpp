@@ -75,7 +75,9 @@ void Switch::checkStateSet()
 
 void Switch::nextCheckState()
 {
-    setOn(!isChecked(), true);
+    // A click changes the state with checkStateSet() held back, so the knob is sent on its way here.
+    setChecked(!isChecked());
+    placeKnob(true);
 }
 
 bool Switch::hitButton(const QPoint& pos) const

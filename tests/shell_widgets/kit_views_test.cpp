@@ -1,9 +1,10 @@
 #include "kit/ui/button.h"
 #include "kit/ui/scroll_view.h"
 #include "kit/ui/snapshot.h"
+#include "kit/ui/switch_control.h"
 #include "kit/ui/table_view.h"
 
-
+#include "kit/foundation/clock.h"
 
 #include <QPointer>
 #include <QTest>
@@ -114,6 +115,33 @@ TEST_F(ViewsTest, SnapshotShowsTheViewAndItsChildren)
     EXPECT_EQ(px.pixelColor(int(5 * ratio), int(5 * ratio)), QColor(10, 200, 30));
     EXPECT_EQ(px.pixelColor(int(30 * ratio), int(5 * ratio)), QColor(250, 0, 0));
     EXPECT_TRUE(snapshot(nullptr).isNull());
+}
+
+// The switch keeps the platform's size wherever it is placed; a click flips it, slides the knob
+// and runs the action once; a state set in code runs nothing.
+TEST_F(ViewsTest, SwitchClickFlipsAndActsButCodeOnlySets)
+{
+    kit::VirtualClock clock;
+    kit::setClock(&clock);
+    {
+        QWidget host;
+        Switch control(QRectF(10, 20, 50, 30), &host);
+        EXPECT_EQ(frame(&control), QRectF(QPointF(10, 20), Switch::kSize));
+        int actions = 0;
+        control.setAction([&] { ++actions; });
+
+        QTest::mouseClick(&control, Qt::LeftButton, {}, control.rect().center());
+        EXPECT_TRUE(control.isOn());
+        EXPECT_EQ(actions, 1);
+        EXPECT_EQ(frame(control.knob()), Switch::knobFrame(true));
+        clock.advance(Switch::kSlideSeconds);
+
+        control.setOn(false, false);
+        EXPECT_FALSE(control.isOn());
+        EXPECT_EQ(actions, 1);
+        EXPECT_EQ(frame(control.knob()), Switch::knobFrame(false));
+    }
+    kit::setClock(nullptr);
 }
 
 } // namespace
