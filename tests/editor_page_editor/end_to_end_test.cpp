@@ -4,6 +4,7 @@
 // key row, pages deleted, inserted and jumped to, a photo placed from a picture file, and the pen
 // chosen in the pen and font picker.
 
+#include "app/features.h"
 #include "editor/audio/audio_notes.h"
 #include "editor/audio/audio_rules.h"
 #include "editor/images/draggable_image.h"
@@ -122,10 +123,8 @@ protected:
 
     std::unique_ptr<RunningApp> launch()
     {
-        AppEnvironment env = AppEnvironment::standard();
-        env.makeLibraryScreen = [] { return std::make_unique<RootViewController>(appDelegate()); };
-        editor::installPageEditor();
-        auto running = std::make_unique<RunningApp>(std::move(env));
+        app::installFeatures();
+        auto running = std::make_unique<RunningApp>(app::standardEnvironment());
         EXPECT_TRUE(running->application.launch({}));
         running->application.watchWindow(running->app.window());
         // The window comes to the front as it does on the desk, so that the text can take the keys.
