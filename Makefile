@@ -23,12 +23,10 @@ build: deps
 run: build
 	./build/bin/inkwright
 
-# A test that fails is run up to twice more, so a test disturbed by a fully loaded machine does not
-# fail the run; a real fault fails all three times.
 test: deps
 	cmake -S . -B build/asan $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DINKWRIGHT_SANITIZE=ON -DINKWRIGHT_TESTS=ON
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --repeat until-pass:3
+	cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build/bench $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DINKWRIGHT_TESTS=OFF -DINKWRIGHT_BENCH=ON
