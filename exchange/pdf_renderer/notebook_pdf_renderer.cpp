@@ -78,10 +78,12 @@ double NotebookPDFRenderer::scaledFrameValue(double value)
 }
 
 RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelection& selection,
-                                         const QString& fileName) const
+                                         const QString& fileName, const std::filesystem::path& folder) const
 {
     RenderResult result;
-    const auto path = store::documentsChild(fileName);
+    auto path = store::documentsChild(fileName);
+    if (path && !folder.empty())
+        path = folder / path->filename();
     if (!path) {
         result.status = RenderResult::Status::BadFileName;
         // Names may hold the account's user name, which stays out of the log.
@@ -190,10 +192,11 @@ RenderResult renderNotebook(kit::store::Context& context, const QString& padId, 
     return NotebookPDFRenderer(context).render(padId, PageSelection::wholeNotebook(), notebookPdfFileName(title));
 }
 
-RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId)
+RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId,
+                                 const std::filesystem::path& folder)
 {
     return NotebookPDFRenderer(context).render(padId, PageSelection::wholeNotebook(),
-                                               accountBackupPdfFileName(user, padId));
+                                               accountBackupPdfFileName(user, padId), folder);
 }
 
 } // namespace exchange

@@ -90,8 +90,10 @@ public:
     // page), whether the first input language is written right to left; by default the machine's.
     explicit NotebookPDFRenderer(kit::store::Context& context, std::function<bool()> rightToLeft = {});
 
-    // Renders the selected pages of the notebook padId into Documents/fileName.
-    RenderResult render(const QString& padId, const PageSelection& pages, const QString& fileName) const;
+    // Renders the selected pages of the notebook padId into folder/fileName (Documents when folder
+    // is empty).
+    RenderResult render(const QString& padId, const PageSelection& pages, const QString& fileName,
+                        const std::filesystem::path& folder = {}) const;
 
     // A placed image's frame value on the PDF page: value as a single-precision number, x 0.7916,
     // rounded up to a whole point (10.2 gives 9, 100 gives 80).
@@ -123,6 +125,8 @@ RenderResult renderPageRange(kit::store::Context& context, const QString& padId,
 RenderResult renderNotebook(kit::store::Context& context, const QString& padId, const QString& title);
 // The account backup: every page of the notebook into accountBackupPdfFileName(user, padId). A
 // notebook without pages gets no file (NoPages).
-RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId);
+// folder: where the file goes (Documents when empty).
+RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId,
+                                 const std::filesystem::path& folder = {});
 
 } // namespace exchange
