@@ -172,8 +172,21 @@ void NotebookPDFRenderer::drawPage(QPainter& painter, const PageContent& content
         drawText(painter, *content.text, content.rightToLeft);
     for (const auto& [frame, image] : content.images)
         drawStretched(painter, frame, image);
-    if (!content.picture.isNull())
-        drawStretched(painter, kWholePage, replaceColor(Qt::white, content.picture, 10.0f));
+    if (content.picture.isNull()) {
+        drawStretched(painter, kWholePage, content.ink);
+        return;
+    }
+    QImage top = replaceColor(Qt::white, content.picture, 10.0f);
+    if (!content.ink.isNull() && content.ink.size() == top.size()) {
+        // The picture and the ink cover the same whole page at the same resolution: one picture
+        // of the two in the document draws the same and is encoded once, not twice.
+        QPainter over(&top);
+        over.drawImage(0, 0, content.ink);
+        over.end();
+        drawStretched(painter, kWholePage, top);
+        return;
+    }
+    drawStretched(painter, kWholePage, top);
     drawStretched(painter, kWholePage, content.ink);
 }
 
