@@ -1,12 +1,17 @@
 // What a notebook PDF costs: a notebook whose every page has ink, a full page of typed text, two
-// placed photos and an imported PDF page picture, rendered from a real store into Documents. Reports
-// pages a second, the file size and the peak resident memory (which should not grow with the
-// page count, since pages are written out one at a time).
+// placed photos and an imported PDF page picture, rendered from a real store into Documents the way
+// the application renders it (read on the main thread, drawn on a worker). Measured against the
+// floor: the same pages' stored pictures decoded and written into a PDF with no layout at all.
+// Prints the 200-page time, pages a second, the peak memory (which should not grow with the page
+// count) and the ratio to the floor, with the goal.
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
+#include "exchange/pdf_renderer/pdf_render_job.h"
+#include "kit/graphics/pdf_writer.h"
 #include "kit/store/store.h"
 #include "shell/store/model.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
@@ -17,7 +22,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -76,30 +84,48 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
-void BM_RenderNotebook(benchmark::State& state)
+// The current resident memory, KiB.
+long residentKiB()
 {
-    const int pageCount = int(state.range(0));
-    QTemporaryDir home;
-    qputenv("INKWRIGHT_HOME", home.path().toUtf8());
-    std::filesystem::create_directories(std::filesystem::path(home.path().toStdString()) / "Documents");
-
-    kit::store::Store store;
-    if (!store.open(std::filesystem::path(home.path().toStdString()) / "Tessaron.sqlite", model::model())) {
-        state.SkipWithError("store did not open");
-        return;
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
     }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// One notebook store per page count, made once for every benchmark that needs it.
+struct Notebook {
+    QTemporaryDir home;
+    kit::store::Store store;
+};
+
+Notebook& notebook(int pageCount)
+{
+    static std::map<int, std::unique_ptr<Notebook>> made;
+    auto& slot = made[pageCount];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Notebook>();
+    Notebook& n = *slot;
+    qputenv("INKWRIGHT_HOME", n.home.path().toUtf8());
+    const std::filesystem::path root(n.home.path().toStdString());
+    std::filesystem::create_directories(root / "Documents");
+    n.store.open(root / "Tessaron.sqlite", model::model());
     const QImage picture = importedPage();
-    for (int n = 1; n <= pageCount; ++n) {
-        auto page = store.create(model::entity::Page);
+    for (int p = 1; p <= pageCount; ++p) {
+        auto page = n.store.create(model::entity::Page);
         page.setText(model::page::pagePadID, kPad);
-        page.setInteger(model::page::pageNO, n);
+        page.setInteger(model::page::pageNO, p);
         page.setText(model::page::text, fullPageText());
-        page.setImage(model::page::drawdata, ink(n));
+        page.setImage(model::page::drawdata, ink(p));
         page.setImage(model::page::pdfdata, picture);
         for (int i = 0; i < 2; ++i) {
-            auto image = store.create(model::entity::Image);
+            auto image = n.store.create(model::entity::Image);
             image.setText(model::image::imagePadID, kPad);
-            image.setInteger(model::image::imagePageNO, n);
+            image.setInteger(model::image::imagePageNO, p);
             image.setReal(model::image::xPos, 80 + 300 * i);
             image.setReal(model::image::yPos, 500.5);
             image.setReal(model::image::width, 280);
@@ -107,28 +133,115 @@ void BM_RenderNotebook(benchmark::State& state)
             image.setImage(model::image::image, photo(i ? Qt::darkGreen : Qt::darkCyan));
         }
         // Saved page by page, so that setting up does not hold every picture at once.
-        store.save();
+        n.store.save();
     }
     // Read back from the file, as a notebook is when it is rendered.
-    store.close();
-    store.open(std::filesystem::path(home.path().toStdString()) / "Tessaron.sqlite", model::model());
+    n.store.close();
+    n.store.open(root / "Tessaron.sqlite", model::model());
+    return n;
+}
 
-    exchange::RenderResult result;
+struct Figures {
+    double seconds = 0;
+    long peakKiB = 0;
+    long growthKiB = 0;
+};
+std::map<std::pair<std::string, int>, Figures>& figures()
+{
+    static std::map<std::pair<std::string, int>, Figures> all;
+    return all;
+}
+
+// The floor: every stored picture of every page decoded and drawn into a PDF, no text, no layout,
+// no filter.
+bool writeFloor(kit::store::Context& context, const std::filesystem::path& path)
+{
+    auto writer = kit::PdfWriter::create(path, QSizeF(608, 760));
+    if (!writer)
+        return false;
+    auto pages = context.fetch(model::entity::Page, kit::store::Predicate("(pagePadID == %@)", {kPad}));
+    for (auto& page : pages) {
+        QPainter& p = writer->beginPage();
+        const auto images = context.fetch(model::entity::Image,
+                                          kit::store::Predicate("(imagePadID == %@) AND (imagePageNO == %i)",
+                                                                {kPad, qint64(page.integer(model::page::pageNO))}));
+        for (const auto& row : images)
+            p.drawImage(QRectF(row.real(model::image::xPos), row.real(model::image::yPos), row.real(model::image::width),
+                               row.real(model::image::height)),
+                        row.image(model::image::image));
+        p.drawImage(QRectF(0, 0, 608, 760), page.image(model::page::pdfdata));
+        p.drawImage(QRectF(0, 0, 608, 760), page.image(model::page::drawdata));
+        page = kit::store::Object();
+    }
+    return writer->commit() == kit::PdfWriter::Status::Ok;
+}
+
+// The application's way: the job, its worker and the main thread's event loop.
+bool renderWithJob(kit::store::Context& context)
+{
+    std::optional<exchange::RenderResult> result;
+    auto job = exchange::PdfRenderJob::start(context, kPad, exchange::PageSelection::wholeNotebook(),
+                                             QStringLiteral("Bench.pdf"), {}, {},
+                                             [&](const exchange::RenderResult& r) { result = r; });
+    while (!result)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return result->written();
+}
+
+void run(benchmark::State& state, const std::string& what, const std::function<bool(Notebook&)>& once)
+{
+    const int pageCount = int(state.range(0));
+    Notebook& n = notebook(pageCount);
+    qputenv("INKWRIGHT_HOME", n.home.path().toUtf8());
+    Figures f;
     for (auto _ : state) {
-        result = exchange::renderNotebook(store.context(), kPad, QStringLiteral("Bench"));
-        if (!result.written()) {
+        const long before = residentKiB();
+        QElapsedTimer timer;
+        timer.start();
+        if (!once(n)) {
             state.SkipWithError("the PDF was not written");
             break;
         }
+        f.seconds = double(timer.nsecsElapsed()) / 1e9;
+        f.growthKiB = std::max(f.growthKiB, residentKiB() - before);
     }
+    f.peakKiB = peakResidentKiB();
+    figures()[{what, pageCount}] = f;
     state.counters["pages/s"] = benchmark::Counter(double(pageCount) * double(state.iterations()), benchmark::Counter::kIsRate);
-    std::error_code ec;
-    state.counters["file KiB"] = double(std::filesystem::file_size(result.path, ec)) / 1024;
-    state.counters["peak RSS MiB"] = double(peakResidentKiB()) / 1024;
-    store.close();
-    qunsetenv("INKWRIGHT_HOME");
+    state.counters["peak RSS MiB"] = double(f.peakKiB) / 1024;
 }
-BENCHMARK(BM_RenderNotebook)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Floor(benchmark::State& state)
+{
+    run(state, "floor", [](Notebook& n) {
+        return writeFloor(n.store.context(), std::filesystem::path(n.home.path().toStdString()) / "Documents" / "Floor.pdf");
+    });
+}
+void BM_RenderNotebook(benchmark::State& state)
+{
+    run(state, "render", [](Notebook& n) { return renderWithJob(n.store.context()); });
+}
+BENCHMARK(BM_Floor)->Arg(50)->Arg(200)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderNotebook)->Arg(50)->Arg(200)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void printSummary()
+{
+    const auto render = figures().find({"render", 200});
+    const auto floor = figures().find({"floor", 200});
+    const auto render50 = figures().find({"render", 50});
+    if (render == figures().end() || floor == figures().end())
+        return;
+    const double pagesPerSecond = 200 / render->second.seconds;
+    const double ratio = render->second.seconds / floor->second.seconds;
+    std::printf("\nNotebook PDF, 200 pages: %.2f s, %.1f pages/s, peak memory %.0f MiB", render->second.seconds,
+                pagesPerSecond, double(render->second.peakKiB) / 1024);
+    if (render50 != figures().end())
+        std::printf(" (growth while rendering: 50 pages %.0f MiB, 200 pages %.0f MiB)",
+                    double(render50->second.growthKiB) / 1024, double(render->second.growthKiB) / 1024);
+    std::printf("\nFloor (pictures only), 200 pages: %.2f s; ratio %.2fx\n", floor->second.seconds, ratio);
+    std::printf("Goal (>= 40 pages/s, <= 1.5x the floor): %s\n",
+                pagesPerSecond >= 40 && ratio <= 1.5 ? "met" : "NOT met");
+}
 
 } // namespace
 
@@ -139,5 +252,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printSummary();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "kit/audio/audio_player.h"
 #include "kit/audio/audio_recorder.h"
 #include "kit/audio/audio_session.h"
+#include "kit/audio/unfinished_recording.h"
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/mail.h"
@@ -37,6 +38,7 @@ constexpr char kFirstAudio2[] = "FirstAudio2";
 constexpr char kFirstAudioPlay[] = "FirstAudioPlay";
 constexpr char kWarningTitle[] = "Warning";
 constexpr char kNoInputMessage[] = "Audio input hardware not available";
+constexpr char kStopRecordingFirstMessage[] = "Stop the recording before playing one.";
 
 QString describe(const kit::audio::AudioError& error)
 {
@@ -50,6 +52,10 @@ AudioNotes::AudioNotes(AudioHost& host, AudioServices services)
 {
     if (!services_.now)
         services_.now = [] { return QDateTime::currentDateTime(); };
+    // Recordings cut off by a crash or a kill become playable files before any list shows the
+    // folder, once a process.
+    static const bool recovered = (kit::audio::recoverUnfinishedRecordings(), true);
+    (void)recovered;
     kit::services::MailComposer& mail =
         services_.mail ? *services_.mail : static_cast<kit::services::MailComposer&>(kit::services::XdgEmailComposer::standard());
     sharing_ = std::make_unique<RecordingSharing>(host_, services_.shared, mail);
@@ -257,9 +263,10 @@ void AudioNotes::startRecording()
     audio.setActive(true);
 
     recordSetting_ = recordSettings();
-    const QString name = recordingFileName(services_.now());
+    const QString name = freeRecordingFileName(services_.shared.currentPath, services_.now());
     recorderFilePath_ = recordingPath(name);
     services_.shared.playFile = name;
+    recordingName_ = name;
 
     kit::audio::AudioError error;
     recorder_ = kit::audio::AudioRecorder::create(recorderFilePath_.toStdString(), recordSetting_, error);
@@ -300,7 +307,8 @@ void AudioNotes::recordingSpotSaver()
         spot.setText(model::recording::recordingPadID, services_.shared.currentPadIndex);
         spot.setInteger(model::recording::recordingPageNO,
                         services_.shared.currentPadPage.value_or(services_.state.currentPage));
-        spot.setText(model::recording::recording, services_.shared.playFile);
+        // The list may have put another file into playFile since: the spot belongs to this recording.
+        spot.setText(model::recording::recording, recordingName_);
         spot.setInteger(model::recording::recordingTime, std::int64_t(std::floor(now)));
         spot.setInteger(model::recording::recordingSelection, caret);
         if (spotFlushDue(caret, flushReference_)) {
@@ -341,6 +349,13 @@ QString AudioNotes::recordingPath(const QString& fileName) const
 void AudioNotes::playAudio()
 {
     host_.dismissPopover();
+    if (recorder_) {
+        // The microphone stays on only with its Stop button: the recording goes on, and playFile
+        // names it again, so nothing else is mailed, uploaded or tied to its spots.
+        services_.shared.playFile = recordingName_;
+        showWarning(QString::fromLatin1(kStopRecordingFirstMessage));
+        return;
+    }
     if (player_)
         player_->stop();
     firstUseTip(kFirstAudioPlay, "RecordTrackingExplain");

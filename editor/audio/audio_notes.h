@@ -175,6 +175,7 @@ private:
     std::unique_ptr<kit::audio::AudioPlayer> player_;
     kit::audio::RecordSettings recordSetting_;
     QString recorderFilePath_;
+    QString recordingName_; // the file being recorded, without folder: the name its spots carry
     AudioBarSet barSet_ = AudioBarSet::Idle;
     QList<kit::ui::BarButtonItem*> barItems_;
     bool playing_ = false;

@@ -1,5 +1,9 @@
 #include "editor/audio/audio_rules.h"
 
+#include <QDir>
+
+#include <cstring>
+
 #include "kit/foundation/date_format.h"
 
 #include <cmath>
@@ -25,6 +29,20 @@ QString recordingFileName(const QDateTime& start)
 {
     return kit::formatDatePattern(start.toLocalTime(), QString::fromLatin1(kRecordingNamePattern)) +
            QString::fromLatin1(kRecordingExtension);
+}
+
+QString freeRecordingFileName(const QString& folder, const QDateTime& start)
+{
+    const QString first = recordingFileName(start);
+    const QDir dir(folder);
+    if (!dir.exists(first))
+        return first;
+    const QString stem = first.chopped(int(std::strlen(kRecordingExtension)));
+    for (int n = 2;; ++n) {
+        const QString name = QStringLiteral("%1 %2").arg(stem).arg(n) + QString::fromLatin1(kRecordingExtension);
+        if (!dir.exists(name))
+            return name;
+    }
 }
 
 QString listedName(const QString& entry)

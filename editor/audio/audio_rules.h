@@ -25,6 +25,9 @@ kit::audio::RecordSettings recordSettings();
 // The recording's file name for a recording started at start (system time zone, current locale):
 // e.g. "Dec 14 2026 01-45-39.m4a".
 QString recordingFileName(const QDateTime& start);
+// recordingFileName(start), or when folder already holds that name, the first of "<name> 2.m4a",
+// "<name> 3.m4a", ... it does not hold: a recording never replaces another.
+QString freeRecordingFileName(const QString& folder, const QDateTime& start);
 // A folder entry as the recording lists show it: every ".m4a" taken out.
 QString listedName(const QString& entry);
 // Whether name can name an entry of the recordings folder and nothing outside it: one plain

@@ -54,9 +54,21 @@ void RecordingSharing::sendEmailAudio()
         alert->show();
         return;
     }
-    if (!mail_.canSendMail())
+    const auto mailFailed = [](const char* messageKey) {
+        auto* alert = new CustomAlertView(QStringLiteral("MailFailedTitle"), QString::fromLatin1(messageKey),
+                                          QStringLiteral("OK"), {});
+        alert->setStyle(1);
+        alert->show();
+    };
+    if (!mail_.canSendMail()) {
+        mailFailed("NoMailProgram");
         return;
-    mail_.compose(recordingMail(path, shared_.playFile, host_.html().value_or(QString())));
+    }
+    mail_.compose(recordingMail(path, shared_.playFile, host_.html().value_or(QString())),
+                  [alive = std::weak_ptr<int>(alive_), mailFailed](bool handedOver) {
+        if (!handedOver && !alive.expired())
+            mailFailed("AudioMailFailed");
+    });
 }
 
 void RecordingSharing::dropboxAudio()

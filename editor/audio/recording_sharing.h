@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct SharedEditingState;
@@ -53,6 +54,8 @@ private:
     AudioHost& host_;
     SharedEditingState& shared_;
     kit::services::MailComposer& mail_;
+    // Answers that come after this object has gone see it expired.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // The upload panel: the Dropbox logo, the recording's picture and name, and the link, unlink and

@@ -1,5 +1,7 @@
 #include "editor/page_text/page_document.h"
 
+#include "kit/text/page_html.h"
+
 namespace page_document {
 
 namespace {
@@ -40,7 +42,7 @@ QString closing()
 
 QString directionValue(bool rightToLeft)
 {
-    return rightToLeft ? QStringLiteral(R"(dir="rtl")") : QString();
+    return kit::text::pageDirectionAttribute(rightToLeft);
 }
 
 QString head(bool rightToLeft)

@@ -228,8 +228,11 @@ void ShareController::selectAllPages()
 void ShareController::emailPDF()
 {
     host_.dismissPopover();
-    if (!services_.mail.canSendMail())
+    if (!services_.mail.canSendMail()) {
+        kit::log(QStringLiteral("Share: no mail program on this machine"));
+        showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("NoMailProgram"), 1);
         return;
+    }
     logAction(share_events::kEmail);
     showOverlay(QStringLiteral("Exporting"));
     later(kRenderDelay, &ShareController::emailPDF2);
@@ -254,8 +257,15 @@ void ShareController::emailPDF2()
     message.body = mailBody(range_, state_.currentPage, host_.pagePlainText());
     message.attachments.push_back(
         {pathText(staged), QString::fromLatin1(kPdfMimeType), QString::fromLatin1(kMailAttachmentName)});
-    if (!stagedOk || !services_.mail.compose(message))
+    if (!stagedOk) {
         showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("MailFailed"), 1);
+        return;
+    }
+    // The mail program's end says whether it took the message; the alert waits for it.
+    services_.mail.compose(message, [this, alive = std::weak_ptr<int>(alive_)](bool handedOver) {
+        if (!handedOver && !alive.expired())
+            showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("MailFailed"), 1);
+    });
 }
 
 // ---- print ----

@@ -7,8 +7,11 @@
 #include "kit/foundation/user_defaults.h"
 #include "kit/net/ftp_transfer.h"
 #include "kit/net/http_get.h"
+#include "kit/net/redact.h"
 #include "kit/store/store.h"
 #include "shell/store/model.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <utility>
@@ -69,6 +72,11 @@ void AccountBackup::restore(const QString& email, const QString& password)
 {
     if (phase_ != Phase::Idle)
         return;
+    if (!restoreClaim_.acquire()) {
+        kit::log(QStringLiteral("Account backup: a restore is already under way"));
+        alert(QStringLiteral("RestoreBusyTitle"), QStringLiteral("RestoreBusy"));
+        return;
+    }
     restoring_ = true;
     checkAccount(email, password);
 }
@@ -119,6 +127,9 @@ void AccountBackup::checked(const kit::net::HttpResponse& response)
         return;
     }
     if (!response.succeeded() || response.body.size() != 1) {
+        kit::log(QStringLiteral("Account backup: the account was not accepted (HTTP %1, %2 bytes)")
+                     .arg(response.status)
+                     .arg(response.body.size()));
         refuse();
         return;
     }
@@ -159,10 +170,18 @@ void AccountBackup::startBackup()
         noNotebooks();
         return;
     }
+    // The PDFs are the run's own: made outside Documents (where the import picker would list
+    // them) and gone with the run.
+    workDir_ = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("account-backup-XXXXXX")));
+    if (!workDir_->isValid()) {
+        connectFail(QStringLiteral("no temporary folder for the PDFs"));
+        return;
+    }
+    const std::filesystem::path work(workDir_->path().toStdString());
     for (const kit::store::Object& pad : pads) {
         registerNotebook(pad);
         const QString padId = pad.text(shell::store::pad::PadID);
-        const RenderResult pdf = renderAccountBackup(store.context(), user_, padId);
+        const RenderResult pdf = renderAccountBackup(store.context(), user_, padId, work);
         if (pdf.status == RenderResult::Status::NoPages)
             continue;
         if (!pdf.written()) {
@@ -176,7 +195,7 @@ void AccountBackup::startBackup()
         noNotebooks();
         return;
     }
-    snapshot_ = env_.storeFile.parent_path() / "Tessaron-account-upload.sqlite";
+    snapshot_ = work / "Tessaron-account-upload.sqlite";
     if (const kit::store::Status s = files_.snapshot(snapshot_); !s) {
         connectFail(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
         return;
@@ -223,7 +242,8 @@ void AccountBackup::sendCurrent()
         connectFail(QStringLiteral("no FTP address for a file"));
         return;
     }
-    const std::filesystem::path source = pdf ? kit::paths::documents() / pdf->fileName.toStdString() : snapshot_;
+    const std::filesystem::path source =
+        pdf ? std::filesystem::path(workDir_->path().toStdString()) / pdf->fileName.toStdString() : snapshot_;
     transfer_ = kit::net::FtpTransfer::upload(*url, pdf ? service_.pdfLogin() : service_.storeLogin(),
                                               service_.ftpSecurity(), source);
     transfer_->setProgressHandler([this](qint64 bytes, qint64) {
@@ -242,6 +262,10 @@ void AccountBackup::sent(const kit::net::FtpResult& result)
                         .arg(uploads_.sendingStore() ? QStringLiteral("the store") : QStringLiteral("a PDF"),
                              result.detail));
         return;
+    }
+    if (const UploadItem* pdf = uploads_.currentPdf(); pdf && workDir_) {
+        std::error_code ec;
+        std::filesystem::remove(std::filesystem::path(workDir_->path().toStdString()) / pdf->fileName.toStdString(), ec);
     }
     uploads_.advance();
     if (uploads_.finished()) {
@@ -335,7 +359,7 @@ void AccountBackup::refuse()
 
 void AccountBackup::connectFail(const QString& why)
 {
-    kit::log(QStringLiteral("Account backup: %1").arg(why));
+    kit::log(QStringLiteral("Account backup: %1").arg(kit::net::redacted(why)));
     backToIdle(QStringLiteral("EnterCredentials"));
     alert(QStringLiteral("NoInternetTitle"), QStringLiteral("NoInternet"));
 }
@@ -359,14 +383,18 @@ void AccountBackup::endRun()
     phase_ = Phase::Idle;
     passed_ = false;
     restoring_ = false;
+    restoreClaim_.release();
 }
 
 void AccountBackup::dropSnapshot()
 {
-    if (snapshot_.empty())
+    if (snapshot_.empty()) {
+        workDir_.reset();
         return;
+    }
     StoreFiles::removeWithJournals(snapshot_);
     snapshot_.clear();
+    workDir_.reset();
 }
 
 // ---- the pane's other buttons ----

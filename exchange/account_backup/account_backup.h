@@ -37,6 +37,10 @@
 #include <QString>
 #include <QUrl>
 
+#include "kit/services/restore_gate.h"
+
+#include <QTemporaryDir>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -103,7 +107,8 @@ public:
 struct AccountBackupEnvironment {
     // The store the application has open (not owned; outlives the client).
     kit::store::Store* store = nullptr;
-    // The Application Support copy of the store file.
+    // The Application Support copy of the store file, used only while no store is open (the open
+    // store's own file is the one backed up and restored otherwise).
     std::filesystem::path storeFile;
     // Opens the store again after a replacement that failed half-way; the store file itself when empty.
     std::function<kit::store::Status(kit::store::Store&)> reopenStore;
@@ -188,11 +193,15 @@ private:
     Phase phase_ = Phase::Idle;
     bool passed_ = false;
     bool restoring_ = false;
+    // Held from a restore's start until it fails; kept once the store is replaced.
+    kit::services::RestoreClaim restoreClaim_;
     QString email_;
     QString password_;
     QString user_;
     UploadList uploads_;
     std::filesystem::path snapshot_;
+    // The run's PDFs and store copy, in a folder of their own that goes with the run.
+    std::unique_ptr<QTemporaryDir> workDir_;
 
     std::unique_ptr<kit::net::HttpGet> check_;
     std::unique_ptr<kit::net::FtpTransfer> transfer_;

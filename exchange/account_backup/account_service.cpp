@@ -6,6 +6,8 @@
 #include "kit/services/service_address.h"
 #include "kit/services/service_settings.h"
 
+#include <algorithm>
+
 namespace exchange::account {
 
 namespace {
@@ -27,6 +29,18 @@ std::optional<QUrl> ftpArea(const QString& text)
 kit::net::FtpLogin login(const kit::UserDefaults& defaults, const char* userKey, const char* passwordKey)
 {
     return {defaults.stringForKey(QLatin1String(userKey)), defaults.stringForKey(QLatin1String(passwordKey))};
+}
+
+// A name the FTP server sees as one file of the area: the transfer library sends the decoded path
+// folder by folder, so a "/" anywhere would become a folder change, ".." one upwards, and a line
+// break the end of a command.
+bool isPlainPathElement(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
 }
 
 bool usable(const kit::net::FtpLogin& login)
@@ -125,7 +139,7 @@ std::optional<QUrl> AccountService::signupUrl() const
 
 std::optional<QUrl> AccountService::ftpFileUrl(const QString& fileName) const
 {
-    if (!ftp_ || fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+    if (!ftp_ || !isPlainPathElement(fileName))
         return std::nullopt;
     QUrl url = *ftp_;
     const QByteArray folder = url.path(QUrl::FullyEncoded).toLatin1();

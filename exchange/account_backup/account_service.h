@@ -80,7 +80,8 @@ public:
     // The web host with the path "/myinkwright/".
     std::optional<QUrl> signupUrl() const;
 
-    // fileName in the FTP area, written as one path element (so no name leaves the area).
+    // fileName in the FTP area as one path element; none when the name is not one plain element
+    // (a "/", "\\", "." or "..", a control character), so no name leaves the area.
     std::optional<QUrl> ftpFileUrl(const QString& fileName) const;
     kit::net::FtpSecurity ftpSecurity() const { return ftpSecurity_; }
     const kit::net::FtpLogin& pdfLogin() const { return pdfLogin_; }

@@ -38,28 +38,25 @@ StoreFiles::StoreFiles(kit::store::Store& open, fs::path storeFile, const kit::s
 {
 }
 
-fs::path StoreFiles::downloadFile() const
+fs::path StoreFiles::storeFile() const
 {
-    return storeFile_.parent_path() / "Tessaron**.sqlite";
+    return open_.isOpen() ? open_.path() : storeFile_;
 }
 
-bool StoreFiles::isOpenStore() const
+fs::path StoreFiles::downloadFile() const
 {
-    if (!open_.isOpen())
-        return false;
-    std::error_code ec;
-    return fs::equivalent(open_.path(), storeFile_, ec);
+    return storeFile().parent_path() / "Tessaron**.sqlite";
 }
 
 kit::store::Status StoreFiles::snapshot(const fs::path& destination) const
 {
-    if (isOpenStore())
+    if (open_.isOpen())
         return open_.copySnapshot(destination);
     std::error_code ec;
     if (!fs::is_regular_file(storeFile_, ec))
         return kit::store::Status::failure(kit::store::Status::Code::Io, QStringLiteral("no store file to copy"));
-    // Not the application's store right now: nobody else writes it, and a store of its own reads
-    // its journal into the copy.
+    // No store is open: nobody else writes the file, and a store of its own reads its journal
+    // into the copy.
     kit::store::Store other;
     if (kit::store::Status s = other.open(storeFile_, model_); !s)
         return s;
@@ -72,11 +69,12 @@ kit::store::Status StoreFiles::replaceWith(const fs::path& incoming) const
 {
     if (kit::store::Status s = kit::store::Store::validateFile(incoming, model_); !s)
         return s;
-    if (!isOpenStore())
+    if (!open_.isOpen())
         return kit::store::Store::replaceFile(storeFile_, incoming, model_);
+    const fs::path file = open_.path();
     const kit::store::Status replaced = open_.replaceWith(incoming);
     if (!replaced && !open_.isOpen()) {
-        const kit::store::Status reopened = reopen_ ? reopen_(open_) : open_.open(storeFile_, model_);
+        const kit::store::Status reopened = reopen_ ? reopen_(open_) : open_.open(file, model_);
         if (!reopened)
             kit::log(QStringLiteral("Store: %1").arg(kit::store::describe(reopened)));
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The store file as the account backup sends and restores it. The account backup always works on
-// the Application Support copy of the store ("Inkwright/Tessaron.sqlite"), whichever copy the
-// application has open.
+// The store file as the account backup sends and restores it: the file the application has open
+// (the Documents copy when that is the one in use), or the Application Support copy
+// ("Inkwright/Tessaron.sqlite") while no store is open.
 //
 // Sending never reads the live file, whose latest changes may still lie in its journal: it sends a
 // consistent snapshot, taken through the open store when that is the file, or through a store
@@ -29,14 +29,15 @@ quint64 getFileSize(const std::filesystem::path& path);
 
 class StoreFiles {
 public:
-    // open: the store the application has open (may be closed or another file); storeFile: the
-    // Application Support copy; reopen opens `open` again on its own file after a replacement
-    // that failed half-way (the store's own file is still whole then).
+    // open: the store the application has open (may be closed); storeFile: the Application Support
+    // copy, used while `open` is closed; reopen opens `open` again on its own file after a
+    // replacement that failed half-way (the store's own file is still whole then).
     StoreFiles(kit::store::Store& open, std::filesystem::path storeFile, const kit::store::Model& model,
                std::function<kit::store::Status(kit::store::Store&)> reopen = {});
 
-    const std::filesystem::path& storeFile() const { return storeFile_; }
-    // "Tessaron**.sqlite" beside the store file: where a restore downloads to.
+    // The store file in use now: the open store's own file, else the Application Support copy.
+    std::filesystem::path storeFile() const;
+    // "Tessaron**.sqlite" beside the store file in use: where a restore downloads to.
     std::filesystem::path downloadFile() const;
 
     // Writes a consistent copy of the store file to destination.
@@ -51,7 +52,6 @@ public:
     static void removeWithJournals(const std::filesystem::path& file);
 
 private:
-    bool isOpenStore() const;
 
     kit::store::Store& open_;
     std::filesystem::path storeFile_;

@@ -288,6 +288,11 @@ void DropboxBackup::restoreDB()
 {
     if (restoring_ || restored_)
         return;
+    if (!restoreClaim_.acquire()) {
+        kit::log(QStringLiteral("Dropbox restore: a restore is already under way"));
+        timers_.after(0, [this] { restoreFailed(QStringLiteral("RestoreBusyTitle"), QStringLiteral("RestoreBusy")); });
+        return;
+    }
     restoring_ = true;
     state_.dbProgress = 0.0;
     DropboxClient* client = restClient();
@@ -370,6 +375,7 @@ void DropboxBackup::restoreDownloaded(const QString& file)
 void DropboxBackup::restoreFailed(const QString& titleKey, const QString& messageKey)
 {
     restoring_ = false;
+    restoreClaim_.release();
     restoreFiles_.reset();
     if (!titleKey.isEmpty())
         alert(titleKey, messageKey);

@@ -37,6 +37,7 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/services/dropbox_client.h"
+#include "kit/services/restore_gate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -169,6 +170,8 @@ private:
     QString restoreTarget_;
     bool restoring_ = false;
     bool restored_ = false;
+    // Held from a restore's start until it fails; kept once the store is replaced.
+    kit::services::RestoreClaim restoreClaim_;
     kit::Timers timers_;
 };
 

@@ -58,7 +58,12 @@ void installDropboxBackup()
             auto* session = kit::services::DropboxSession::sharedSession();
             if (session && session->link())
                 return;
-            auto* alert = new CustomAlertView(QStringLiteral("DropBoxError"), QString(), QStringLiteral("OK"), {});
+            // A machine without the application's Dropbox keys cannot link at all: say that, not
+            // that Dropbox could not be reached.
+            const bool configured = session && session->isConfigured();
+            auto* alert = new CustomAlertView(QStringLiteral("DropBoxError"),
+                                              configured ? QString() : QStringLiteral("DropboxNotConfigured"),
+                                              QStringLiteral("OK"), {});
             alert->setStyle(1);
             alert->show();
         };

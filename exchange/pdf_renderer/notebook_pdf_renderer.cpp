@@ -77,36 +77,54 @@ double NotebookPDFRenderer::scaledFrameValue(double value)
     return std::ceil(double(scaled));
 }
 
-RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelection& selection,
-                                         const QString& fileName) const
+std::optional<std::filesystem::path> NotebookPDFRenderer::destination(const QString& fileName,
+                                                                     const std::filesystem::path& folder)
 {
-    RenderResult result;
-    const auto path = store::documentsChild(fileName);
+    auto path = store::documentsChild(fileName);
     if (!path) {
-        result.status = RenderResult::Status::BadFileName;
         // Names may hold the account's user name, which stays out of the log.
         kit::log(QStringLiteral("PDF: refused a file name that is not one plain name"));
+        return std::nullopt;
+    }
+    if (!folder.empty())
+        path = folder / path->filename();
+    return path;
+}
+
+std::vector<Object> NotebookPDFRenderer::selectedPages(const QString& padId, const PageSelection& selection,
+                                                       RenderResult::Status* status) const
+{
+    std::vector<Object> pages = context_.fetch(store::entity::Page, selection.predicate(padId));
+    if (!context_.lastStatus().ok()) {
+        *status = RenderResult::Status::StoreFailed;
+        return {};
+    }
+    std::erase_if(pages, [](const Object& page) { return page.integer(store::page::pageNO) <= 0; });
+    store::sortByPageNumber(pages);
+    *status = pages.empty() ? RenderResult::Status::NoPages : RenderResult::Status::Written;
+    return pages;
+}
+
+RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelection& selection,
+                                         const QString& fileName, const std::filesystem::path& folder) const
+{
+    RenderResult result;
+    const auto path = destination(fileName, folder);
+    if (!path) {
+        result.status = RenderResult::Status::BadFileName;
         return result;
     }
     result.path = *path;
 
-    std::vector<Object> pages = context_.fetch(store::entity::Page, selection.predicate(padId));
-    if (!context_.lastStatus().ok()) {
-        result.status = RenderResult::Status::StoreFailed;
+    std::vector<Object> pages = selectedPages(padId, selection, &result.status);
+    if (pages.empty())
         return result;
-    }
-    std::erase_if(pages, [](const Object& page) { return page.integer(store::page::pageNO) <= 0; });
-    store::sortByPageNumber(pages);
-    if (pages.empty()) {
-        result.status = RenderResult::Status::NoPages;
-        return result;
-    }
 
     kit::PdfWriter::Status status = kit::PdfWriter::Status::Ok;
     auto writer = kit::PdfWriter::create(*path, kWholePage.size(), &status);
     if (writer) {
         for (Object& page : pages) {
-            drawPage(writer->beginPage(), page, padId);
+            drawPage(writer->beginPage(), readPage(page, padId));
             // Let go of the page's decoded pictures before the next page loads its own.
             page = Object();
         }
@@ -114,7 +132,7 @@ RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelecti
     }
     if (status != kit::PdfWriter::Status::Ok) {
         result.status = RenderResult::Status::CannotWrite;
-        kit::log(QStringLiteral("PDF: could not write the document into the Documents folder"));
+        kit::log(QStringLiteral("PDF: could not write the document"));
         return result;
     }
     result.status = RenderResult::Status::Written;
@@ -122,39 +140,16 @@ RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelecti
     return result;
 }
 
-void NotebookPDFRenderer::drawPage(QPainter& painter, const Object& page, const QString& padId) const
+PageContent NotebookPDFRenderer::readPage(const Object& page, const QString& padId) const
 {
-    painter.fillRect(kWholePage, Qt::white);
-
+    PageContent content;
     if (page.hasValue(store::page::text))
-        drawText(painter, page.text(store::page::text));
-
-    drawPlacedImages(painter, padId, page.integer(store::page::pageNO));
-
-    const QImage pdfPicture = page.image(store::page::pdfdata);
-    if (!pdfPicture.isNull())
-        drawStretched(painter, kWholePage, replaceColor(Qt::white, pdfPicture, 10.0f));
-
-    drawStretched(painter, kWholePage, page.image(store::page::drawdata));
-}
-
-void NotebookPDFRenderer::drawText(QPainter& painter, const QString& pageHtml) const
-{
-    // A fresh layout for every page, with the direction as it is now.
-    const kit::text::PageLayout layout(kit::text::readPageLook(printHead(rightToLeft_())), printPageHtml(pageHtml));
-    const QRectF printable = QRectF(kTextLeft, kTextTop, kTextWidth, kTextHeight).intersected(kWholePage);
-    painter.save();
-    painter.setClipRect(printable);
-    painter.translate(kTextLeft, kTextTop);
-    painter.scale(kScale, kScale);
-    layout.draw(painter, QRectF(0, 0, printable.width() / kScale, printable.height() / kScale));
-    painter.restore();
-}
-
-void NotebookPDFRenderer::drawPlacedImages(QPainter& painter, const QString& padId, qint64 pageNumber) const
-{
+        content.text = page.text(store::page::text);
+    // The direction as it is now, for every page.
+    content.rightToLeft = content.text && rightToLeft_();
     const std::vector<Object> images = context_.fetch(
-        store::entity::Image, Predicate("(imagePadID == %@) AND (imagePageNO == %i)", {padId, pageNumber}));
+        store::entity::Image,
+        Predicate("(imagePadID == %@) AND (imagePageNO == %i)", {padId, qint64(page.integer(store::page::pageNO))}));
     for (const Object& row : images) {
         const QRectF frame(scaledFrameValue(row.real(store::image::xPos)), scaledFrameValue(row.real(store::image::yPos)),
                            scaledFrameValue(row.real(store::image::width)),
@@ -163,8 +158,49 @@ void NotebookPDFRenderer::drawPlacedImages(QPainter& painter, const QString& pad
         if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
             || !std::isfinite(frame.height()))
             continue;
-        drawStretched(painter, frame, row.image(store::image::image));
+        content.images.emplace_back(frame, row.image(store::image::image));
     }
+    content.picture = page.image(store::page::pdfdata);
+    content.ink = page.image(store::page::drawdata);
+    return content;
+}
+
+void NotebookPDFRenderer::drawPage(QPainter& painter, const PageContent& content)
+{
+    painter.fillRect(kWholePage, Qt::white);
+    if (content.text)
+        drawText(painter, *content.text, content.rightToLeft);
+    for (const auto& [frame, image] : content.images)
+        drawStretched(painter, frame, image);
+    if (content.picture.isNull()) {
+        drawStretched(painter, kWholePage, content.ink);
+        return;
+    }
+    QImage top = replaceColor(Qt::white, content.picture, 10.0f);
+    if (!content.ink.isNull() && content.ink.size() == top.size()) {
+        // The picture and the ink cover the same whole page at the same resolution: one picture
+        // of the two in the document draws the same and is encoded once, not twice.
+        QPainter over(&top);
+        over.drawImage(0, 0, content.ink);
+        over.end();
+        drawStretched(painter, kWholePage, top);
+        return;
+    }
+    drawStretched(painter, kWholePage, top);
+    drawStretched(painter, kWholePage, content.ink);
+}
+
+void NotebookPDFRenderer::drawText(QPainter& painter, const QString& pageHtml, bool rightToLeft)
+{
+    // A fresh layout for every page, with the direction as it is now.
+    const kit::text::PageLayout layout(kit::text::readPageLook(printHead(rightToLeft)), printPageHtml(pageHtml));
+    const QRectF printable = QRectF(kTextLeft, kTextTop, kTextWidth, kTextHeight).intersected(kWholePage);
+    painter.save();
+    painter.setClipRect(printable);
+    painter.translate(kTextLeft, kTextTop);
+    painter.scale(kScale, kScale);
+    layout.draw(painter, QRectF(0, 0, printable.width() / kScale, printable.height() / kScale));
+    painter.restore();
 }
 
 QString notebookPdfFileName(const QString& title)
@@ -190,10 +226,11 @@ RenderResult renderNotebook(kit::store::Context& context, const QString& padId, 
     return NotebookPDFRenderer(context).render(padId, PageSelection::wholeNotebook(), notebookPdfFileName(title));
 }
 
-RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId)
+RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId,
+                                 const std::filesystem::path& folder)
 {
     return NotebookPDFRenderer(context).render(padId, PageSelection::wholeNotebook(),
-                                               accountBackupPdfFileName(user, padId));
+                                               accountBackupPdfFileName(user, padId), folder);
 }
 
 } // namespace exchange

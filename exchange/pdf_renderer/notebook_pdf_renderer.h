@@ -26,17 +26,21 @@
 // kept between calls. Pages are drawn and written out one at a time and each page's pictures are
 // let go once it is drawn, so a long notebook needs no more memory than its largest page.
 //
-// Threading: main thread (the store's main context); rendering is synchronous.
+// Threading: render() runs on the main thread (the store's main context) and blocks it;
+// PdfRenderJob (pdf_render_job.h) reads each page there and draws it on a worker thread.
 
 #include "kit/store/predicate.h"
 #include "kit/store/store.h"
 
+#include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -57,8 +61,18 @@ private:
     std::optional<std::pair<int, int>> range_;
 };
 
+// Everything one PDF page shows, read from the store on the main thread; drawn on any thread.
+struct PageContent {
+    std::optional<QString> text; // the page HTML; none: no text layer
+    std::vector<std::pair<QRectF, QImage>> images; // placed images on their PDF frames
+    QImage picture;              // the imported PDF page picture
+    QImage ink;                  // the page ink image
+    bool rightToLeft = false;
+};
+
 struct RenderResult {
     enum class Status {
+        Cancelled,   // the rendering was stopped: no file written, an existing one left as it was
         Written,     // the file at path holds the document
         NoPages,     // the selection has no page numbered 1 or above: no file written
         BadFileName, // the name is not one plain file name (empty, ".", a "/", control characters)
@@ -90,17 +104,29 @@ public:
     // page), whether the first input language is written right to left; by default the machine's.
     explicit NotebookPDFRenderer(kit::store::Context& context, std::function<bool()> rightToLeft = {});
 
-    // Renders the selected pages of the notebook padId into Documents/fileName.
-    RenderResult render(const QString& padId, const PageSelection& pages, const QString& fileName) const;
+    // Renders the selected pages of the notebook padId into folder/fileName (Documents when folder
+    // is empty).
+    RenderResult render(const QString& padId, const PageSelection& pages, const QString& fileName,
+                        const std::filesystem::path& folder = {}) const;
 
     // A placed image's frame value on the PDF page: value as a single-precision number, x 0.7916,
     // rounded up to a whole point (10.2 gives 9, 100 gives 80).
     static double scaledFrameValue(double value);
 
+    // The selected page rows, sorted, numbers 0 and below left out; the status tells a failed fetch
+    // (StoreFailed) or none (NoPages).
+    std::vector<kit::store::Object> selectedPages(const QString& padId, const PageSelection& pages,
+                                                  RenderResult::Status* status) const;
+    // One page's content (main thread: reads the store).
+    PageContent readPage(const kit::store::Object& page, const QString& padId) const;
+    // Draws content as one PDF page (any thread).
+    static void drawPage(QPainter& painter, const PageContent& content);
+    // folder/fileName (Documents when folder is empty); none for a name that is not one plain name.
+    static std::optional<std::filesystem::path> destination(const QString& fileName,
+                                                            const std::filesystem::path& folder);
+
 private:
-    void drawPage(QPainter& painter, const kit::store::Object& page, const QString& padId) const;
-    void drawText(QPainter& painter, const QString& pageHtml) const;
-    void drawPlacedImages(QPainter& painter, const QString& padId, qint64 pageNumber) const;
+    static void drawText(QPainter& painter, const QString& pageHtml, bool rightToLeft);
 
     kit::store::Context& context_;
     std::function<bool()> rightToLeft_;
@@ -123,6 +149,8 @@ RenderResult renderPageRange(kit::store::Context& context, const QString& padId,
 RenderResult renderNotebook(kit::store::Context& context, const QString& padId, const QString& title);
 // The account backup: every page of the notebook into accountBackupPdfFileName(user, padId). A
 // notebook without pages gets no file (NoPages).
-RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId);
+// folder: where the file goes (Documents when empty).
+RenderResult renderAccountBackup(kit::store::Context& context, const QString& user, const QString& padId,
+                                 const std::filesystem::path& folder = {});
 
 } // namespace exchange

@@ -1,6 +1,6 @@
 #include "exchange/pdf_renderer/print_markup.h"
 
-#include "editor/page_text/page_document.h"
+#include "kit/text/page_html.h"
 
 namespace exchange {
 
@@ -12,7 +12,7 @@ QString printTemplate()
 
 QString printHead(bool rightToLeft)
 {
-    return printTemplate().replace(QStringLiteral("%@"), page_document::directionValue(rightToLeft));
+    return printTemplate().replace(QStringLiteral("%@"), kit::text::pageDirectionAttribute(rightToLeft));
 }
 
 QString printPageHtml(const QString& pageHtml)

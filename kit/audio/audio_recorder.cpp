@@ -42,7 +42,7 @@ std::optional<AudioError> AudioRecorder::prepareToRecord()
     if (writer_)
         return std::nullopt;
     AudioError error;
-    writer_ = AudioFileWriter::create(file_, settings_, error);
+    writer_ = RawRecording::create(file_, int(settings_.sampleRate), settings_.channels, error);
     if (!writer_)
         return error;
     return std::nullopt;
@@ -57,9 +57,10 @@ std::optional<AudioError> AudioRecorder::record()
     // A microphone that cannot start leaves no empty recording behind.
     auto discard = [this](const AudioError& error) {
         input_.reset();
+        const std::filesystem::path raw = writer_->rawPath();
         writer_.reset();
         std::error_code ignored;
-        std::filesystem::remove(file_, ignored);
+        std::filesystem::remove(raw, ignored);
         return error;
     };
     input_ = audioDevices().makeInput();

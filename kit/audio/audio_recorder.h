@@ -1,8 +1,9 @@
 #pragma once
 // A recorder: sound from the microphone into one recording file (audio_file.h), in the settings
-// it was made with. As on the tablet it is made for a file, prepared (the file is created), started
-// and stopped; stopping completes the file and then tells the finish handler whether the file is
-// whole.
+// it was made with. It is made for a file, prepared, started and stopped. While it records the
+// sound goes as it comes into a raw file (unfinished_recording.h), so a crash, a kill or a full
+// disk loses nothing already captured; stopping makes the recording file from it and then tells
+// the finish handler whether the file is whole.
 //
 //     AudioError error;
 //     auto recorder = AudioRecorder::create(path, settings, error);   // null: error says why
@@ -16,6 +17,7 @@
 
 #include "kit/audio/audio_devices.h"
 #include "kit/audio/audio_file.h"
+#include "kit/audio/unfinished_recording.h"
 
 #include <filesystem>
 #include <functional>
@@ -39,7 +41,7 @@ public:
 
     void setFinishHandler(FinishHandler handler) { finished_ = std::move(handler); }
 
-    // Creates the file (replacing one of that name). Does nothing when already prepared.
+    // Creates the raw file the sound goes into. Does nothing when already prepared.
     std::optional<AudioError> prepareToRecord();
     // Starts recording from the microphone, preparing first when needed.
     std::optional<AudioError> record();
@@ -70,7 +72,7 @@ private:
 
     std::filesystem::path file_;
     RecordSettings settings_;
-    std::unique_ptr<AudioFileWriter> writer_;
+    std::unique_ptr<RawRecording> writer_;
     std::unique_ptr<AudioInputDevice> input_;
     FinishHandler finished_;
     std::optional<AudioError> writeFailure_;

@@ -1,11 +1,13 @@
 #include "kit/net/ftp_transfer.h"
 
 #include "kit/foundation/clock.h"
+#include "kit/net/redact.h"
 
 #include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -150,7 +152,18 @@ private:
         if (!isFtpScheme(scheme) || (scheme == QLatin1String("ftps")) != (security_ == FtpSecurity::ImplicitTls))
             return false;
         const QString path = url_.path();
-        return !path.isEmpty() && !path.endsWith(QLatin1Char('/'));
+        if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+            return false;
+        // The transfer library decodes the whole path before it splits it into folders, so an
+        // escaped "/" still separates folders there. No element of the decoded path may lead
+        // upwards or hold a line break that would end an FTP command early.
+        const QString decoded = url_.path(QUrl::FullyDecoded);
+        for (const QChar c : decoded)
+            if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar(0))
+                return false;
+        const QStringList elements = decoded.split(QLatin1Char('/'));
+        return std::none_of(elements.begin(), elements.end(),
+                            [](const QString& e) { return e == QLatin1String("..") || e == QLatin1String("."); });
     }
 
     // ---- main thread ----
@@ -208,7 +221,7 @@ private:
         if (easy)
             curl_easy_cleanup(easy);
         if (code != CURLE_OK) {
-            result.detail = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
+            result.detail = redacted(QString::fromUtf8(error[0] ? error : curl_easy_strerror(code)));
             result.error = failureKind(job, code, result.bytes);
         }
         if (std::fclose(job.stream) != 0 && result.ok()) {

@@ -1,5 +1,7 @@
 #include "kit/net/http_get.h"
 
+#include "kit/net/redact.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -9,12 +11,19 @@ namespace kit::net {
 
 namespace {
 
-// Whether the reply's error still leaves a whole response: the server answered with an error
-// status (4xx, 5xx), which is the server's answer rather than a failure to get one.
+// Whether the reply's error still leaves a whole response. Qt turns every HTTP error status into
+// an error of its own (a 400 becomes a protocol error, a 418 a content error, a 5xx a server
+// error), but each of them is the server's answer, handled by its status. Only failures of the
+// connection itself (codes below 100, redirects refused included), of a proxy (1xx) and a broken
+// exchange leave no answer.
 bool isServerAnswer(QNetworkReply::NetworkError error)
 {
     const int code = error;
-    return error == QNetworkReply::NoError || (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    if (error == QNetworkReply::NoError)
+        return true;
+    if (code < 200 || error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError)
+        return false;
+    return true;
 }
 
 } // namespace
@@ -52,7 +61,7 @@ void HttpGet::get(const QUrl& url, double timeoutSeconds, Handler done, qint64 b
         response.status = status.toInt();
         response.body = body_;
         if (!response.received)
-            response.error = reply->errorString();
+            response.error = redacted(reply->errorString());
         finish(std::move(response));
     });
     timers_.after(timeoutSeconds, [this] {

@@ -215,7 +215,7 @@ void BoxClient::restore()
         const QJsonObject kept = jsonObjectOf(value.toUtf8());
         Token token{kept.value(QStringLiteral("access_token")).toString(),
                     kept.value(QStringLiteral("refresh_token")).toString(),
-                    qint64(kept.value(QStringLiteral("expires_at")).toDouble())};
+                    keptExpiry(kept.value(QStringLiteral("expires_at")), QDateTime::currentSecsSinceEpoch())};
         if (!isHeaderSafeToken(token.access) || (!token.refresh.isEmpty() && !isHeaderSafeToken(token.refresh))) {
             kit::log(QStringLiteral("Box: the kept sign-in cannot be read; sign in again"));
             return;
@@ -276,9 +276,9 @@ void BoxClient::postToken(const QByteArray& form, std::function<void(bool ok)> d
         const QJsonObject answer = jsonObjectOf(reply->readAll());
         Token token{answer.value(QStringLiteral("access_token")).toString(),
                     answer.value(QStringLiteral("refresh_token")).toString(), 0};
-        const double lifetime = answer.value(QStringLiteral("expires_in")).toDouble();
+        const qint64 lifetime = tokenLifetime(answer.value(QStringLiteral("expires_in")));
         if (lifetime > 0)
-            token.expiresAt = QDateTime::currentSecsSinceEpoch() + qint64(lifetime);
+            token.expiresAt = QDateTime::currentSecsSinceEpoch() + lifetime;
         const bool usable = isHeaderSafeToken(token.access) && (token.refresh.isEmpty() || isHeaderSafeToken(token.refresh));
         if (status != 200 || !usable) {
             kit::log(QStringLiteral("Box: the token call was refused (status %1)").arg(status));

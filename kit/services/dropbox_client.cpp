@@ -3,6 +3,7 @@
 #include "kit/foundation/log.h"
 #include "kit/services/dropbox_session.h"
 #include "kit/services/service_address.h"
+#include "kit/services/service_http.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -44,7 +45,12 @@ std::optional<DropboxMetadata> entryOf(const QJsonObject& o)
     m.isDirectory = tag == QLatin1String("folder");
     m.path = o.value(QStringLiteral("path_display")).toString();
     m.rev = o.value(QStringLiteral("rev")).toString();
-    m.totalBytes = qint64(o.value(QStringLiteral("size")).toDouble());
+    if (!m.isDirectory) {
+        const std::optional<qint64> size = wholeNumberIn(o.value(QStringLiteral("size")), 0, kMaxReportedSize);
+        if (!size)
+            return std::nullopt;
+        m.totalBytes = *size;
+    }
     m.lastModifiedDate = QDateTime::fromString(o.value(QStringLiteral("server_modified")).toString(), Qt::ISODate);
     return m;
 }
@@ -113,7 +119,7 @@ struct DropboxClient::Call {
 
     // download
     std::unique_ptr<QSaveFile> target;
-    qint64 expected = -1;  // the size Dropbox announced
+    qint64 expected = -1;  // the size Dropbox announced; -2 when it announced one no file has
     qint64 received = 0;
     bool writeFailed = false;
     QByteArray errorBody;
@@ -397,8 +403,11 @@ void DropboxClient::watch(CallId id, QNetworkReply* reply)
         connect(reply, &QNetworkReply::metaDataChanged, this, [this, id, reply] {
             Call* c = find(id);
             const QJsonObject meta = QJsonDocument::fromJson(reply->rawHeader("Dropbox-API-Result")).object();
-            if (c && meta.contains(QStringLiteral("size")))
-                c->expected = qint64(meta.value(QStringLiteral("size")).toDouble());
+            if (!c)
+                return;
+            // A size that cannot be a file's makes the download unverifiable: it fails at its end.
+            if (meta.contains(QStringLiteral("size")))
+                c->expected = wholeNumberIn(meta.value(QStringLiteral("size")), 0, kMaxReportedSize).value_or(-2);
         });
         connect(reply, &QNetworkReply::readyRead, this, [this, id, reply] {
             Call* c = find(id);
@@ -611,7 +620,7 @@ void DropboxClient::succeeded(Call& call, const QByteArray& body)
         return;
     }
     case Call::Op::Download: {
-        if (call.expected >= 0 && call.received != call.expected) {
+        if (call.expected == -2 || (call.expected >= 0 && call.received != call.expected)) {
             fail(id, DropboxError{Kind::BadReply, 200, QStringLiteral("download cut short"), call.path});
             return;
         }

@@ -152,7 +152,7 @@ void DropboxSession::restoreLink()
             Token token;
             token.access = kept.value(QStringLiteral("access_token")).toString();
             token.refresh = kept.value(QStringLiteral("refresh_token")).toString();
-            token.expiresAt = qint64(kept.value(QStringLiteral("expires_at")).toDouble());
+            token.expiresAt = keptExpiry(kept.value(QStringLiteral("expires_at")), QDateTime::currentSecsSinceEpoch());
             const bool refreshUsable = token.refresh.isEmpty() || isHeaderSafeToken(token.refresh);
             if ((isHeaderSafeToken(token.access) || !token.refresh.isEmpty()) && refreshUsable) {
                 self->token_ = token;
@@ -262,7 +262,7 @@ bool DropboxSession::handleOpenURL(const QUrl& url)
         Token token;
         token.access = answer.value(QStringLiteral("access_token")).toString();
         token.refresh = answer.value(QStringLiteral("refresh_token")).toString();
-        const qint64 expiresIn = qint64(answer.value(QStringLiteral("expires_in")).toDouble());
+        const qint64 expiresIn = tokenLifetime(answer.value(QStringLiteral("expires_in")));
         token.expiresAt = expiresIn > 0 ? QDateTime::currentSecsSinceEpoch() + expiresIn : 0;
         const bool usable = reply->error() == QNetworkReply::NoError && httpStatusOf(reply) == 200
             && isHeaderSafeToken(token.access) && (token.refresh.isEmpty() || isHeaderSafeToken(token.refresh));
@@ -363,7 +363,7 @@ void DropboxSession::refresh()
         if (status == 200 && isHeaderSafeToken(access) && token_) {
             Token renewed = *token_;
             renewed.access = access;
-            const qint64 expiresIn = qint64(answer.value(QStringLiteral("expires_in")).toDouble());
+            const qint64 expiresIn = tokenLifetime(answer.value(QStringLiteral("expires_in")));
             renewed.expiresAt = expiresIn > 0 ? QDateTime::currentSecsSinceEpoch() + expiresIn : 0;
             keep(std::move(renewed));
             answerWaiters(std::nullopt);

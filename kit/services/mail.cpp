@@ -1,10 +1,15 @@
 #include "kit/services/mail.h"
 
+#include "kit/foundation/clock.h"
 #include "kit/foundation/log.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
+
+#include <memory>
+#include <utility>
 
 namespace kit::services {
 
@@ -41,8 +46,31 @@ XdgEmailComposer& XdgEmailComposer::standard()
 XdgEmailComposer::XdgEmailComposer(QString program, Launcher launcher)
     : program_(std::move(program)), launcher_(std::move(launcher))
 {
-    if (!launcher_)
-        launcher_ = [](const QString& path, const QStringList& arguments) { return QProcess::startDetached(path, arguments); };
+    if (!launcher_) {
+        launcher_ = [](const QString& path, const QStringList& arguments, std::function<void(bool)> finished) {
+            // The process belongs to the application object, so it outlives whoever asked.
+            auto* process = new QProcess(QCoreApplication::instance());
+            auto told = std::make_shared<bool>(false);
+            auto tell = [process, told, finished = std::move(finished)](bool ok) {
+                if (std::exchange(*told, true))
+                    return;
+                process->deleteLater();
+                if (finished)
+                    finished(ok);
+            };
+            QObject::connect(process, &QProcess::finished, process, [process, tell](int code, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || code != 0)
+                    kit::log(QStringLiteral("The mail program ended with status %1.").arg(code));
+                tell(status == QProcess::NormalExit && code == 0);
+            });
+            QObject::connect(process, &QProcess::errorOccurred, process, [tell](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    tell(false);
+            });
+            process->setProcessChannelMode(QProcess::ForwardedChannels);
+            process->start(path, arguments);
+        };
+    }
 }
 
 bool XdgEmailComposer::canSendMail() const
@@ -50,14 +78,21 @@ bool XdgEmailComposer::canSendMail() const
     return !QStandardPaths::findExecutable(program_).isEmpty();
 }
 
-bool XdgEmailComposer::compose(const MailMessage& message)
+void XdgEmailComposer::compose(const MailMessage& message, Done done)
 {
     const QString path = QStandardPaths::findExecutable(program_);
-    if (path.isEmpty() || !launcher_(path, xdgEmailArguments(message))) {
-        kit::log(QStringLiteral("The mail program %1 could not be started.").arg(program_));
-        return false;
+    auto finished = [program = program_, done = std::move(done)](bool ok) {
+        if (!ok)
+            kit::log(QStringLiteral("The mail program %1 did not take the message.").arg(program));
+        if (done)
+            done(ok);
+    };
+    if (path.isEmpty()) {
+        // Told later, as a mail program's end would be.
+        kit::clock().postToMain([finished] { finished(false); });
+        return;
     }
-    return true;
+    launcher_(path, xdgEmailArguments(message), std::move(finished));
 }
 
 } // namespace kit::services

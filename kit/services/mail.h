@@ -31,11 +31,13 @@ struct MailMessage {
 
 class MailComposer {
 public:
+    using Done = std::function<void(bool handedOver)>;
     virtual ~MailComposer() = default;
     // Whether this machine can send mail at all.
     virtual bool canSendMail() const = 0;
-    // Opens the mail program with message; false when it could not be started.
-    virtual bool compose(const MailMessage& message) = 0;
+    // Hands message to the mail program. done runs once, later, on the main thread: true when the
+    // mail program took the message, false when it could not be started or said it failed.
+    virtual void compose(const MailMessage& message, Done done) = 0;
 };
 
 // The body as xdg-email takes it: an HTML body as the plain text it reads as.
@@ -45,18 +47,21 @@ QStringList xdgEmailArguments(const MailMessage& message);
 
 class XdgEmailComposer final : public MailComposer {
 public:
-    // Starts program with arguments, detached from the application; true when it started.
-    using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
+    // Runs program with arguments and tells finished, later, whether it ran and ended with exit
+    // status 0: xdg-email starts the mail program and ends, and its status says whether the
+    // message got there.
+    using Launcher = std::function<void(const QString& program, const QStringList& arguments,
+                                        std::function<void(bool succeeded)> finished)>;
 
     // The composer of the running application.
     static XdgEmailComposer& standard();
 
-    // program is looked up on the PATH; the launcher defaults to starting it detached.
+    // program is looked up on the PATH; the launcher defaults to running it with QProcess.
     explicit XdgEmailComposer(QString program = QStringLiteral("xdg-email"), Launcher launcher = {});
 
     // True when the program is on the PATH.
     bool canSendMail() const override;
-    bool compose(const MailMessage& message) override;
+    void compose(const MailMessage& message, Done done) override;
 
 private:
     QString program_;

@@ -1,5 +1,8 @@
 #include "kit/services/service_http.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/service_address.h"
@@ -58,6 +61,37 @@ QUrl serviceAddressSetting(const kit::UserDefaults& defaults, const char* key, c
                  QStringLiteral("%1: the address setting %2 is not an https address; %1 stays off")
                      .arg(service, QString::fromLatin1(key)));
     return {};
+}
+
+std::optional<qint64> wholeNumberIn(const QJsonValue& value, qint64 low, qint64 high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    // The range test comes first and also refuses NaN; only then is the conversion defined.
+    if (!(d >= double(low) && d <= double(high)) || d != std::floor(d))
+        return std::nullopt;
+    return qint64(d);
+}
+
+qint64 tokenLifetime(const QJsonValue& expiresIn)
+{
+    if (!expiresIn.isDouble())
+        return 0;
+    const double d = expiresIn.toDouble();
+    if (!(d > 0))
+        return 0;
+    if (d >= double(kMaxTokenLifetimeSeconds))
+        return kMaxTokenLifetimeSeconds;
+    return std::max<qint64>(1, qint64(d));
+}
+
+qint64 keptExpiry(const QJsonValue& expiresAt, qint64 now)
+{
+    if (expiresAt.isUndefined() || expiresAt.isNull())
+        return 0;
+    const std::optional<qint64> at = wholeNumberIn(expiresAt, 0, now + kMaxTokenLifetimeSeconds);
+    return at ? *at : 1;
 }
 
 } // namespace kit::services

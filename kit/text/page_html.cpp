@@ -449,4 +449,9 @@ RichText parsePageHtml(const QString& html, LineBreaks lineBreaks, HtmlScope sco
     return lines.finish();
 }
 
+QString pageDirectionAttribute(bool rightToLeft)
+{
+    return rightToLeft ? QStringLiteral(R"(dir="rtl")") : QString();
+}
+
 } // namespace kit::text

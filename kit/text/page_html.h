@@ -23,6 +23,10 @@
 
 namespace kit::text {
 
+// The root element's direction attribute of a page document, as the editor and the printed page
+// both write it: dir="rtl" for a right-to-left first input language, otherwise the empty text.
+QString pageDirectionAttribute(bool rightToLeft);
+
 QString serializePageHtml(const RichText& text);
 
 enum class LineBreaks {

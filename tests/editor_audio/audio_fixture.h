@@ -95,12 +95,13 @@ public:
 class FakeMail : public kit::services::MailComposer {
 public:
     bool canSendMail() const override { return available; }
-    bool compose(const kit::services::MailMessage& message) override
+    void compose(const kit::services::MailMessage& message, Done done) override
     {
         sent.push_back(message);
-        return true;
+        kit::clock().postToMain([done, ok = handedOver] { done(ok); });
     }
     bool available = true;
+    bool handedOver = true; // what the mail program's end says
     std::vector<kit::services::MailMessage> sent;
 };
 

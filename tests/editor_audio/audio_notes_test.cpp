@@ -167,6 +167,71 @@ TEST_F(RecordingTest, TypingMakesASpotEverySecondAndFarCaretMovesFlushThem)
     notes().stopRecording();
 }
 
+// Picking a recording to play while one is being recorded keeps the microphone with its Stop
+// button; every spot carries the name of the recording it was taken for, and the file being made
+// is in no list (nothing offers it for mail or upload) until it is finished.
+TEST_F(RecordingTest, PlayingWhileRecordingKeepsTheRecordingAndItsSpots)
+{
+    writeRecording("other.m4a", 2);
+    notes().startRecording();
+    const QString recording = shared.playFile;
+    host.editing = true;
+    host.caret = 4;
+    clock.advance(2.0);
+
+    RecordingFolderList list(RecordingListKind::Share, shared);
+    list.load();
+    EXPECT_EQ(list.subpaths(), QStringList{"other.m4a"});
+    list.select(0); // the share list now holds "other.m4a" in playFile
+    RecordingFolderList play(RecordingListKind::Play, shared);
+    play.load();
+    play.select(0);
+    notes().playAudio();
+    EXPECT_EQ(notes().barSet(), AudioBarSet::Recording);
+    EXPECT_TRUE(notes().recorder() && notes().recorder()->isRecording());
+    EXPECT_FALSE(notes().player());
+    EXPECT_EQ(shared.playFile, recording);
+    EXPECT_EQ(alerts().size(), 1);
+    dismissAlerts();
+
+    shared.playFile = "other.m4a"; // whatever a list leaves there
+    clock.advance(2.0);
+    barItem("Stop")->trigger();
+    const auto rows = spots();
+    ASSERT_EQ(rows.size(), 4u);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.text(model::recording::recording), recording);
+
+    // The finished recording plays, and a tap finds its spots.
+    shared.playFile = recording;
+    notes().playAudio();
+    EXPECT_EQ(notes().barSet(), AudioBarSet::Playing);
+    list.load();
+    EXPECT_EQ(list.subpaths().size(), 2);
+}
+
+// Two recordings started within the same second get two files; the first is never replaced.
+TEST_F(RecordingTest, TwoRecordingsInOneSecondKeepBothFiles)
+{
+    QStringList names;
+    for (const double seconds : {2.0, 1.0, 1.0}) {
+        notes().startRecording();
+        names << shared.playFile;
+        clock.advance(seconds);
+        notes().stopRecording();
+    }
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(", ").toStdString();
+    const QString stem = QString(names[0]).remove(".m4a");
+    EXPECT_EQ(names[1], stem + " 2.m4a");
+    EXPECT_EQ(names[2], stem + " 3.m4a");
+    for (int i = 0; i < 3; ++i) {
+        kit::audio::AudioError error;
+        const auto data = kit::audio::readAudioFile((folder() / names[i].toStdString()), error);
+        ASSERT_TRUE(data) << names[i].toStdString();
+        EXPECT_EQ(data->samples.size(), std::size_t((i == 0 ? 2 : 1) * kRate)) << names[i].toStdString();
+    }
+}
+
 TEST_F(RecordingTest, ASpotWithoutCaretPositionStoresZero)
 {
     notes().startRecording();

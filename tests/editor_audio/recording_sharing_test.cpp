@@ -185,13 +185,22 @@ TEST_F(MailTest, TooBigOrUnreadableRecordingsGetTheAlertAndNoMail)
     EXPECT_TRUE(mail.sent.empty());
 }
 
-TEST_F(MailTest, WithoutAMailProgramNothingHappens)
+TEST_F(MailTest, AMailThatCannotBeHandedOverSaysSo)
 {
     mail.available = false;
     recordingOfSize(1000);
     notes().sendEmailAudio();
     EXPECT_TRUE(mail.sent.empty());
-    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_EQ(alerts(), QStringList{kit::localized("MailFailedTitle") + "|" + kit::localized("NoMailProgram")});
+    dismissAlerts();
+
+    mail.available = true;
+    mail.handedOver = false;
+    notes().sendEmailAudio();
+    EXPECT_TRUE(alerts().isEmpty()); // the mail program has not ended yet
+    clock.advance(0.1);
+    EXPECT_EQ(mail.sent.size(), 1u);
+    EXPECT_EQ(alerts(), QStringList{kit::localized("MailFailedTitle") + "|" + kit::localized("AudioMailFailed")});
 }
 
 TEST(XdgEmail, ArgumentsAreOneListWithTheBodyAsTextAndNothingReadAsAnOption)
@@ -207,15 +216,28 @@ TEST(XdgEmail, ArgumentsAreOneListWithTheBodyAsTextAndNothingReadAsAnOption)
                            "/home/u/Documents/N/Dec 14 2026 01-45-39.m4a", "a@example.com"}));
 
     QStringList launched;
-    kit::services::XdgEmailComposer composer("sh", [&](const QString& program, const QStringList& arguments) {
-        launched << program << arguments;
-        return true;
-    });
+    kit::services::XdgEmailComposer composer(
+        "sh", [&](const QString& program, const QStringList& arguments, std::function<void(bool)> finished) {
+            launched << program << arguments;
+            finished(true);
+        });
     EXPECT_TRUE(composer.canSendMail());
-    EXPECT_TRUE(composer.compose(message));
+    composer.compose(message, {});
     ASSERT_FALSE(launched.isEmpty());
     EXPECT_TRUE(launched[0].endsWith("/sh"));
     EXPECT_FALSE(kit::services::XdgEmailComposer("no-such-mail-program-here").canSendMail());
+}
+
+// The mail program's exit status decides: one that ends with a failure did not take the message.
+TEST(XdgEmail, TheMailProgramsExitStatusTellsWhetherItTookTheMessage)
+{
+    for (const auto& [program, expected] : {std::pair{"true", true}, std::pair{"false", false}}) {
+        std::optional<bool> handedOver;
+        kit::services::XdgEmailComposer(program).compose({}, [&](bool ok) { handedOver = ok; });
+        while (!handedOver)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_EQ(*handedOver, expected) << program;
+    }
 }
 
 // ---- Dropbox -----------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // user is told when something fails.
 #include "share_fixture.h"
 
+#include "kit/ui/alert_view.h"
+
 #include "editor/share/share_panel.h"
 #include "editor/share/upload_panels.h"
 #include "ink/pen_picker/slider.h"
@@ -147,7 +149,9 @@ TEST_F(ShareTest, MailOfARangeAcrossPagesTakesEveryPageOfItAndNoBody)
     EXPECT_EQ(pdfPages(mail.messages[0].attachments[0].path), 2);
 }
 
-TEST_F(ShareTest, WithoutAMailProgramTheMailButtonOnlyClosesThePanel)
+// A mail that does not reach a mail program says so: none on the machine, or one that ends with a
+// failure (judged by its exit status, not by whether it started).
+TEST_F(ShareTest, AMailThatCannotBeHandedOverSaysSo)
 {
     mail.canSend = false;
     openPanel();
@@ -157,6 +161,17 @@ TEST_F(ShareTest, WithoutAMailProgramTheMailButtonOnlyClosesThePanel)
     EXPECT_EQ(overlayCount(), 0);
     EXPECT_EQ(host.reports, QStringList{"significant"});
     EXPECT_FALSE(fs::exists(documents() / "a-b.pdf"));
+    EXPECT_EQ(alerts(), QStringList{alert("MailFailedTitle", "NoMailProgram", 1)});
+    for (kit::ui::AlertView* shown : kit::ui::AlertView::visibleAlerts())
+        shown->dismissWithClickedButtonIndex(0, false);
+
+    mail.canSend = true;
+    mail.starts = false;
+    openPanel();
+    tap(ShareButton::Mail);
+    advance(1);
+    ASSERT_EQ(mail.messages.size(), 1u);
+    EXPECT_EQ(alerts(), QStringList{alert("MailFailedTitle", "MailFailed", 1)});
 }
 
 TEST_F(ShareTest, DocumentsKeepsThePdfUnderTheTitleAndSaysSo)

@@ -73,10 +73,10 @@ public:
 
 struct FakeMail : kit::services::MailComposer {
     bool canSendMail() const override { return canSend; }
-    bool compose(const kit::services::MailMessage& message) override
+    void compose(const kit::services::MailMessage& message, Done done) override
     {
         messages.push_back(message);
-        return starts;
+        kit::clock().postToMain([done, ok = starts] { done(ok); });
     }
     bool canSend = true;
     bool starts = true;

@@ -3,6 +3,7 @@
 #include "tests/kit_net/fake_ftp_server.h"
 #include "tests/kit_net/fake_http_server.h"
 #include "tests/kit_services_share/event_loop.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/settings_home.h"
 
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
@@ -10,6 +11,7 @@
 #include "kit/foundation/credentials.h"
 #include "kit/foundation/date_format.h"
 #include "kit/foundation/paths.h"
+#include "kit/services/restore_gate.h"
 #include "kit/store/store.h"
 #include "shell/store/location.h"
 #include "shell/store/model.h"
@@ -267,8 +269,11 @@ TEST_F(AccountBackupTest, BackupSendsEveryNotebookWithPagesThenTheStore)
         if (command.startsWith("STOR "))
             stored << command.mid(5);
     EXPECT_EQ(stored, QStringList({charliePdf, alphaPdf, kEmail + "-Tessaron.sql"}));
-    EXPECT_EQ(ftp.files[charliePdf], readFile(kit::paths::documents() / charliePdf.toStdString()));
+    EXPECT_TRUE(ftp.files[charliePdf].startsWith("%PDF"));
     EXPECT_TRUE(ftp.files[alphaPdf].startsWith("%PDF"));
+    // The PDFs were the run's own: none is left in Documents for the import picker to list.
+    EXPECT_FALSE(fs::exists(kit::paths::documents() / charliePdf.toStdString()));
+    EXPECT_FALSE(fs::exists(kit::paths::documents() / alphaPdf.toStdString()));
     EXPECT_EQ(ftp.storedBy[alphaPdf], "pdfuser");
     EXPECT_EQ(ftp.storedBy[kEmail + "-Tessaron.sql"], "storeuser");
 
@@ -352,16 +357,20 @@ TEST_F(AccountBackupTest, RefusedOrUnansweredChecksGoBackToIdle)
     const Case cases[] = {
         {"empty body", [&] { web.replies[kCheckScript] = FakeHttpServer::answer(200, ""); }, "AuthFailTitle"},
         {"two bytes", [&] { web.replies[kCheckScript] = FakeHttpServer::answer(200, "12"); }, "AuthFailTitle"},
+        {"bad request", [&] { web.replies[kCheckScript] = FakeHttpServer::answer(400, "1"); }, "AuthFailTitle"},
+        {"teapot", [&] { web.replies[kCheckScript] = FakeHttpServer::answer(418, "1"); }, "AuthFailTitle"},
         {"error page", [&] { web.replies[kCheckScript] = FakeHttpServer::answer(500, "1"); }, "AuthFailTitle"},
         {"no answer", [&] { web.replies[kCheckScript].silent = true; }, "NoInternetTitle"},
         {"no web address", [&] { home.defaults().setString(settings::kWebAddress, "http://example.com"); },
          "NoInternetTitle"},
         {"no FTP account", [&] { home.defaults().remove(settings::kStorePassword); }, "NoInternetTitle"},
     };
+    LogCapture log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
         alerts.clear();
+        log.lines.clear();
         const int checks = web.targetsOf(kCheckScript).size();
         backup->checkAccount(kEmail, kPassword);
         if (web.replies[kCheckScript].silent) {
@@ -374,11 +383,83 @@ TEST_F(AccountBackupTest, RefusedOrUnansweredChecksGoBackToIdle)
         EXPECT_EQ(alerts[0].buttonKey, "Close");
         EXPECT_EQ(alerts[0].style, 1);
         expectIdlePane();
+        // Whatever the answer, the log holds neither the login nor the service's key, plain or
+        // as it travels in the query.
+        const QString key = home.defaults().stringForKey(QLatin1String(settings::kAccessKey));
+        QStringList secrets = {kPassword, QString::fromLatin1(QUrl::toPercentEncoding(kPassword)),
+                               QString::fromLatin1(QUrl::toPercentEncoding(kEmail)), QStringLiteral("p&ss")};
+        if (!key.isEmpty())
+            secrets << key;
+        for (const QString& line : log.lines) {
+            for (const QString& secret : secrets) {
+                EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+            }
+        }
         configureService();
     }
     EXPECT_EQ(ftp.commandCount("USER"), 0);
     EXPECT_FALSE(credentials.contains(kUserItem));
     EXPECT_FALSE(credentials.contains(kPasswordItem));
+}
+
+// With the Documents copy of the store in use, that copy is the one backed up and the one a
+// restore replaces; the Application Support file is left alone.
+TEST_F(AccountBackupTest, TheStoreInUseIsTheOneBackedUpAndRestored)
+{
+    addNotebook("Support", "Dec 1, 2026, 5:43:05 PM", day(1), 1);
+    store.close();
+    const fs::path documentsStore = kit::paths::documents() / names::storeFileName;
+    ASSERT_TRUE(store.open(documentsStore, names::model()));
+    addNotebook("Documents", "Dec 2, 2026, 5:43:05 PM", day(2), 1);
+
+    backup->checkAccount(kEmail, kPassword);
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(backup->phase(), Phase::Finishing);
+    QTemporaryDir received;
+    const fs::path copy = fs::path(received.path().toStdString()) / "copy.sqlite";
+    writeFile(copy, ftp.files[kEmail + "-Tessaron.sql"]);
+    EXPECT_EQ(titlesIn(copy), QStringList({"Documents"}));
+    clock.advance(3);
+
+    ftp.files[kEmail + "-Tessaron.sql"] = storeBytes("Restored");
+    backup->restore(kEmail, kPassword);
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(backup->phase(), Phase::Restored);
+    EXPECT_EQ(titlesIn(documentsStore), QStringList({"Restored"}));
+    EXPECT_EQ(titlesIn(storeFile), QStringList({"Support"}));
+    fs::remove(documentsStore);
+}
+
+// One restore at a time in the process, whichever service it comes from: while the account's
+// restore runs another cannot start, and while another runs the account's says so and sends
+// nothing.
+TEST_F(AccountBackupTest, ASecondRestoreWaitsForTheFirst)
+{
+    addNotebook("Local", "Dec 1, 2026, 5:43:05 PM", day(1), 1);
+    ftp.files[kEmail + "-Tessaron.sql"] = storeBytes("Remote");
+    web.replies[kCheckScript].silent = true;
+    backup->restore(kEmail, kPassword);
+    ASSERT_TRUE(waitFor([&] { return web.targetsOf(kCheckScript).size() == 1; }));
+    kit::services::RestoreClaim other; // what the Dropbox restore takes
+    EXPECT_FALSE(other.acquire());
+    clock.advance(kRequestTimeout); // the check goes unanswered: the run ends, the claim with it
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_TRUE(other.acquire());
+
+    configureService();
+    alerts.clear();
+    backup->restore(kEmail, kPassword);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].titleKey, "RestoreBusyTitle");
+    EXPECT_EQ(backup->phase(), Phase::Idle);
+    EXPECT_FALSE(backup->isRestoring());
+    EXPECT_EQ(web.targetsOf(kCheckScript).size(), 1);
+
+    other.release();
+    backup->restore(kEmail, kPassword);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(backup->phase(), Phase::Restored);
+    EXPECT_EQ(titlesIn(storeFile), QStringList({"Remote"}));
 }
 
 TEST_F(AccountBackupTest, NothingToSendIsSaidSo)

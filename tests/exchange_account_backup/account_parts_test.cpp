@@ -62,9 +62,9 @@ TEST_F(AccountServiceTest, FileNamesStayInsideTheFtpArea)
     const AccountService service = AccountService::fromSettings(defaults);
     EXPECT_EQ(service.ftpFileUrl("a b@c.com-Tessaron.sql")->toEncoded(),
               "ftp://files.example.com/backups/a%20b%40c.com-Tessaron.sql");
-    EXPECT_EQ(service.ftpFileUrl("../x/y#z%41.pdf")->toEncoded(), "ftp://files.example.com/backups/..%2Fx%2Fy%23z%2541.pdf");
-    EXPECT_FALSE(service.ftpFileUrl(""));
-    EXPECT_FALSE(service.ftpFileUrl(".."));
+    EXPECT_EQ(service.ftpFileUrl("y#z%41%2F..pdf")->toEncoded(), "ftp://files.example.com/backups/y%23z%2541%252F..pdf");
+    for (const char* name : {"", ".", "..", "../x/y.pdf", "../../other/victim", "a/b.pdf", "a\\b.pdf", "a\r\nDELE x"})
+        EXPECT_FALSE(service.ftpFileUrl(QString::fromLatin1(name))) << name;
     EXPECT_EQ(service.ftpSecurity(), kit::net::FtpSecurity::ExplicitTls);
     EXPECT_EQ(service.pdfLogin().user, "pdfuser");
     EXPECT_EQ(service.storeLogin().password, "storepass");
@@ -189,24 +189,31 @@ protected:
     QTemporaryDir dir;
 };
 
-// The account backup works on the Application Support file even when the application has another
-// store open: that one is neither copied nor replaced.
-TEST_F(StoreFilesTest, TheSupportFileIsCopiedAndReplacedWhicheverStoreIsOpen)
+// The account backup works on the file the application has open, wherever it lies; the Application
+// Support file only while no store is open.
+TEST_F(StoreFilesTest, TheFileInUseIsCopiedAndReplaced)
 {
     makeStore(path("support.sqlite"), "Support");
     makeStore(path("incoming.sqlite"), "Incoming");
+    fs::create_directories(path("Documents"));
+    makeStore(path("Documents/documents.sqlite"), "Documents");
     kit::store::Store documents;
-    ASSERT_TRUE(documents.open(path("documents.sqlite"), shell::store::model()));
+    ASSERT_TRUE(documents.open(path("Documents/documents.sqlite"), shell::store::model()));
 
     StoreFiles files(documents, path("support.sqlite"), shell::store::model());
-    EXPECT_EQ(files.downloadFile(), path("Tessaron**.sqlite"));
+    EXPECT_EQ(files.downloadFile(), path("Documents/Tessaron**.sqlite"));
     ASSERT_TRUE(files.snapshot(path("copy.sqlite")));
-    EXPECT_EQ(titleIn(path("copy.sqlite")), "Support");
+    EXPECT_EQ(titleIn(path("copy.sqlite")), "Documents");
 
     ASSERT_TRUE(files.replaceWith(path("incoming.sqlite")));
-    EXPECT_EQ(titleIn(path("support.sqlite")), "Incoming");
-    EXPECT_TRUE(documents.isOpen());
-    EXPECT_EQ(titleIn(path("documents.sqlite")), "");
+    EXPECT_FALSE(documents.isOpen());
+    EXPECT_EQ(titleIn(path("Documents/documents.sqlite")), "Incoming");
+    EXPECT_EQ(titleIn(path("support.sqlite")), "Support");
+
+    // Nothing open: the Application Support file.
+    EXPECT_EQ(files.downloadFile(), path("Tessaron**.sqlite"));
+    ASSERT_TRUE(files.snapshot(path("copy2.sqlite")));
+    EXPECT_EQ(titleIn(path("copy2.sqlite")), "Support");
 }
 
 TEST_F(StoreFilesTest, OnlyASoundStoreReplacesTheOpenOne)

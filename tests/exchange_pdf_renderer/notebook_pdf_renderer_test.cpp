@@ -1,6 +1,7 @@
 // Notebook PDFs written from a real store and read back with the PDF reader: pages, their order and
 // size, and what lands where on them.
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
+#include "exchange/pdf_renderer/pdf_render_job.h"
 #include "kit/graphics/pdf_document.h"
 #include "shell/store/model.h"
 #include "tests/shell_store/shell_store_fixture.h"
@@ -9,6 +10,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <optional>
 
@@ -291,6 +294,78 @@ TEST_F(NotebookPdf, NothingToRenderWritesNoFileAndLeavesAnOldOneAlone)
     EXPECT_EQ(exchange::renderAccountBackup(store.context(), "me@example.org", "no such notebook").status,
               RenderResult::Status::NoPages);
     EXPECT_FALSE(fs::exists(documents() / "me@example.org-no such notebook.pdf"));
+}
+
+// Waits for a job's end, running what its worker posts to the main thread.
+RenderResult waitFor(kit::VirtualClock& clock, std::optional<RenderResult>& result)
+{
+    while (!result) {
+        clock.runPosted();
+        std::this_thread::yield();
+    }
+    return *result;
+}
+
+// The job draws on a worker thread what render() draws on the main one, page by page, and says
+// how far it has got.
+TEST_F(NotebookPdf, AJobWritesTheSameDocumentOffTheMainThreadAndTellsItsProgress)
+{
+    for (int n : {3, 1, 5, 2, 4, 6})
+        addPage(n, QStringLiteral("page %1").arg(n)).setImage(model::page::drawdata, inkMark(n + 6));
+    ASSERT_TRUE(store.save().ok());
+    std::vector<int> progress;
+    std::optional<RenderResult> result;
+    auto job = exchange::PdfRenderJob::start(
+        store.context(), kPad, PageSelection::range(2, 5.5), "Note.pdf", {},
+        [&](int done, int total) {
+            EXPECT_EQ(total, 4);
+            progress.push_back(done);
+        },
+        [&](const RenderResult& r) { result = r; }, [] { return false; });
+    EXPECT_FALSE(result) << "told before start() returned";
+    ASSERT_TRUE(waitFor(clock, result).written());
+    EXPECT_EQ(result->pageCount, 4);
+    EXPECT_EQ(progress, (std::vector<int>{1, 2, 3, 4}));
+    std::vector<int> order;
+    for (const QImage& page : pages(*result))
+        order.push_back(markedPage(page) - 6);
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 4, 5}));
+}
+
+// A cancelled export leaves no file behind, and an earlier file of that name as it was.
+TEST_F(NotebookPdf, AnExportCancelledHalfWayLeavesNoFile)
+{
+    for (int n = 1; n <= 12; ++n)
+        addPage(n, QStringLiteral("page %1").arg(n)).setImage(model::page::drawdata, inkMark(n % 6 + 1));
+    ASSERT_TRUE(store.save().ok());
+    for (const bool earlierFile : {false, true}) {
+        SCOPED_TRACE(earlierFile);
+        if (earlierFile) {
+            QFile old(QString::fromStdString((documents() / "Note.pdf").string()));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        std::unique_ptr<exchange::PdfRenderJob> job;
+        std::optional<RenderResult> result;
+        int told = 0;
+        job = exchange::PdfRenderJob::start(
+            store.context(), kPad, PageSelection::wholeNotebook(), "Note.pdf", {},
+            [&](int done, int) {
+                told = done;
+                if (done == 3)
+                    job->cancel();
+            },
+            [&](const RenderResult& r) { result = r; });
+        EXPECT_EQ(waitFor(clock, result).status, RenderResult::Status::Cancelled);
+        EXPECT_GE(told, 3);
+        EXPECT_LT(told, 12);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(documents()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, earlierFile ? std::vector<std::string>{"Note.pdf"} : std::vector<std::string>{});
+        if (earlierFile)
+            EXPECT_EQ(fs::file_size(documents() / "Note.pdf"), 3u);
+    }
 }
 
 TEST_F(NotebookPdf, FailuresAreReportedNotPassedOffAsWritten)

@@ -5,9 +5,14 @@
 #include "kit/audio/audio_recorder.h"
 #include "kit/audio/audio_session.h"
 #include "kit/audio/qt_audio_devices.h"
+#include "kit/audio/unfinished_recording.h"
 #include "tests/kit_audio/audio_fixture.h"
 
 #include <QFile>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kit::audio;
 using audio_test::AudioFixture;
@@ -40,7 +45,8 @@ TEST_F(RecorderTest, RecordsWhatTheMicrophoneHearsAndCountsItsTime)
     std::vector<bool> finished;
     recorder->setFinishHandler([&](AudioRecorder&, bool ok) { finished.push_back(ok); });
     ASSERT_FALSE(recorder->prepareToRecord());
-    EXPECT_TRUE(std::filesystem::exists(file("take.m4a")));
+    // The recording appears whole when it stops, never half-made.
+    EXPECT_FALSE(std::filesystem::exists(file("take.m4a")));
     EXPECT_EQ(recorder->currentTime(), 0);
     ASSERT_FALSE(recorder->record());
     EXPECT_TRUE(recorder->isRecording());
@@ -132,6 +138,54 @@ TEST_F(RecorderTest, ARecorderGoingAwayMidRecordingKeepsTheFile)
     auto data = readAudioFile(file("dropped.m4a"), error);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->samples.size(), std::size_t(kRate));
+}
+
+// A recorder process killed mid-recording keeps what it captured: the next start makes a playable
+// Apple Lossless file of it, at the recording's rate and channels, sample for sample.
+TEST_F(RecorderTest, AKilledRecordingIsRecoveredAtTheNextStart)
+{
+    for (const int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const std::filesystem::path target = file(channels == 1 ? "killed-mono.m4a" : "killed-stereo.m4a");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RecordSettings settings;
+            settings.channels = channels;
+            AudioError error;
+            auto recorder = AudioRecorder::create(target, settings, error);
+            if (!recorder || recorder->record())
+                ::_exit(1);
+            clock.advance(2.0);
+            const char done = 1;
+            (void)!::write(ready[1], &done, 1);
+            for (;;)
+                ::pause(); // killed here, mid-recording
+        }
+        ::close(ready[1]);
+        char done = 0;
+        ASSERT_EQ(::read(ready[0], &done, 1), 1);
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_FALSE(std::filesystem::exists(target));
+
+        EXPECT_EQ(recoverUnfinishedRecordings(), 1);
+        AudioError error;
+        auto data = readAudioFile(target, error);
+        ASSERT_TRUE(data) << error.description.toStdString();
+        EXPECT_EQ(data->info.codec, "alac");
+        EXPECT_EQ(data->info.majorBrand.trimmed(), "M4A");
+        EXPECT_EQ(data->info.sampleRate, kRate);
+        EXPECT_EQ(data->info.channels, channels);
+        EXPECT_TRUE(data->samples == tone(2 * kRate, channels, kRate));
+        EXPECT_TRUE(std::filesystem::is_empty(unfinishedRecordingsFolder()));
+        EXPECT_EQ(recoverUnfinishedRecordings(), 0);
+    }
 }
 
 class PlayerTest : public AudioFixture {

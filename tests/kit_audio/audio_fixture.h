@@ -2,6 +2,7 @@
 // The audio kit's surroundings for one test: a temporary folder, a virtual clock and virtual sound
 // devices, and the test signals.
 
+#include "kit/audio/unfinished_recording.h"
 #include "kit/audio/virtual_audio_devices.h"
 #include "kit/foundation/clock.h"
 
@@ -42,9 +43,11 @@ protected:
     {
         kit::setClock(&clock);
         kit::audio::setAudioDevices(&devices);
+        kit::audio::setUnfinishedRecordingsFolder(file("unfinished"));
     }
     ~AudioFixture() override
     {
+        kit::audio::setUnfinishedRecordingsFolder({});
         kit::audio::setAudioDevices(nullptr);
         kit::setClock(nullptr);
     }

@@ -161,6 +161,15 @@ TEST_F(FtpTransferTest, EachFailureIsToldByItsKind)
         EXPECT_EQ(result.error, c.expected) << c.what << ": " << result.detail.toStdString();
         EXPECT_FALSE(result.detail.contains("s3cret")) << c.what;
     }
+    // Escaped or not, a path that climbs out of its folder or breaks a command line never reaches
+    // the server: the server's own command log holds no folder change upwards.
+    for (const char* path : {"/dir/..%2F..%2Fother%2Fvictim", "/../victim", "/dir/%2E%2E/victim", "/a%0D%0ADELE%20x"}) {
+        auto transfer = FtpTransfer::upload(QUrl(server.address("") + QString::fromLatin1(path), QUrl::StrictMode), login,
+                                            FtpSecurity::Plain, file("source.pdf"));
+        EXPECT_EQ(run(*transfer).error, FtpError::BadAddress) << path;
+    }
+    for (const QString& command : server.commands)
+        EXPECT_FALSE(command.startsWith("CWD ..") || command.startsWith("DELE")) << command.toStdString();
     EXPECT_EQ(server.files.count("a.pdf"), 0u);
     EXPECT_EQ(server.files.count("refused.pdf"), 0u);
 }

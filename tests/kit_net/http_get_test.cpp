@@ -1,5 +1,6 @@
 #include "kit/net/http_get.h"
 #include "kit/net/query.h"
+#include "kit/net/redact.h"
 
 #include "tests/kit_services_share/event_loop.h"
 #include "fake_http_server.h"
@@ -44,7 +45,8 @@ TEST_F(HttpGetTest, AnswersCarryStatusAndBody)
         QByteArray body;
         bool succeeded;
     };
-    const Case cases[] = {{200, "1", true}, {200, "", true}, {204, "", true}, {404, "x", false}, {500, "oops", false}};
+    const Case cases[] = {{200, "1", true}, {200, "", true}, {204, "", true}, {400, "1", false}, {404, "x", false},
+                           {418, "1", false}, {500, "oops", false}, {503, "", false}};
     for (const Case& c : cases) {
         server.fallback = FakeHttpServer::answer(c.status, c.body);
         const kit::net::HttpResponse answer = fetch(QUrl(server.address("/s.php")));
@@ -109,9 +111,33 @@ TEST_F(HttpGetTest, NoServerIsNoAnswer)
     closed.listen(QHostAddress::LocalHost, 0);
     const quint16 port = closed.serverPort();
     closed.close();
-    const kit::net::HttpResponse answer = fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/s.php").arg(port)));
+    const kit::net::HttpResponse answer =
+        fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/s.php?email=a%40b.c&password=hunter2").arg(port)));
     EXPECT_FALSE(answer.received);
     EXPECT_FALSE(answer.error.isEmpty());
+    // The error text names the script, never the query that went with it.
+    EXPECT_FALSE(answer.error.contains("hunter2")) << answer.error.toStdString();
+    EXPECT_FALSE(answer.error.contains("a%40b.c")) << answer.error.toStdString();
+}
+
+// Whatever network text reaches a log or an alert keeps the place and loses the secrets.
+TEST(Redacted, AddressesKeepTheirPlaceAndLoseTheirSecrets)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Error transferring https://u:pw@h.example/s.php?key=k1&password=p2 - server replied: Bad Request",
+         "Error transferring https://h.example/s.php - server replied: Bad Request"},
+        {"ftp://user:secret@files.example:2121/backups/a.pdf#x", "ftp://files.example:2121/backups/a.pdf"},
+        {"token refused: access_token=abc123&expires_in=3", "token refused: access_token=(hidden)&expires_in=3"},
+        {"Authorization: Bearer sl.ABC-def", "Authorization: Bearer (hidden)"},
+        {"password=a b", "password=(hidden) b"},
+        {"Host h.example not found", "Host h.example not found"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kit::net::redacted(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected)) << c.text;
 }
 
 TEST_F(HttpGetTest, LongBodiesAreCutJustPastTheLimit)

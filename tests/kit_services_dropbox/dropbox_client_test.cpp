@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -262,6 +264,60 @@ TEST_F(DropboxClientTest, ADownloadReplacesItsTargetOnlyWhenTheWholeFileHasArriv
     client.loadFile("/a.pdf", local("no-such-folder/a.pdf"));
     ASSERT_EQ(delegate.wait(), "loadFileFailed");
     EXPECT_EQ(delegate.error->kind, Kind::LocalFile);
+}
+
+// Numbers in answers are checked before use: a size no file has, or a lifetime beyond reason,
+// is refused or cut, never converted blindly.
+TEST_F(DropboxClientTest, NumbersNoFileOrTokenCanHaveAreNotTaken)
+{
+    fake.addFile("/a.pdf", "the new content");
+    writeFile(local("a.pdf"), "old");
+    for (const char* size : {"1E234", "-1E234", "-1", "1.5", "\"15\"", "9007199254740993"}) {
+        const QByteArray announced = QByteArray(R"({"name": "a.pdf", "size": )") + size + "}";
+        fake.script("/content/2/files/download",
+                    FakeDropbox::Response{200, "the new content", {{"Dropbox-API-Result", announced}}});
+        client.loadFile("/a.pdf", local("a.pdf"));
+        ASSERT_EQ(delegate.wait(), "loadFileFailed") << size;
+        EXPECT_EQ(delegate.error->kind, Kind::BadReply) << size;
+        EXPECT_EQ(readFile(local("a.pdf")), "old") << size;
+    }
+
+    fake.script("/api/2/files/list_folder",
+                {200,
+                 R"({"entries": [{".tag": "file", "name": "huge.pdf", "path_display": "/huge.pdf", "size": 1E234},
+                                 {".tag": "file", "name": "ok.pdf", "path_display": "/ok.pdf", "size": 7}],
+                     "cursor": "c", "has_more": false})",
+                 {}});
+    client.loadMetadata("/");
+    ASSERT_EQ(delegate.wait(), "loadedMetadata");
+    ASSERT_EQ(delegate.metadata->contents.size(), 1u);
+    EXPECT_EQ(delegate.metadata->contents[0].filename, "ok.pdf");
+    EXPECT_EQ(delegate.metadata->contents[0].totalBytes, 7);
+
+    // A renewed token that says it lasts for ever is renewed again within a day; so is a kept one.
+    const auto keptExpiry = [&] {
+        return QJsonDocument::fromJson(secrets.value(DropboxSession::kTokenCredential).toUtf8())
+            .object()
+            .value("expires_at")
+            .toDouble();
+    };
+    for (const double lifetime : {1E234, 1E18, -5.0}) {
+        fake.tokenLifetime = lifetime;
+        keepLink("stale", QDateTime::currentSecsSinceEpoch() - 10);
+        auto stale = session();
+        DropboxClient later(*stale, &delegate);
+        later.loadMetadata("/");
+        ASSERT_EQ(delegate.wait(), "loadedMetadata") << lifetime;
+        EXPECT_LE(keptExpiry(), double(QDateTime::currentSecsSinceEpoch() + 24 * 3600)) << lifetime;
+    }
+    fake.tokenLifetime = 14400;
+    keepLink(fake.accessToken, qint64(1) << 62);
+    auto farOff = session();
+    DropboxClient kept(*farOff, &delegate);
+    const size_t before = fake.requests.size();
+    kept.loadMetadata("/");
+    ASSERT_EQ(delegate.wait(), "loadedMetadata");
+    EXPECT_EQ(fake.requests[before].target, "/api/oauth2/token");
 }
 
 TEST_F(DropboxClientTest, AnExpiredTokenIsRenewedOnceAndTheCallSentAgain)

@@ -320,7 +320,7 @@ FakeDropbox::Response FakeDropbox::token(const Request& request)
             return {400, json({{QStringLiteral("error"), QStringLiteral("invalid_grant")}}), {}};
         return jsonAnswer({{QStringLiteral("access_token"), accessToken},
                            {QStringLiteral("token_type"), QStringLiteral("bearer")},
-                           {QStringLiteral("expires_in"), 14400},
+                           {QStringLiteral("expires_in"), tokenLifetime},
                            {QStringLiteral("refresh_token"), refreshToken},
                            {QStringLiteral("account_id"), QStringLiteral("dbid:account")}});
     }
@@ -331,7 +331,7 @@ FakeDropbox::Response FakeDropbox::token(const Request& request)
         accessToken = QStringLiteral("access-%1").arg(nextToken_++);
         return jsonAnswer({{QStringLiteral("access_token"), accessToken},
                            {QStringLiteral("token_type"), QStringLiteral("bearer")},
-                           {QStringLiteral("expires_in"), 14400}});
+                           {QStringLiteral("expires_in"), tokenLifetime}});
     }
     return {400, json({{QStringLiteral("error"), QStringLiteral("unsupported_grant_type")}}), {}};
 }

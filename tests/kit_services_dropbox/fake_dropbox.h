@@ -71,6 +71,7 @@ public:
     QString accessToken = QStringLiteral("access-1");
     QString refreshToken = QStringLiteral("refresh-1");
     std::set<QString> expiredTokens;
+    double tokenLifetime = 14400; // the "expires_in" of the tokens handed out
     int listPageSize = 1000;
     std::vector<Entry> entries;
     void addFile(const QString& path, const QByteArray& content);

@@ -1,0 +1,203 @@
+#include "exchange/pdf_renderer/pdf_render_job.h"
+
+#include "kit/foundation/clock.h"
+#include "kit/foundation/log.h"
+#include "kit/graphics/pdf_writer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace exchange {
+
+namespace {
+// Pages read ahead of the one being drawn: enough to keep the worker busy, few enough for memory.
+constexpr std::size_t kPagesAhead = 2;
+} // namespace
+
+// The main thread owns the store side (the rows, the handlers); the worker owns the writer. They
+// meet in the queue, under the mutex.
+struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
+    // ---- main thread ----
+    std::unique_ptr<NotebookPDFRenderer> renderer;
+    std::vector<kit::store::Object> pages;
+    QString padId;
+    std::size_t nextToRead = 0;
+    ProgressHandler progress;
+    DoneHandler done;
+    bool alive = true;   // false once the job is let go: nothing more is told
+    bool finished = false;
+    RenderResult result;
+
+    // ---- shared ----
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<PageContent> queue;
+    bool noMorePages = false;
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> drawn{0};
+    std::mutex postMutex;
+    kit::Clock* clock = nullptr; // null once the job is let go
+
+    std::thread worker;
+
+    void post(std::function<void()> fn)
+    {
+        std::lock_guard lock(postMutex);
+        if (clock)
+            clock->postToMain(std::move(fn));
+    }
+
+    // Reads pages until kPagesAhead wait in the queue (main thread).
+    void readAhead()
+    {
+        while (alive && !cancelled && nextToRead < pages.size()) {
+            {
+                std::lock_guard lock(mutex);
+                if (queue.size() >= kPagesAhead)
+                    return;
+            }
+            PageContent content = renderer->readPage(pages[nextToRead], padId);
+            pages[nextToRead] = kit::store::Object(); // its pictures go with the page
+            ++nextToRead;
+            {
+                std::lock_guard lock(mutex);
+                queue.push_back(std::move(content));
+                noMorePages = nextToRead == pages.size();
+            }
+            wake.notify_one();
+        }
+    }
+
+    void finish(RenderResult r)
+    {
+        if (finished || !alive)
+            return;
+        finished = true;
+        result = std::move(r);
+        DoneHandler handler = std::move(done);
+        done = nullptr;
+        if (handler)
+            handler(result); // last: it may let the job go
+    }
+
+    // ---- worker thread ----
+    void work(std::filesystem::path path, int total)
+    {
+        kit::PdfWriter::Status status = kit::PdfWriter::Status::Ok;
+        auto writer = kit::PdfWriter::create(path, QSizeF(NotebookPDFRenderer::kPageWidth, NotebookPDFRenderer::kPageHeight),
+                                             &status);
+        RenderResult r;
+        r.path = path;
+        for (int n = 0; writer && n < total; ++n) {
+            PageContent content;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return cancelled || !queue.empty(); });
+                if (cancelled)
+                    break;
+                content = std::move(queue.front());
+                queue.pop_front();
+            }
+            // Room in the queue: the main thread reads the next page while this one is drawn.
+            post([self = shared_from_this()] { self->readAhead(); });
+            NotebookPDFRenderer::drawPage(writer->beginPage(), content);
+            content = PageContent();
+            const int done = ++drawn;
+            post([self = shared_from_this(), done, total] {
+                if (self->alive && !self->finished && self->progress)
+                    self->progress(done, total);
+            });
+        }
+        if (cancelled) {
+            writer.reset(); // the temporary file goes; an existing file stays as it was
+            r.status = RenderResult::Status::Cancelled;
+        } else if (writer && (status = writer->commit()) == kit::PdfWriter::Status::Ok) {
+            r.status = RenderResult::Status::Written;
+            r.pageCount = total;
+        } else {
+            r.status = RenderResult::Status::CannotWrite;
+        }
+        post([self = shared_from_this(), r] {
+            if (r.status == RenderResult::Status::CannotWrite)
+                kit::log(QStringLiteral("PDF: could not write the document"));
+            self->finish(r);
+        });
+    }
+};
+
+std::unique_ptr<PdfRenderJob> PdfRenderJob::start(kit::store::Context& context, const QString& padId,
+                                                  const PageSelection& selection, const QString& fileName,
+                                                  const std::filesystem::path& folder, ProgressHandler progress,
+                                                  DoneHandler done, std::function<bool()> rightToLeft)
+{
+    std::unique_ptr<PdfRenderJob> job(new PdfRenderJob);
+    auto impl = std::make_shared<Impl>();
+    job->impl_ = impl;
+    impl->renderer = std::make_unique<NotebookPDFRenderer>(context, std::move(rightToLeft));
+    impl->padId = padId;
+    impl->progress = std::move(progress);
+    impl->done = std::move(done);
+    impl->clock = &kit::clock();
+
+    RenderResult early;
+    const auto path = NotebookPDFRenderer::destination(fileName, folder);
+    if (!path) {
+        early.status = RenderResult::Status::BadFileName;
+    } else {
+        early.path = *path;
+        impl->pages = impl->renderer->selectedPages(padId, selection, &early.status);
+    }
+    if (impl->pages.empty()) {
+        // Told later, as a rendering's end would be.
+        impl->post([impl, early] { impl->finish(early); });
+        return job;
+    }
+    const int total = int(impl->pages.size());
+    impl->readAhead();
+    impl->worker = std::thread([impl, p = *path, total] { impl->work(p, total); });
+    return job;
+}
+
+PdfRenderJob::~PdfRenderJob()
+{
+    if (!impl_)
+        return;
+    impl_->alive = false;
+    {
+        std::lock_guard lock(impl_->postMutex);
+        impl_->clock = nullptr;
+    }
+    impl_->cancelled = true;
+    impl_->wake.notify_all();
+    if (impl_->worker.joinable())
+        impl_->worker.join();
+}
+
+void PdfRenderJob::cancel()
+{
+    if (!impl_ || impl_->finished)
+        return;
+    impl_->cancelled = true;
+    impl_->wake.notify_all();
+    if (!impl_->worker.joinable())
+        impl_->post([impl = impl_] {
+            RenderResult r;
+            r.status = RenderResult::Status::Cancelled;
+            impl->finish(r);
+        });
+}
+
+bool PdfRenderJob::isRunning() const
+{
+    return impl_ && !impl_->finished;
+}
+
+int PdfRenderJob::pageCount() const
+{
+    return impl_ ? int(impl_->pages.size()) : 0;
+}
+
+} // namespace exchange
