@@ -5,7 +5,7 @@
 # target's corpus folder, so `make test` replays it from then on. Prints the executions per target
 # and every crash.
 #
-#   fuzz/run.sh [SECONDS] [TARGET...]
+#   fuzz/run.sh [SECONDS] [TARGET...]      (FUZZ_FLAGS: more libFuzzer options)
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +27,7 @@ run_one() {
   local t=$1 work=$root/build/fuzz/work/$t log=$root/build/fuzz/logs/$t.log
   mkdir -p "$work" "$(dirname "$log")" "$root/fuzz/corpus/$t"
   "$bin/fuzz_$t" "$work" "$root/fuzz/corpus/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$root/fuzz/corpus/$t/" >"$log" 2>&1
+    -max_len=65536 -print_final_stats=1 -artifact_prefix="$root/fuzz/corpus/$t/" ${FUZZ_FLAGS:-} >"$log" 2>&1
   echo $? >"$log.rc"
 }
 
@@ -46,6 +46,8 @@ for t in "${targets[@]}"; do
   log=$root/build/fuzz/logs/$t.log
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
   rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  # -fork mode prints no final statistics, only its progress lines ("#499118: cov: ...").
+  [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
   result=ok
   if [ "$(cat "$log.rc")" != 0 ]; then
     result="CRASH: $(grep -o "Test unit written to .*" "$log" | sed 's/Test unit written to //' | tail -1)"

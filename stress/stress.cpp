@@ -112,6 +112,9 @@ int sequenceOf(const QString& html)
         const QString id = pads[size_t(random.bounded(int(pads.size())))].text(pad::PadID);
         const std::vector<Object> pages = store.fetch(entity::Page, Predicate("(pagePadID == %@)", {id}));
         if (roll < 16 && pads.size() > 2) {
+            // Said before the save: a kill between the save and its acknowledgement leaves the
+            // notebook gone without a "D", which is no loss.
+            ack.write(QStringLiteral("d %1").arg(id));
             for (const Object& p : pages)
                 store.remove(p);
             store.remove(pads.front().text(pad::PadID) == id ? pads.front() : store.fetchFirst(entity::Pad, Predicate("(PadID == %@)", {id})));
@@ -169,6 +172,7 @@ int sequenceOf(const QString& html)
 
 struct Acknowledged {
     std::set<QString> notebooks, deleted;
+    std::set<QString> deleting; // deletions asked, perhaps not acknowledged
     std::set<std::pair<QString, int>> pages;
     std::map<std::pair<QString, int>, int> saves; // the highest acknowledged sequence
     std::map<QString, int> imports;
@@ -185,6 +189,10 @@ Acknowledged readAcks(const QString& path)
         const QStringList w = QString::fromUtf8(raw).split(QLatin1Char(' '));
         if (w.size() < 2)
             continue;
+        if (w[0] == QLatin1String("d")) {
+            a.deleting.insert(w[1]);
+            continue;
+        }
         ++a.count;
         if (w[0] == QLatin1String("N")) {
             a.notebooks.insert(w[1]);
@@ -240,22 +248,22 @@ QStringList check(const QString& dir, const Acknowledged& a)
         }
     }
     for (const auto& [id, type] : types) {
-        if (!numbers.count(id))
+        if (type != QLatin1String("PDF") && !numbers.count(id))
             wrong << QStringLiteral("notebook %1 has no page").arg(id);
         if (type == QLatin1String("PDF") && int(numbers[id].size()) != kPdfPages)
             wrong << QStringLiteral("imported notebook %1 has %2 of the %3 pages").arg(id).arg(numbers[id].size()).arg(kPdfPages);
     }
     for (const QString& id : a.notebooks)
-        if (!a.deleted.count(id) && !types.count(id))
+        if (!a.deleting.count(id) && !types.count(id))
             wrong << QStringLiteral("lost: notebook %1").arg(id);
     for (const QString& id : a.deleted)
         if (types.count(id))
             wrong << QStringLiteral("lost: the deletion of notebook %1").arg(id);
     for (const auto& [key, number] : a.pages)
-        if (!a.deleted.count(key) && !numbers[key].count(number))
+        if (!a.deleting.count(key) && !numbers[key].count(number))
             wrong << QStringLiteral("lost: page %1 of notebook %2").arg(number).arg(key);
     for (const auto& [key, sequence] : a.saves)
-        if (!a.deleted.count(key.first) && sequences[key] < sequence)
+        if (!a.deleting.count(key.first) && sequences[key] < sequence)
             wrong << QStringLiteral("lost: save %1 of page %2 of notebook %3").arg(sequence).arg(key.second).arg(key.first);
     for (const auto& [id, pages] : a.imports)
         if (int(numbers[id].size()) != pages)
@@ -321,6 +329,14 @@ Round killRepeatedly(const char* self, const QString& dir, const char* mode, int
     return r;
 }
 
+void report(const QStringList& wrong)
+{
+    for (qsizetype i = 0; i < wrong.size() && i < 10; ++i)
+        std::printf("  %s\n", qPrintable(wrong[i]));
+    if (wrong.size() > 10)
+        std::printf("  ... and %lld more\n", static_cast<long long>(wrong.size() - 10));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -356,14 +372,12 @@ int main(int argc, char** argv)
     const Round pages = killRepeatedly(argv[0], dir, "pages", kills, seed, 30, 700);
     std::printf("store and page saves: %d kills, %d acknowledged operations, %lld lost or broken\n", pages.kills,
                 pages.acknowledged, static_cast<long long>(pages.wrong.size()));
-    for (const QString& line : pages.wrong)
-        std::printf("  %s\n", qPrintable(line));
+    report(pages.wrong);
 
     makePdf(pdfFile(dir));
     const Round pdf = killRepeatedly(argv[0], dir, "pdf", pdfKills, seed + 100000, 30, 1500);
     std::printf("PDF import (%d pages): %d kills, %d acknowledged imports, %lld lost or broken\n", kPdfPages, pdf.kills,
                 pdf.acknowledged, static_cast<long long>(pdf.wrong.size()));
-    for (const QString& line : pdf.wrong)
-        std::printf("  %s\n", qPrintable(line));
+    report(pdf.wrong);
     return pages.wrong.isEmpty() && pdf.wrong.isEmpty() ? 0 : 1;
 }
