@@ -49,7 +49,7 @@ QString htmlLineBreaks(const QString& text);
 // megabytes at most.
 struct PassLimits {
     std::int64_t maxTextCharacters = 4 << 20;
-    std::int64_t maxImageBytes = 32 << 20;
+    std::int64_t maxImageBytes = 16 << 20; // a whole-page RGBA picture at twice the size, unpacked
     std::int64_t bytesPerStep = 8 << 20;
 };
 
