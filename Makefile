@@ -9,7 +9,7 @@ LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPIL
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench fuzz stress clean
 
 all: build
 
@@ -32,6 +32,28 @@ bench: deps
 	cmake -S . -B build/bench $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DINKWRIGHT_TESTS=OFF -DINKWRIGHT_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bash scripts/run-benchmarks.sh build/bench/bench
+
+# `make fuzz` builds one libFuzzer program per parser of outside data (clang, with AddressSanitizer
+# and UndefinedBehaviorSanitizer) and runs each for FUZZ_SECONDS, FUZZ_JOBS at once; a crash leaves
+# its reproducer in fuzz/corpus/<target>/, which `make test` replays. FUZZ_TARGETS picks some.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 3
+FUZZ_TARGETS ?=
+fuzz: deps
+	cmake -S . -B build/fuzz $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DINKWRIGHT_FUZZ=ON -DINKWRIGHT_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),fuzz_all)
+	JOBS=$(FUZZ_JOBS) bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# `make stress` kills the store, the page save and the PDF import STRESS_KILLS and
+# STRESS_PDF_KILLS times at random moments (on the sanitizer build of `make test`) and checks the
+# store after each kill.
+STRESS_KILLS ?= 200
+STRESS_PDF_KILLS ?= 50
+stress: deps
+	cmake -S . -B build/asan $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DINKWRIGHT_SANITIZE=ON -DINKWRIGHT_TESTS=ON
+	cmake --build build/asan -j $(JOBS) --target inkwright_stress
+	./build/asan/stress/inkwright_stress --kills $(STRESS_KILLS) --pdf-kills $(STRESS_PDF_KILLS)
 
 clean:
 	rm -rf build

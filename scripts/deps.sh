@@ -10,6 +10,7 @@ packages=(
   libcurl4-openssl-dev libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
   fonts-liberation2 fontconfig xdg-utils
   libgles-dev libegl-dev libgles1 libegl-mesa0
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -359,6 +359,43 @@ int Context::count(QAnyStringView entity, const Predicate& where)
     return n;
 }
 
+std::vector<Context::StoredSizes> Context::storedSizes(QAnyStringView entity, const QStringList& attributes)
+{
+    ContextState& s = *state_;
+    if (!s.connection) {
+        s.setLast(notOpen());
+        return {};
+    }
+    const int e = s.shared->model.indexOf(entity);
+    if (e < 0) {
+        s.setLast(Status::failure(Status::Code::UnknownEntity, QStringLiteral("no entity %1").arg(entity.toString())));
+        return {};
+    }
+    const Entity& info = s.entity(e);
+    QString columns;
+    for (const QString& name : attributes) {
+        const int a = info.indexOf(name);
+        if (a < 0) {
+            s.setLast(Status::failure(Status::Code::UnknownAttribute,
+                                      QStringLiteral("%1 has no attribute %2").arg(info.name(), name)));
+            return {};
+        }
+        // length() of a blob is read from the record header; the value itself stays on disk.
+        columns += QStringLiteral(", ifnull(length(%1), 0)").arg(quoted(info.attributes()[size_t(a)].name));
+    }
+    Statement st(*s.connection,
+                 QStringLiteral("SELECT \"_pk\"%1 FROM %2 ORDER BY \"_pk\"").arg(columns, quoted(info.name())));
+    std::vector<StoredSizes> out;
+    while (st.next()) {
+        StoredSizes row{{e, st.integer(0)}, {}};
+        for (int c = 0; c < attributes.size(); ++c)
+            row.sizes.push_back(st.integer(c + 1));
+        out.push_back(std::move(row));
+    }
+    s.setLast(st.status());
+    return st.status().ok() ? out : std::vector<StoredSizes>{};
+}
+
 Object Context::object(const ObjectId& id)
 {
     ContextState& s = *state_;

@@ -191,43 +191,62 @@ private:
         return lexer_.next(tok_, error_);
     }
 
-    NodePtr binary(PredicateNode::Kind kind, NodePtr a, NodePtr b)
+    // A run of the same connective becomes one node with a child per operand, so that a long
+    // chain adds no depth to the tree that the compiler, the in-memory test and the destructor
+    // walk recursively.
+    template <typename Operand>
+    NodePtr chain(PredicateNode::Kind kind, Token::Type connective, Operand operand)
     {
+        NodePtr first = operand();
+        if (!first || tok_.type != connective)
+            return first;
         auto n = std::make_shared<PredicateNode>();
         n->kind = kind;
-        n->children = {std::move(a), std::move(b)};
+        n->children.push_back(std::move(first));
+        while (tok_.type == connective) {
+            if (!advance())
+                return nullptr;
+            NodePtr next = operand();
+            if (!next)
+                return nullptr;
+            n->children.push_back(std::move(next));
+        }
         return n;
     }
 
     NodePtr parseOr()
     {
-        NodePtr left = parseAnd();
-        while (left && tok_.type == Token::Type::Or) {
-            if (!advance())
-                return nullptr;
-            NodePtr right = parseAnd();
-            if (!right)
-                return nullptr;
-            left = binary(PredicateNode::Kind::Or, left, right);
-        }
-        return left;
+        return chain(PredicateNode::Kind::Or, Token::Type::Or, [this] { return parseAnd(); });
     }
 
     NodePtr parseAnd()
     {
-        NodePtr left = parseUnary();
-        while (left && tok_.type == Token::Type::And) {
-            if (!advance())
-                return nullptr;
-            NodePtr right = parseUnary();
-            if (!right)
-                return nullptr;
-            left = binary(PredicateNode::Kind::And, left, right);
-        }
-        return left;
+        return chain(PredicateNode::Kind::And, Token::Type::And, [this] { return parseUnary(); });
+    }
+
+    // Every "(" and NOT goes one level deeper; the parser recurses once per level, and so do the
+    // compiler and the database's own parser of the SQL made from it.
+    bool enter()
+    {
+        if (++depth_ <= kMaxPredicateDepth)
+            return true;
+        error_ = QStringLiteral("nested more than %1 deep at %2").arg(kMaxPredicateDepth).arg(tok_.position);
+        return false;
     }
 
     NodePtr parseUnary()
+    {
+        if (tok_.type == Token::Type::Not || tok_.type == Token::Type::LParen) {
+            if (!enter())
+                return nullptr;
+            NodePtr inner = parseNested();
+            --depth_;
+            return inner;
+        }
+        return parseComparison();
+    }
+
+    NodePtr parseNested()
     {
         if (tok_.type == Token::Type::Not) {
             if (!advance())
@@ -254,13 +273,17 @@ private:
                 return nullptr;
             return inner;
         }
-        return parseComparison();
+        return nullptr;
     }
 
     NodePtr parseComparison()
     {
         if (tok_.type != Token::Type::Ident) {
             error_ = QStringLiteral("expected an attribute name at %1").arg(tok_.position);
+            return nullptr;
+        }
+        if (++comparisons_ > kMaxPredicateComparisons) {
+            error_ = QStringLiteral("more than %1 comparisons at %2").arg(kMaxPredicateComparisons).arg(tok_.position);
             return nullptr;
         }
         auto n = std::make_shared<PredicateNode>();
@@ -325,6 +348,8 @@ private:
     Lexer lexer_;
     const QVariantList& args_;
     qsizetype argIndex_ = 0;
+    int depth_ = 0;
+    int comparisons_ = 0;
     Token tok_;
     QString error_;
 };
@@ -339,8 +364,11 @@ Predicate::Predicate(const QString& format, QVariantList arguments) : format_(fo
     root_ = parser.parse(error_);
     if (!root_ && error_.isEmpty())
         error_ = QStringLiteral("cannot parse");
+    // The text can be anything from outside: the log gets its start only.
+    constexpr qsizetype kShown = 120;
     if (!error_.isEmpty())
-        error_ = QStringLiteral("%1 in \"%2\"").arg(error_, format);
+        error_ = QStringLiteral("%1 in \"%2\"")
+                     .arg(error_, format.size() > kShown ? format.left(kShown) + QStringLiteral("...") : format);
 }
 
 Predicate::Predicate(const QString& format, std::initializer_list<QVariant> arguments)

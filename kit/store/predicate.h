@@ -24,6 +24,10 @@
 // Parsing happens at construction; an unparsable text or a wrong argument count gives an invalid
 // predicate (see error()), and using it in a fetch is an InvalidPredicate error, never a guess.
 // Attribute names are checked against the entity when the predicate is used.
+//
+// Limits: parentheses and NOT nest at most kMaxPredicateDepth deep, and a predicate holds at most
+// kMaxPredicateComparisons comparisons; past either the predicate is invalid and error() says
+// which. Predicate texts can come from outside, and the database refuses deeper SQL anyway.
 
 #include <QString>
 #include <QVariant>
@@ -36,6 +40,9 @@ namespace kit::store {
 namespace detail {
 struct PredicateNode;
 }
+
+inline constexpr int kMaxPredicateDepth = 32;
+inline constexpr int kMaxPredicateComparisons = 256;
 
 class Predicate {
 public:

@@ -36,6 +36,7 @@
 #include "kit/store/status.h"
 
 #include <QAnyStringView>
+#include <QStringList>
 #include <QString>
 
 #include <filesystem>
@@ -70,6 +71,14 @@ public:
                       bool ascending = true);
     // How many rows match; -1 on error.
     int count(QAnyStringView entity, const Predicate& where = {});
+    // Every saved row of entity, in key order, with how much each of the attributes named takes in
+    // the file (a text's characters, anything else's bytes; 0 for no value), found without reading
+    // the values or making rows, so that outsized values can be left alone. Empty on error.
+    struct StoredSizes {
+        ObjectId id;
+        std::vector<std::int64_t> sizes; // one for each attribute named, in that order
+    };
+    std::vector<StoredSizes> storedSizes(QAnyStringView entity, const QStringList& attributes);
     // The row with this identity in this context (fetched from the file when this context has not
     // seen it yet), or a null Object when the file has no such row or it was deleted here.
     Object object(const ObjectId& id);

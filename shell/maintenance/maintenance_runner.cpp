@@ -50,7 +50,7 @@ void MaintenanceRunner::runNext()
         return;
     const MaintenancePass pass = waiting_.front();
     waiting_.pop_front();
-    current_ = std::make_unique<MaintenancePassWork>(pass, store_, defaults_);
+    current_ = std::make_unique<MaintenancePassWork>(pass, store_, defaults_, steps_.limits);
     step();
 }
 

@@ -48,6 +48,7 @@ struct StepSizes {
     int thumbnails = 2; // pages: each decodes and scales a whole-page ink image
     int lineBreaks = 100; // pages
     int titles = 100;     // notebooks
+    PassLimits limits{};
 };
 
 class MaintenanceRunner {

@@ -46,6 +46,71 @@ TEST(PredicateParse, AcceptsTheFormsTheApplicationUsesAndRefusesTheRest)
     }
 }
 
+// Nesting and size limits: texts past them are refused with an error that says why, however
+// deep they go (the parser recursed once per level), and a predicate at the limits still finds
+// the right rows, unsaved (in memory) and saved (in the database, whose SQL parser has a depth
+// limit of its own).
+QString nested(const QString& open, int depth, const QString& core, const QString& close)
+{
+    return open.repeated(depth) + core + close.repeated(depth);
+}
+
+QString chained(int comparisons)
+{
+    QStringList parts;
+    for (int i = 0; i < comparisons; ++i)
+        parts << QStringLiteral("n != %1").arg(1000 + i);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+struct PredicateLimits : storetest::StoreFixture {};
+
+TEST_F(PredicateLimits, DeepOrLongTextsAreRefusedAndTextsAtTheLimitWork)
+{
+    const int depth = kit::store::kMaxPredicateDepth;
+    const int comparisons = kit::store::kMaxPredicateComparisons;
+    const struct {
+        QString text;
+        const char* error; // empty when valid
+        std::set<std::int64_t> rows;
+    } cases[] = {
+        {nested("(", depth, "n == 1", ")"), "", {1}},
+        {nested("NOT ", depth - 1, "(n == 1)", ""), "", {2}}, // 31 NOTs and a parenthesis
+        {nested("(", depth + 1, "n == 1", ")"), "nested more than 32 deep", {}},
+        {nested("(", 10000, "n == 1", ")"), "nested more than 32 deep", {}},
+        {nested("(", 10000, "", ""), "nested more than 32 deep", {}},
+        {nested("NOT ", 10000, "n == 1", ""), "nested more than 32 deep", {}},
+        {nested("(NOT ", 10000, "n == 1", ")"), "nested more than 32 deep", {}},
+        {chained(comparisons), "", {1, 2}},
+        {chained(comparisons + 1), "more than 256 comparisons", {}},
+        {chained(comparisons).replace(" AND ", " OR "), "", {1, 2}},
+        {"n == 1 OR " + chained(comparisons - 1).replace("!=", "=="), "", {1}},
+    };
+    addNote("one", {}, 1);
+    addNote("two", {}, 2);
+    for (const bool saved : {false, true}) {
+        if (saved) {
+            ASSERT_TRUE(store.save().ok());
+        }
+        for (const auto& c : cases) {
+            const Predicate p(c.text);
+            const std::string what = c.text.left(60).toStdString();
+            if (*c.error) {
+                EXPECT_FALSE(p.isValid()) << what;
+                EXPECT_TRUE(p.error().contains(QLatin1String(c.error))) << p.error().left(200).toStdString();
+                EXPECT_LE(p.error().size(), 400) << "the whole text is not repeated in the error";
+                continue;
+            }
+            ASSERT_TRUE(p.isValid()) << what << ": " << p.error().left(200).toStdString();
+            std::set<std::int64_t> got;
+            for (const Object& o : store.fetch("Note", p))
+                got.insert(o.integer("n"));
+            EXPECT_TRUE(store.lastStatus().ok()) << what << ": " << store.lastStatus().message.toStdString();
+            EXPECT_EQ(got, c.rows) << what << (saved ? " saved" : " unsaved");
+        }
+    }
+}
+
 TEST(TextFold, ContainsIgnoresCaseAndDiacriticsOnlyWhenAsked)
 {
     using kit::store::detail::FoldCase;

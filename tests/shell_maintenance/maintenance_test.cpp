@@ -6,8 +6,10 @@
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/strings.h"
 #include "tests/support/launched_library.h"
+#include "tests/support/log_capture.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -47,9 +49,9 @@ TEST(HtmlLineBreaks, LineFeedsAndRunsOfFiveSpaces)
 class MaintenancePassTest : public test_support::LaunchedLibrary {
 protected:
     // Runs a pass to its end, one row a step; answers how many rows it changed.
-    int runPass(MaintenancePass pass)
+    int runPass(MaintenancePass pass, maintenance::PassLimits limits = {})
     {
-        MaintenancePassWork work(pass, store(), kit::UserDefaults::standard());
+        MaintenancePassWork work(pass, store(), kit::UserDefaults::standard(), limits);
         for (int steps = 0; !work.step(1) && steps < 100; ++steps) {
         }
         EXPECT_TRUE(work.isDone());
@@ -181,6 +183,59 @@ TEST_F(MaintenancePassTest, APageDeletedMeanwhileIsNotBroughtBack)
     reopen();
     EXPECT_EQ(store().count(entity::Page), 1);
     EXPECT_EQ(pageRow("A", 1).text(page::text), "a<br>b");
+}
+
+// Values far above what the application writes are measured in the file, never read, left as
+// they are and logged; the rows around them are done as usual. The limits are scaled down here.
+TEST_F(MaintenancePassTest, OutsizedValuesAreLeftAloneAndLogged)
+{
+    QImage noise(200, 200, QImage::Format_RGBA8888_Premultiplied);
+    QRandomGenerator random(17);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xFF000000u); // does not compress
+    const QString longText = QStringLiteral("x\n").repeated(600);
+    addPage("A", 1, "a\nb");
+    addPage("A", 2, longText);
+    addPage("A", 3, {}).setImage(page::drawdata, halfInk());
+    addPage("A", 4, {}).setImage(page::drawdata, noise);
+    store().save();
+    const maintenance::PassLimits limits{1000, 100'000, 8 << 20};
+
+    LogCapture log;
+    const struct {
+        MaintenancePass pass;
+        const char* logged;
+    } passes[] = {
+        {MaintenancePass::ChangeReturns, "its text takes 1200 characters"},
+        {MaintenancePass::MakeThumbnails, "its ink picture takes"},
+    };
+    for (const auto& p : passes) {
+        MaintenancePassWork work(p.pass, store(), kit::UserDefaults::standard(), limits);
+        while (!work.step(10)) {
+        }
+        EXPECT_EQ(work.changedRows(), 1) << p.logged;
+        EXPECT_EQ(work.skippedRows(), 1) << p.logged;
+        EXPECT_EQ(log.lines.filter(QLatin1String(p.logged)).size(), 1) << log.lines.join('\n').toStdString();
+    }
+    reopen();
+    EXPECT_EQ(pageRow("A", 1).text(page::text), "a<br>b");
+    EXPECT_EQ(pageRow("A", 2).text(page::text), longText);
+    EXPECT_EQ(pageRow("A", 3).image(page::thumbdrawdata).size(), QSize(64, 80));
+    EXPECT_FALSE(pageRow("A", 4).hasValue(page::thumbdrawdata));
+}
+
+// A step ends once the values it has read reach its share, however many rows it was allowed.
+TEST_F(MaintenancePassTest, AStepEndsOnceItHasReadItsShare)
+{
+    for (int n = 1; n <= 3; ++n)
+        addPage("A", n, "1234\n678");
+    MaintenancePassWork work(MaintenancePass::ChangeReturns, store(), kit::UserDefaults::standard(),
+                             {1000, 1000, 10});
+    EXPECT_FALSE(work.step(100));
+    EXPECT_EQ(work.changedRows(), 2); // 9 characters, then 18: past the share of 10
+    EXPECT_TRUE(work.step(100));
+    EXPECT_EQ(work.changedRows(), 3);
 }
 
 // ---- the runner, with the library screen stood in for ----

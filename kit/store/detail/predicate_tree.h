@@ -18,7 +18,7 @@ enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge, Contains };
 struct PredicateNode {
     enum class Kind { And, Or, Not, Compare };
     Kind kind = Kind::Compare;
-    std::vector<std::shared_ptr<const PredicateNode>> children; // And, Or: two; Not: one
+    std::vector<std::shared_ptr<const PredicateNode>> children; // And, Or: two or more; Not: one
 
     // Compare
     QString attribute;
