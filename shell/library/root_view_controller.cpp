@@ -29,7 +29,10 @@
 #include "shell/store/model.h"
 #include "shell/widgets/custom_alert_view.h"
 
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -185,6 +188,7 @@ void RootViewController::viewDidLoad()
                 library::hooks().showLock(*this);
         });
 
+    manager_->cleanUpInterruptedImport();
     manager_->libraryDidLoad();
 
     buildNavigationItems();
@@ -911,6 +915,50 @@ void RootViewController::showActivity(const QString& labelKey)
 {
     kit::ui::ActivityOverlay::show(view(), labelKey.isEmpty() ? QString() : kit::localized(labelKey),
                                    kit::ui::ActivityOverlay::Kind::Bezel);
+}
+
+void RootViewController::showImportProgress(int done, int total, std::function<void()> onCancel)
+{
+    if (onCancel)
+        importCancel_ = std::move(onCancel);
+    if (!importPanel_) {
+        // A panel over the library that takes every click below it, as the overlay does, and
+        // leaves the window free to move, resize and repaint while pages are drawn.
+        auto* panel = new QWidget(view());
+        panel->setAttribute(Qt::WA_StyledBackground);
+        panel->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white;"));
+        panel->setGeometry(view()->rect());
+        auto* layout = new QVBoxLayout(panel);
+        layout->addStretch();
+        auto* label = new QLabel(kit::localized(QStringLiteral("ImportingPDF")), panel);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        importBar_ = new QProgressBar(panel);
+        importBar_->setFixedWidth(320);
+        layout->addWidget(importBar_, 0, Qt::AlignHCenter);
+        auto* cancel = new QPushButton(kit::localized(QStringLiteral("ImportPDFCancel")), panel);
+        cancel->setObjectName(QStringLiteral("importCancel"));
+        QObject::connect(cancel, &QPushButton::clicked, panel, [this] {
+            if (importCancel_)
+                importCancel_();
+        });
+        layout->addWidget(cancel, 0, Qt::AlignHCenter);
+        layout->addStretch();
+        panel->show();
+        panel->raise();
+        cancel->setFocus();
+        importPanel_ = panel;
+    }
+    importBar_->setRange(0, std::max(total, 1));
+    importBar_->setValue(done);
+}
+
+void RootViewController::removeImportProgress()
+{
+    importCancel_ = nullptr;
+    if (importPanel_)
+        importPanel_->deleteLater();
+    importPanel_ = nullptr;
 }
 
 void RootViewController::removeActivity()

@@ -143,6 +143,10 @@ public:
     void removeFolder(const QString& folderID) override;
     void dismissPopover() override;
     void showActivity(const QString& labelKey) override;
+    void showImportProgress(int done, int total, std::function<void()> onCancel) override;
+    void removeImportProgress() override;
+    // The PDF import's panel while shown (its bar counts pages; its button cancels).
+    QWidget* importProgressPanel() const { return importPanel_; }
     void showAlert(const notebooks::AlertRequest& alert, std::function<void(int buttonIndex)> onButton) override;
     void presentImportPicker(notebooks::ImportPicker picker) override;
     void presentDropboxLink() override;
@@ -205,6 +209,9 @@ private:
     QList<kit::ui::BarButtonItem*> normalItems_;
     QList<kit::ui::BarButtonItem*> progressItems_;
     QPointer<QProgressBar> progressBar_;
+    QPointer<QWidget> importPanel_;
+    QPointer<QProgressBar> importBar_;
+    std::function<void()> importCancel_;
     kit::TimerId dbUploadTimer_ = 0;
 
     kit::Observers observers_;
