@@ -229,7 +229,7 @@ void RootViewController::viewDidLoad()
 void RootViewController::registerObservers()
 {
     manager_->registerObservers(observers_);
-    auto hook = [this](std::function<void(RootViewController&)> library::LibraryHooks::*member) {
+    auto hook = [this](std::function<void(library::LockSurface&)> library::LibraryHooks::*member) {
         return [this, member] {
             if (const auto& fn = library::hooks().*member)
                 fn(*this);
@@ -915,6 +915,19 @@ void RootViewController::showActivity(const QString& labelKey)
 {
     kit::ui::ActivityOverlay::show(view(), labelKey.isEmpty() ? QString() : kit::localized(labelKey),
                                    kit::ui::ActivityOverlay::Kind::Bezel);
+}
+
+QWidget* RootViewController::lockCoverParent()
+{
+    return view();
+}
+
+kit::ui::ViewController* RootViewController::sheetHost()
+{
+    // The library presents its sheets from the navigation controller when it is in one.
+    if (auto* nav = navigationController())
+        return nav;
+    return this;
 }
 
 void RootViewController::showImportProgress(int done, int total, std::function<void()> onCancel)

@@ -23,6 +23,7 @@
 #include "kit/ui/table_view.h"
 #include "kit/ui/view_controller.h"
 #include "shell/library/library_flags.h"
+#include "shell/library/library_hooks.h"
 #include "shell/library/library_order.h"
 #include "shell/notebooks/notebook_manager.h"
 
@@ -44,6 +45,7 @@ class View;
 
 class RootViewController : public kit::ui::ViewController,
                            public notebooks::LibraryScreen,
+                           public library::LockSurface,
                            private kit::ui::TableViewDataSource {
     Q_OBJECT
 public:
@@ -127,9 +129,12 @@ public:
     void openPopoverFromBarItem(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size,
                                 kit::ui::BarButtonItem* item);
 
-    // The lock cover (the lock's own code puts it up and takes it down).
-    kit::ui::ImageView* lockbg() const { return lockbg_; }
-    void setLockbg(kit::ui::ImageView* cover) { lockbg_ = cover; }
+    // ---- library::LockSurface: the lock cover (the lock's own code puts it up and takes it down) ----
+    QWidget* lockCoverParent() override;
+    kit::ui::ImageView* lockbg() const override { return lockbg_; }
+    void setLockbg(kit::ui::ImageView* cover) override { lockbg_ = cover; }
+    kit::ui::ViewController* sheetHost() override;
+    QObject* lockLifetime() override { return this; }
 
     // ---- the views, for the lock cover, overlays and tests ----
     kit::ui::TableView* tableView() const { return table_; }

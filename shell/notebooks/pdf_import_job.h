@@ -4,6 +4,7 @@
 // thread. It reports pages done, can be cancelled at any point, and leaves nothing behind when it
 // is cancelled or a save fails. The notebook row is stored after the last page.
 
+#include "kit/store/object.h"
 #include "shell/notebooks/pdf_import.h"
 
 #include <QObject>

@@ -30,6 +30,7 @@ TEST_F(ShellTest, URLRoutingTable)
         {QUrl::fromLocalFile("/home/me/Notes.pdf"), true, false, true},
     };
     launch();
+    clock.advance(TessaronAppDelegate::kImportNotifyDelay); // past the hold of the launch file
     int* imports = countPosts("importPDF");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toString().toStdString());
@@ -136,7 +137,7 @@ TEST_F(ShellTest, AStoreThatCannotBeOpenedIsLeftUntouchedAndTheApplicationQuits)
         EXPECT_EQ(after.readAll(), bytes);
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(storeFile).concat("-wal")));
 
-        alert->dismissWithClickedButtonIndex(0, false);
+        alert->clickButton(0);
         EXPECT_TRUE(journal.contains("platform.exit 1"));
     }
 }
