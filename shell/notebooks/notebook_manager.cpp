@@ -361,7 +361,8 @@ void NotebookManager::importPDF2()
     if (const ImportError e = job_->start(); e != ImportError::None) {
         job_.reset();
         importFailed(url, e, {});
-        nextImport();
+        if (!pendingImports_.empty())
+            nextImport();
         return;
     }
     screen_.removeActivity();

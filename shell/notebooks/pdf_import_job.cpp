@@ -65,6 +65,8 @@ void PdfImportJob::pageDrawn(int index, const QImage& picture)
         return;
     }
     emit progress(index + 1, pages_);
+    if (!running_)
+        return; // cancelled from the progress report
     if (index + 1 < pages_) {
         go_.release();
         return;
