@@ -27,6 +27,21 @@ void beginEditing(QWidget* field)
     QApplication::sendEvent(field, &focusIn);
 }
 
+TEST(SearchField, ClearsOnceWhenEditingFirstBegins)
+{
+    search::SearchField field;
+    field.setClearsOnBeginEditing(true);
+    field.setText("Search notebooks");
+    beginEditing(&field);
+    EXPECT_EQ(field.text(), "");
+    field.setText("invoice");
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MouseFocusReason}) {
+        QFocusEvent event(QEvent::FocusIn, reason);
+        QApplication::sendEvent(&field, &event);
+        EXPECT_EQ(field.text(), "invoice") << reason;
+    }
+}
+
 TEST(SearchString, TwoCharactersOrFewerSearchForNothing)
 {
     const struct {
