@@ -558,8 +558,11 @@ void RootViewController::navigateFromSearch()
     dismissPopover();
     // The search has set the notebook's key and the page of the hit.
     const Object notebook = app_.store().fetchFirst(entity::Pad, Predicate("(PadID == %@)", {app_.currentPadIndex}));
-    if (!notebook)
+    if (!notebook) {
+        // The hit's notebook is gone: its search must not light up the next notebook opened.
+        app_.searchString.clear();
         return;
+    }
     app_.currentPadTitle = notebook.text(pad::Title);
     app_.currentPadType = notebook.text(pad::Type);
     pushEditor();
