@@ -223,6 +223,7 @@ TEST_F(TaskScreen, ATappedTaskIsEditedInTheFormInUpdateMode)
     scheduler->scheduleLocalNotification(tasks::makeReminder(due, 0, "Draft", 0));
     open("A");
     click(rowView(0), QPointF(200, 25));
+    EXPECT_EQ(screen->tasktable()->tableView()->cellForRow(0)->backgroundColor(), QColor(Qt::gray));
     ASSERT_NE(screen->taskNew(), nullptr);
     EXPECT_EQ(screen->taskTitle()->text(), "Draft");
     EXPECT_FALSE(screen->daysBeforeSegmentedControl()->isEnabled());
