@@ -1,10 +1,14 @@
-// The entry point: one running application per user. A second start hands the file or URL it was
-// given to the running one and ends; the first starts the application delegate, which opens the
-// store and shows the window. An exception that escapes the main loop is logged ("CRASH: ...",
+// The entry point: one running application per data folder. The first start takes the folder's
+// lock and starts the application delegate, which opens the store and shows the window. A later
+// start never opens the store while the lock is held: it hands the files it was given to the
+// running one and waits for it to take them; when that one does not answer, it says so and ends
+// without touching anything. An exception that escapes the main loop is logged ("CRASH: ...",
 // "Stack Trace: ...") and ends the process.
 
 #include "app/features.h"
 #include "kit/foundation/clock.h"
+#include "kit/foundation/instance_lock.h"
+#include "kit/foundation/log.h"
 #include "kit/foundation/paths.h"
 #include "kit/ui/application.h"
 #include "kit/ui/guarded_application.h"
@@ -12,7 +16,10 @@
 #include "kit/ui/window.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
 #include <QSocketNotifier>
 #include <QUrl>
 
@@ -22,19 +29,90 @@
 
 namespace {
 
-// The first command-line argument as a URL: "scheme:..." as it stands, anything else a file path.
-QUrl launchUrl(const QStringList& arguments)
+// Every command-line argument as a URL, in order: "scheme:..." as it stands, anything else a file
+// path.
+QList<QUrl> launchUrls(const QStringList& arguments)
 {
+    QList<QUrl> urls;
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
         if (arg.startsWith('-'))
             continue; // Qt's own options
         const QUrl url(arg, QUrl::StrictMode);
         if (url.isValid() && url.scheme().size() > 1)
-            return url;
-        return QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath());
+            urls << url;
+        else
+            urls << QUrl::fromLocalFile(QFileInfo(arg).absoluteFilePath());
     }
-    return {};
+    return urls;
+}
+
+// The hand-over message: the URLs, encoded (so without spaces), separated by spaces; empty when the
+// second start was given nothing and only brings the window up.
+QByteArray handOverMessage(const QList<QUrl>& urls)
+{
+    QByteArrayList parts;
+    for (const QUrl& url : urls)
+        parts << url.toEncoded();
+    return parts.join(' ');
+}
+
+QList<QUrl> urlsOfMessage(const QByteArray& message)
+{
+    QList<QUrl> urls;
+    for (const QByteArray& part : message.split(' ')) {
+        const QUrl url = QUrl::fromEncoded(part, QUrl::StrictMode);
+        if (!part.isEmpty() && url.isValid())
+            urls << url;
+    }
+    return urls;
+}
+
+// How long a second start waits for the running one to take its files. A busy store write can hold
+// the running one's main thread for a while; INKWRIGHT_HANDOVER_WAIT_MS shortens it for tests.
+int handOverWaitMs()
+{
+    bool ok = false;
+    const int fromEnvironment = qEnvironmentVariableIntValue("INKWRIGHT_HANDOVER_WAIT_MS", &ok);
+    return ok && fromEnvironment > 0 ? fromEnvironment : 15000;
+}
+
+// Tells the user something went wrong before any window exists: on standard error, and in a
+// message box when there is a screen to show it on.
+void tellUser(const QString& title, const QString& message)
+{
+    kit::log(QStringLiteral("%1: %2").arg(title, message));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QMessageBox::warning(nullptr, title, message);
+}
+
+enum class Start { First, HandedOver, NoAnswer, FolderUnusable };
+
+// Becomes the running instance (the lock is taken) or hands the files to the one holding it. Two
+// starts at once: one takes the lock; the other finds the lock held and keeps trying to reach the
+// winner until it listens. A holder that has gone leaves a stale lock, which the next try takes.
+Start claimOrHandOver(kit::InstanceLock& lock, kit::ui::SingleInstance& instance, const QByteArray& message)
+{
+    QDeadlineTimer deadline(handOverWaitMs());
+    for (;;) {
+        switch (lock.tryLock()) {
+        case kit::InstanceLock::Result::Acquired:
+            return Start::First;
+        case kit::InstanceLock::Result::Unusable:
+            return Start::FolderUnusable;
+        case kit::InstanceLock::Result::HeldByAnother:
+            break;
+        }
+        const int left = static_cast<int>(deadline.remainingTime());
+        if (left <= 0)
+            return Start::NoAnswer;
+        if (instance.handToRunningInstance(message, left))
+            return Start::HandedOver;
+        if (deadline.hasExpired())
+            return Start::NoAnswer;
+        // Not listening yet (it is starting) or not answering: look again shortly.
+        QThread::msleep(50);
+    }
 }
 
 // A desktop logout or `kill` ends the application as closing its window does, so that the open
@@ -75,12 +153,31 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Inkwright"));
     QApplication::setDesktopFileName(QStringLiteral("inkwright"));
 
-    const QUrl url = launchUrl(QApplication::arguments());
-    kit::ui::SingleInstance instance(QString::fromStdString(kit::paths::settingsFile().string()));
-    if (instance.handToRunningInstance(url.toEncoded()))
+    const QList<QUrl> urls = launchUrls(QApplication::arguments());
+    kit::InstanceLock lock(kit::paths::applicationSupport());
+    kit::ui::SingleInstance instance(QString::fromStdString(lock.file().string()));
+    switch (claimOrHandOver(lock, instance, handOverMessage(urls))) {
+    case Start::First:
+        break;
+    case Start::HandedOver:
         return 0;
+    case Start::NoAnswer:
+        tellUser(QStringLiteral("Inkwright is not responding"),
+                 QStringLiteral("Inkwright is already running (process %1) but did not answer. Nothing was opened "
+                                "or changed by this start; the files may still open when it responds. If it stays "
+                                "unresponsive, end it and start Inkwright again.")
+                     .arg(lock.ownerPid()));
+        return 1;
+    case Start::FolderUnusable:
+        tellUser(QStringLiteral("Inkwright cannot start"),
+                 QStringLiteral("The data folder %1 cannot be created or written. Check that it exists and that "
+                                "you may write to it, then start Inkwright again.")
+                     .arg(QString::fromStdString(kit::paths::applicationSupport().string())));
+        return 1;
+    }
+    // The lock is ours, so a socket left under the name belongs to an instance that has ended.
     if (!instance.listen())
-        qWarning("Inkwright: could not listen for a second start");
+        kit::log(QStringLiteral("Inkwright: could not listen for a second start"));
     quitOnTerminationSignals(&qtApp);
 
     return kit::ui::runGuarded([&] {
@@ -93,11 +190,13 @@ int main(int argc, char** argv)
                 window->raise();
                 window->activateWindow();
             }
-            const QUrl handed = QUrl::fromEncoded(message, QUrl::StrictMode);
-            if (!message.isEmpty() && handed.isValid())
+            for (const QUrl& handed : urlsOfMessage(message))
                 application.openURL(handed);
         });
-        application.launch(kit::ui::LaunchOptions{url});
+        // The first is the launch URL; the rest come as though opened right after, in order.
+        application.launch(kit::ui::LaunchOptions{urls.value(0)});
+        for (qsizetype i = 1; i < urls.size(); ++i)
+            application.openURL(urls[i]);
         application.watchWindow(delegate.window());
         return qtApp.runMainLoop();
     });

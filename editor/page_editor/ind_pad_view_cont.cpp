@@ -224,6 +224,7 @@ void indPadViewCont::registerObservers()
     observers_.on(QStringLiteral("dropboxAudio"), [this] { audio_->dropboxAudio(); });
     state_.keyboardUp = false;
     on("didEnterBackground", &indPadViewCont::saveBothMainThread);
+    on("willResignActive", &indPadViewCont::saveBoth);
     observers_.on(QStringLiteral("enableUndo"), [this] { tools_->enableUndo(); });
     observers_.on(QStringLiteral("disableUndo"), [this] { tools_->disableUndo(); });
     on("startedDrawingSaving", &indPadViewCont::hasDrawn);

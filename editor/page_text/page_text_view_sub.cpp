@@ -6,6 +6,9 @@
 #include "kit/foundation/notification_center.h"
 #include "kit/text/page_look.h"
 #include "kit/text/text_environment.h"
+#include "shell/app_delegate/tessaron_app_delegate.h"
+
+#include <QMimeData>
 
 #include <QMouseEvent>
 
@@ -26,6 +29,29 @@ PageTextViewSub::PageTextViewSub(QWidget* parent)
 }
 
 PageTextViewSub::~PageTextViewSub() = default;
+
+namespace {
+// Marks what a page put on the clipboard, so that pasting it into a page keeps its formatting.
+const QString kPageCopyFormat = QStringLiteral("application/x-inkwright-page-text");
+} // namespace
+
+QMimeData* PageTextViewSub::createMimeDataFromSelection() const
+{
+    QMimeData* data = RichTextView::createMimeDataFromSelection();
+    data->setData(kPageCopyFormat, QByteArray("1"));
+    return data;
+}
+
+void PageTextViewSub::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasHtml() && source->hasText() && !source->hasFormat(kPageCopyFormat)) {
+        QMimeData stripped;
+        stripped.setText(TessaronAppDelegate::stripTags(source->text()));
+        RichTextView::insertFromMimeData(&stripped);
+        return;
+    }
+    RichTextView::insertFromMimeData(source);
+}
 
 void PageTextViewSub::setHTML(const std::optional<QString>& pageHtml)
 {

@@ -90,6 +90,10 @@ public:
     void setDateSource(std::function<QDateTime()> source) { now_ = std::move(source); }
 
 protected:
+    // Mark-up pasted from another program comes in as its text with the tags stripped (the
+    // clipboard itself is never changed); what was copied from a page keeps its formatting.
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
     bool viewportEvent(QEvent* event) override;
 
 private:

@@ -157,6 +157,42 @@ Status checkTables(Connection& c, const Model& model)
     return {};
 }
 
+// Before a file that already holds data is changed in any way (journal mode, tables): it must read
+// as a database, pass a quick integrity check, and be ours: tables of which none is of the model
+// are another program's.
+Status checkBeforeOpening(const std::filesystem::path& file, const Model& model)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0)
+        return {};
+    std::unique_ptr<Connection> c;
+    if (Status s = Connection::open(file, Connection::Mode::ReadOnly, c); !s)
+        return s;
+    {
+        Statement st(*c, QStringLiteral("PRAGMA quick_check"));
+        QStringList problems;
+        while (st.next())
+            problems << st.text(0);
+        if (!st.status().ok())
+            return st.status();
+        if (problems != QStringList{QStringLiteral("ok")})
+            return Status::failure(Status::Code::Corrupt,
+                                   QStringLiteral("integrity check: %1").arg(problems.join(QStringLiteral("; "))));
+    }
+    Statement st(*c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    std::set<QString> tables;
+    while (st.next())
+        tables.insert(st.text(0));
+    if (!st.status().ok())
+        return st.status();
+    if (tables.empty())
+        return {};
+    for (const auto& e : model.entities())
+        if (tables.contains(e->name()))
+            return {};
+    return Status::failure(Status::Code::Corrupt, QStringLiteral("the file holds another program's tables, none of ours"));
+}
+
 // Copies the whole committed content of from into to, in one step (one read transaction).
 Status backup(Connection& from, Connection& to)
 {
@@ -316,7 +352,9 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     close();
     auto shared = std::make_shared<StoreShared>();
     shared->model = model;
-    Status s = Connection::open(file, Connection::Mode::ReadWrite, shared->mainConnection);
+    Status s = checkBeforeOpening(file, shared->model);
+    if (s)
+        s = Connection::open(file, Connection::Mode::ReadWrite, shared->mainConnection);
     if (s)
         s = setWal(*shared->mainConnection);
     if (s)

@@ -113,7 +113,8 @@ public:
 
     // Opening and closing. open() creates the file when missing, adds missing tables and columns
     // and sets journal mode WAL; the folder must exist. The model is copied. Returns Io (or
-    // another engine code) when the file cannot be opened, Corrupt when it is not a database.
+    // another engine code) when the file cannot be opened, Corrupt when it is not a database, fails
+    // a quick integrity check or holds only tables not of the model; such a file is left unchanged.
     Status open(const std::filesystem::path& file, const Model& model);
     bool isOpen() const;
     // The path given to open() (empty when closed): the file actually in use.

@@ -5,6 +5,7 @@
 #include "kit/services/dropbox_session.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/navigation_controller.h"
+#include "kit/ui/strings.h"
 #include "kit/ui/window.h"
 #include "shell/store/location.h"
 #include "shell/store/model.h"
@@ -66,11 +67,10 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
 {
     const auto& keys = env_.keys;
 
-    // 1. Pasteboard.
-    if (env_.generalPasteboard && env_.generalPasteboard->string()) {
-        cleanGeneralPasteboard();
+    // 1. Pasteboard: never changed here. What other programs put there is theirs; a paste into a
+    // page strips mark-up itself.
+    if (env_.generalPasteboard)
         changeCount_ = env_.generalPasteboard->changeCount();
-    }
 
     // 2-5. Service clients.
     env_.push->start(keys.pushApplicationId, keys.pushClientKey);
@@ -94,9 +94,12 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     env_.accessories->observe([this](const ConnectedAccessory& a) { penConnected(a); },
                               [this](const ConnectedAccessory& a) { penDisconnected(a); });
 
-    // 9. The store.
-    if (const kit::store::Status s = env_.openStore(store_); !s)
+    // 9. The store. Without it nothing the user does could be kept: say why and quit.
+    if (const kit::store::Status s = env_.openStore(store_); !s) {
         kit::log(QStringLiteral("Store: %1").arg(kit::store::describe(s)));
+        showStoreUnusable(s);
+        return false;
+    }
     storePath_ = store_.path();
 
     // 10. The library inside the navigation controller.
@@ -122,11 +125,12 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     currentPadDate = QDateTime::currentDateTime();
     env_.platform->setApplicationIconBadgeNumber(0);
 
-    // 14. A file to import.
-    if (options.url.isLocalFile()) {
-        launchURL = options.url.toString(QUrl::FullyEncoded);
-        timers_.after(kImportNotifyDelay, [this] { postImportNotify(); });
-    }
+    // 14. A file to import. Files handed over before the library is ready wait behind it, in the
+    // order they came.
+    holdingFiles_ = true;
+    if (options.url.isLocalFile())
+        openFile(options.url);
+    timers_.after(kImportNotifyDelay, [this] { releaseHeldFiles(); });
 
     // 15. Dropbox.
     kit::services::DropboxSession::setSharedSession(
@@ -165,16 +169,30 @@ void TessaronAppDelegate::applyVisualStyle(int style)
 
 void TessaronAppDelegate::applicationDidBecomeActive()
 {
+    // On a desktop, focus moving between windows is not leaving the application: only coming back
+    // from minimised or hidden (or the first activation after launch) is becoming active again.
+    if (!returningFromBackground_)
+        return;
+    returningFromBackground_ = false;
     kit::postNotification(kDidBecomeActive);
     env_.platform->setApplicationIconBadgeNumber(0);
-    if (env_.generalPasteboard && env_.generalPasteboard->changeCount() != changeCount_)
-        stripHTMLPasteboard();
     env_.rating->appEnteredForeground(true, navigationController_.get());
     logUsageEvent(QStringLiteral("Open"));
 }
 
+void TessaronAppDelegate::applicationWillResignActive()
+{
+    // The user is elsewhere: what was typed or drawn is written now, not when the window goes.
+    kit::postNotification(kWillResignActive);
+    if (!storeReplaced_ && store_.isOpen() && store_.hasChanges()) {
+        if (const kit::store::Status s = store_.save(); !s)
+            kit::log(QStringLiteral("Store: saving on losing focus: %1").arg(kit::store::describe(s)));
+    }
+}
+
 void TessaronAppDelegate::applicationDidEnterBackground()
 {
+    returningFromBackground_ = true;
     // After a store hand-over the file on disk is the new store: nothing of the old may reach it.
     if (!storeReplaced_ && store_.isOpen() && store_.hasChanges()) {
         if (const kit::store::Status s = store_.save(); !s)
@@ -216,9 +234,32 @@ bool TessaronAppDelegate::handleOpenURL(const QUrl& url)
         return true;
     if (url.isEmpty())
         return false;
-    launchURL = url.toString(QUrl::FullyEncoded);
-    kit::postNotification(kImportPDF);
+    openFile(url);
     return true;
+}
+
+void TessaronAppDelegate::openFile(const QUrl& url)
+{
+    const QString text = url.toString(QUrl::FullyEncoded);
+    kit::log(QStringLiteral("Opening file: %1").arg(text));
+    if (holdingFiles_) {
+        heldFiles_.push_back(text);
+        return;
+    }
+    // The import takes `launchURL` as the notification arrives, so the next file cannot replace it.
+    launchURL = text;
+    kit::postNotification(kImportPDF);
+}
+
+void TessaronAppDelegate::releaseHeldFiles()
+{
+    holdingFiles_ = false;
+    std::deque<QString> files;
+    files.swap(heldFiles_);
+    for (const QString& file : files) {
+        launchURL = file;
+        kit::postNotification(kImportPDF);
+    }
 }
 
 void TessaronAppDelegate::alertViewClickedButtonAtIndex(int buttonIndex)
@@ -291,6 +332,19 @@ bool TessaronAppDelegate::importHandedOverStore()
     return true;
 }
 
+void TessaronAppDelegate::showStoreUnusable(const kit::store::Status& status)
+{
+    storeUnusable_ = true;
+    navigationController_ = std::make_unique<kit::ui::NavigationController>(std::make_unique<kit::ui::ViewController>());
+    window_->setRootViewController(navigationController_.get());
+    window_->makeKeyAndVisible();
+    const QString message = kit::localized(QStringLiteral("StoreUnusableMessage")).arg(kit::store::describe(status));
+    auto* alert = new CustomAlertView(QStringLiteral("StoreUnusableTitle"), CustomAlertView::MessageText{message},
+                                      QStringLiteral("StoreUnusableQuit"), {}, [this](int) { env_.platform->exit(1); });
+    alert->setStyle(1);
+    alert->show();
+}
+
 void TessaronAppDelegate::showImportFailed()
 {
     auto* failed = new CustomAlertView(QStringLiteral("ImportFailed"), QStringLiteral("ImportFailedMessage"),
@@ -333,38 +387,6 @@ void TessaronAppDelegate::pasteboardChangedNotification()
 {
     if (env_.generalPasteboard)
         changeCount_ = env_.generalPasteboard->changeCount();
-}
-
-bool TessaronAppDelegate::cleanGeneralPasteboard()
-{
-    kit::Pasteboard* pasteboard = env_.generalPasteboard;
-    const std::optional<QString> text = pasteboard ? pasteboard->string() : std::nullopt;
-    // Plain text is left as the user copied it: stripping could only cut it (a "<" in a formula
-    // drops everything after it), and there is nothing else on the pasteboard to drop.
-    if (!text || !pasteboard->hasRichContent())
-        return false;
-    pasteboard->setString(stripTags(*text));
-    return true;
-}
-
-void TessaronAppDelegate::stripHTMLPasteboard()
-{
-    if (pasteGuard_)
-        return;
-    pasteGuard_ = true;
-    if (cleanGeneralPasteboard()) {
-        timers_.after(kPasteGuardReset, [this] { resetPasteTimer(); });
-        return;
-    }
-    // Nothing was written: this content has been looked at, and the guard has nothing to wait for.
-    if (env_.generalPasteboard)
-        changeCount_ = env_.generalPasteboard->changeCount();
-    pasteGuard_ = false;
-}
-
-void TessaronAppDelegate::resetPasteTimer()
-{
-    pasteGuard_ = false;
 }
 
 // ---- for every screen ----

@@ -1,14 +1,14 @@
 #pragma once
 // The application delegate: it launches the application (store, service clients, the library
 // inside a navigation controller, the visual style), answers its life-cycle events and the URLs
-// given to it, cleans mark-up off the pasteboard, and holds the shared editing state through which
+// given to it, and holds the shared editing state through which
 // the screens hand data to one another.
 //
 // Every screen reaches it with TessaronAppDelegate::shared() (or appDelegate()), reads and writes
 // the SharedEditingState members on it, and uses store() for the notebook store. All on the main
 // thread.
 //
-// Launch, in this order: pasteboard clean-up; push, analytics, rating and crash-report clients;
+// Launch, in this order: the pasteboard's change count; push, analytics, rating and crash-report clients;
 // remote notifications; observers of "setToolbarGray", "setToolbarBrown" and the pasteboard; the
 // accessory notifications; the store; the library inside the navigation controller; the "UIStyle"
 // look; the window; the shared state's launch values and the badge; a launch file handed to the
@@ -21,6 +21,7 @@
 #include "shell/app_delegate/app_environment.h"
 #include "shell/app_delegate/shared_editing_state.h"
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     // Names of the notifications it posts.
     static constexpr const char* kDidBecomeActive = "didBecomeActive";
     static constexpr const char* kDidEnterBackground = "didEnterBackground";
+    // The window lost the focus (the application stays in the foreground): the open page is written.
+    static constexpr const char* kWillResignActive = "willResignActive";
     static constexpr const char* kImportPDF = "importPDF";
     static constexpr const char* kIPenConnected = "iPenConnected";
     static constexpr const char* kIPenDisconnected = "iPenDisconnected";
@@ -51,7 +54,6 @@ public:
     static constexpr const char* kIPenProtocol = "com.cregleipen.myProtocol";
 
     static constexpr double kImportNotifyDelay = 0.3;
-    static constexpr double kPasteGuardReset = 0.5;
     static constexpr double kExitAfterImport = 5.0;
 
     explicit TessaronAppDelegate(AppEnvironment environment);
@@ -63,6 +65,7 @@ public:
     // ---- life cycle ----
     bool didFinishLaunchingWithOptions(const kit::ui::LaunchOptions& options) override;
     void applicationDidBecomeActive() override;
+    void applicationWillResignActive() override;
     void applicationDidEnterBackground() override;
     void applicationWillTerminate() override;
     void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token) override;
@@ -76,6 +79,9 @@ public:
     // question is pending; any other answer leaves everything as it is.
     void alertViewClickedButtonAtIndex(int buttonIndex);
     bool isImportPending() const { return importPending_; }
+    // A file to import: logged, and handed to the PDF import ("importPDF" with `launchURL`) at once,
+    // or after the launch file once the launch delay has passed.
+    void openFile(const QUrl& url);
 
     // ---- accessory, style, pasteboard ----
     void penConnected(const ConnectedAccessory& accessory);
@@ -83,9 +89,6 @@ public:
     void setToolbarGray();
     void setToolbarBrown();
     void pasteboardChangedNotification();
-    void stripHTMLPasteboard();
-    void resetPasteTimer();
-    bool isPasteboardGuardSet() const { return pasteGuard_; }
     int rememberedChangeCount() const { return changeCount_; }
 
     // ---- for every screen ----
@@ -103,6 +106,8 @@ public:
     // 0 when the store in use is Documents/Tessaron.sqlite, 1 when it is the Application Support
     // copy.
     int sqliteStoredWhere() const;
+    // True when the store could not be opened at launch (the application only shows why and quits).
+    bool isStoreUnusable() const { return storeUnusable_; }
 
     kit::store::Store& store() { return store_; }
     kit::ui::Window* window() const { return window_.get(); }
@@ -113,24 +118,30 @@ public:
 
 private:
     void applyVisualStyle(int style);
-    // Replaces the pasteboard's rich content by its text with the tags stripped; true when it wrote.
-    bool cleanGeneralPasteboard();
     // The hand-over itself once the user agreed; false (and nothing changed) when the data was
     // unusable or the store could not be replaced.
     bool importHandedOverStore();
     void showImportFailed();
+    // The store could not be opened: an alert that says what failed, which file and what to do,
+    // whose one button quits. Nothing else of the application starts.
+    void showStoreUnusable(const kit::store::Status& status);
+    void releaseHeldFiles();
 
     AppEnvironment env_;
     kit::store::Store store_;
     std::filesystem::path storePath_;
     bool storeReplaced_ = false;
+    bool storeUnusable_ = false;
+    // True from launch and from entering the background until the next activation.
+    bool returningFromBackground_ = true;
     std::unique_ptr<kit::ui::Window> window_;
     std::unique_ptr<kit::ui::NavigationController> navigationController_;
     kit::ui::ImageView* bgImageHome_ = nullptr;
 
     int changeCount_ = 0;
-    bool pasteGuard_ = false;
     bool importPending_ = false;
+    bool holdingFiles_ = false;
+    std::deque<QString> heldFiles_;
 
     kit::Observers observers_;
     kit::Timers timers_;

@@ -32,8 +32,9 @@ void FirstStart::viewDidLoad()
     textView_ = addTextView(QRectF(50, 200, 450, 400), texts.textKey.isEmpty() ? QString() : kit::localized(texts.textKey),
                             Qt::AlignHCenter);
     addCloseButton();
-    tourButton_ = addPictureButton(QRectF(150, 400, 250, 142), QStringLiteral("GuidedTourSmallScreen.png"), false,
-                                   [this] { tour(); });
+    tourButton_ = linkedTo(addPictureButton(QRectF(150, 400, 250, 142), QStringLiteral("GuidedTourSmallScreen.png"),
+                                            false, [this] { tour(); }),
+                           HelpLink::Tour);
     startButton_ = addWideButton(QRectF(180, 560, 200, 30), texts.buttonKey, QStringLiteral("button_print.png"),
                                  [this] { closeModal(); });
 }

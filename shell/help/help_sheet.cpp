@@ -33,6 +33,12 @@ void HelpSheet::closeModal()
     kit::ui::dismissViewController(this, true);
 }
 
+kit::ui::Button* HelpSheet::linkedTo(kit::ui::Button* button, HelpLink link)
+{
+    button->setEnabled(!helpLinkAddress(link, kit::UserDefaults::standard()).isEmpty());
+    return button;
+}
+
 void HelpSheet::open(HelpLink link)
 {
     openHelpLink(link, kit::UserDefaults::standard(), opener_);

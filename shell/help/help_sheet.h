@@ -46,6 +46,9 @@ protected:
 
     // Opens link in the browser; the screen stays as it is.
     void open(HelpLink link);
+    // A button that opens link is shown disabled while the link's address is not configured, so
+    // that it never looks as if it should do something. Returns button.
+    kit::ui::Button* linkedTo(kit::ui::Button* button, HelpLink link);
 
     // ---- building blocks for viewDidLoad(), each laid on top of what is there ----
     kit::ui::ImageView* addPicture(const QString& name, const QRectF& frame);

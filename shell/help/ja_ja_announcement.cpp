@@ -16,8 +16,9 @@ void JaJaAnnouncement::viewDidLoad()
     addPicture(QStringLiteral("JaJaWriting.png"), QRectF(90, 100, 396, 238));
     textView_ = addTextView(QRectF(100, 350, 350, 400), kit::localized(QStringLiteral("JaJaIntro")), Qt::AlignHCenter);
     addCloseButton();
-    buyButton_ = addWideButton(QRectF(180, 500, 200, 40), QStringLiteral("JaJaBuy"), QStringLiteral("button_green.png"),
-                               [this] { jajaStylus(); });
+    buyButton_ = linkedTo(addWideButton(QRectF(180, 500, 200, 40), QStringLiteral("JaJaBuy"),
+                                        QStringLiteral("button_green.png"), [this] { jajaStylus(); }),
+                          HelpLink::JaJaStylus);
     continueButton_ = addWideButton(QRectF(180, 560, 200, 40), QStringLiteral("ContinueIW"),
                                     QStringLiteral("button_print.png"), [this] { closeModal(); });
 }

@@ -47,9 +47,9 @@ void Support::viewDidLoad()
     addPicture(QStringLiteral("linebreak.png"), QRectF(20, 220, 500, 10));
     addTextView(QRectF(50, 180, 150, 40), kit::localized(QStringLiteral("Support")), Qt::AlignLeft);
     const QString wide = QStringLiteral("button_print.png");
-    addWideButton(QRectF(20, 260, 200, 35), QStringLiteral("Manual"), wide, [this] { manual(); });
-    addWideButton(QRectF(20, 330, 200, 35), QStringLiteral("EmailBtn"), wide, [this] { faq(); });
-    addPictureButton(QRectF(250, 245, 250, 142), QStringLiteral("GuidedTourSmallScreen.png"), false, [this] { tour(); });
+    linkedTo(addWideButton(QRectF(20, 260, 200, 35), QStringLiteral("Manual"), wide, [this] { manual(); }), HelpLink::Manual);
+    linkedTo(addWideButton(QRectF(20, 330, 200, 35), QStringLiteral("EmailBtn"), wide, [this] { faq(); }), HelpLink::Faq);
+    linkedTo(addPictureButton(QRectF(250, 245, 250, 142), QStringLiteral("GuidedTourSmallScreen.png"), false, [this] { tour(); }), HelpLink::Tour);
 
     // The styluses.
     addPicture(QStringLiteral("linebreak.png"), QRectF(20, 430, 500, 10));
@@ -57,11 +57,11 @@ void Support::viewDidLoad()
     kit::ui::Label* jaja = addCaption(QRectF(50, 435, 150, 60), QString::fromLatin1(kJaJaCaption));
     jaja->setTextAlignment(Qt::AlignRight);
     jaja->setNumberOfLines(0);
-    addPictureButton(QRectF(70, 465, 92, 146), QStringLiteral("JaJaStylus.png"), true, [this] { jajaStylus(); });
+    linkedTo(addPictureButton(QRectF(70, 465, 92, 146), QStringLiteral("JaJaStylus.png"), true, [this] { jajaStylus(); }), HelpLink::JaJaStylus);
     addCaption(QRectF(230, 440, 250, 30), kit::localized(QStringLiteral("Boxwave")));
-    addPictureButton(QRectF(230, 470, 101, 150), QStringLiteral("boxwave.png"), true, [this] { boxwave(); });
+    linkedTo(addPictureButton(QRectF(230, 470, 101, 150), QStringLiteral("boxwave.png"), true, [this] { boxwave(); }), HelpLink::Boxwave);
     addCaption(QRectF(350, 440, 250, 30), kit::localized(QStringLiteral("Bamboo")));
-    addPictureButton(QRectF(360, 470, 78, 148), QStringLiteral("bamboo.png"), true, [this] { bamboo(); });
+    linkedTo(addPictureButton(QRectF(360, 470, 78, 148), QStringLiteral("bamboo.png"), true, [this] { bamboo(); }), HelpLink::Bamboo);
 }
 
 } // namespace help

@@ -12,7 +12,11 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+class QWidget;
+
 namespace kit::ui {
+class ImageView;
 class ViewController;
 }
 namespace notebooks {
@@ -24,6 +28,22 @@ class RootViewController;
 namespace library {
 
 using ScreenFactory = std::function<std::unique_ptr<kit::ui::ViewController>()>;
+
+// What the lock needs of the library, and all it reaches: the view its cover lies over, the cover
+// itself, the screen that presents the library's sheets, the library's popover, and an object whose
+// life its delayed calls share (they go when the library goes).
+class LockSurface {
+public:
+    virtual QWidget* lockCoverParent() = 0;
+    virtual kit::ui::ImageView* lockbg() const = 0;
+    virtual void setLockbg(kit::ui::ImageView* cover) = 0;
+    virtual kit::ui::ViewController* sheetHost() = 0;
+    virtual void dismissPopover() = 0;
+    virtual QObject* lockLifetime() = 0;
+
+protected:
+    ~LockSurface() = default;
+};
 
 struct LibraryHooks {
     // ---- screens the library opens ----
@@ -51,9 +71,9 @@ struct LibraryHooks {
     std::function<void(RootViewController&, MaintenancePass)> startMaintenancePass;
 
     // ---- the lock cover and the lock screen ----
-    std::function<void(RootViewController&)> showLock;       // at load (when locked), "didEnterBackground"
-    std::function<void(RootViewController&)> askForPassword; // "didBecomeActive"
-    std::function<void(RootViewController&)> lockOff;        // "lockOff"
+    std::function<void(LockSurface&)> showLock;       // at load (when locked), "didEnterBackground"
+    std::function<void(LockSurface&)> askForPassword; // "didBecomeActive"
+    std::function<void(LockSurface&)> lockOff;        // "lockOff"
 
     // ---- Dropbox ----
     // Whether an account is linked (the shared Dropbox session's answer when empty).

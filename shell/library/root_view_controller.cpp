@@ -29,7 +29,10 @@
 #include "shell/store/model.h"
 #include "shell/widgets/custom_alert_view.h"
 
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -185,6 +188,7 @@ void RootViewController::viewDidLoad()
                 library::hooks().showLock(*this);
         });
 
+    manager_->cleanUpInterruptedImport();
     manager_->libraryDidLoad();
 
     buildNavigationItems();
@@ -225,7 +229,7 @@ void RootViewController::viewDidLoad()
 void RootViewController::registerObservers()
 {
     manager_->registerObservers(observers_);
-    auto hook = [this](std::function<void(RootViewController&)> library::LibraryHooks::*member) {
+    auto hook = [this](std::function<void(library::LockSurface&)> library::LibraryHooks::*member) {
         return [this, member] {
             if (const auto& fn = library::hooks().*member)
                 fn(*this);
@@ -554,8 +558,11 @@ void RootViewController::navigateFromSearch()
     dismissPopover();
     // The search has set the notebook's key and the page of the hit.
     const Object notebook = app_.store().fetchFirst(entity::Pad, Predicate("(PadID == %@)", {app_.currentPadIndex}));
-    if (!notebook)
+    if (!notebook) {
+        // The hit's notebook is gone: its search must not light up the next notebook opened.
+        app_.searchString.clear();
         return;
+    }
     app_.currentPadTitle = notebook.text(pad::Title);
     app_.currentPadType = notebook.text(pad::Type);
     pushEditor();
@@ -911,6 +918,63 @@ void RootViewController::showActivity(const QString& labelKey)
 {
     kit::ui::ActivityOverlay::show(view(), labelKey.isEmpty() ? QString() : kit::localized(labelKey),
                                    kit::ui::ActivityOverlay::Kind::Bezel);
+}
+
+QWidget* RootViewController::lockCoverParent()
+{
+    return view();
+}
+
+kit::ui::ViewController* RootViewController::sheetHost()
+{
+    // The library presents its sheets from the navigation controller when it is in one.
+    if (auto* nav = navigationController())
+        return nav;
+    return this;
+}
+
+void RootViewController::showImportProgress(int done, int total, std::function<void()> onCancel)
+{
+    if (onCancel)
+        importCancel_ = std::move(onCancel);
+    if (!importPanel_) {
+        // A panel over the library that takes every click below it, as the overlay does, and
+        // leaves the window free to move, resize and repaint while pages are drawn.
+        auto* panel = new QWidget(view());
+        panel->setAttribute(Qt::WA_StyledBackground);
+        panel->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white;"));
+        panel->setGeometry(view()->rect());
+        auto* layout = new QVBoxLayout(panel);
+        layout->addStretch();
+        auto* label = new QLabel(kit::localized(QStringLiteral("ImportingPDF")), panel);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+        importBar_ = new QProgressBar(panel);
+        importBar_->setFixedWidth(320);
+        layout->addWidget(importBar_, 0, Qt::AlignHCenter);
+        auto* cancel = new QPushButton(kit::localized(QStringLiteral("ImportPDFCancel")), panel);
+        cancel->setObjectName(QStringLiteral("importCancel"));
+        QObject::connect(cancel, &QPushButton::clicked, panel, [this] {
+            if (importCancel_)
+                importCancel_();
+        });
+        layout->addWidget(cancel, 0, Qt::AlignHCenter);
+        layout->addStretch();
+        panel->show();
+        panel->raise();
+        cancel->setFocus();
+        importPanel_ = panel;
+    }
+    importBar_->setRange(0, std::max(total, 1));
+    importBar_->setValue(done);
+}
+
+void RootViewController::removeImportProgress()
+{
+    importCancel_ = nullptr;
+    if (importPanel_)
+        importPanel_->deleteLater();
+    importPanel_ = nullptr;
 }
 
 void RootViewController::removeActivity()

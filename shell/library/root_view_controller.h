@@ -23,6 +23,7 @@
 #include "kit/ui/table_view.h"
 #include "kit/ui/view_controller.h"
 #include "shell/library/library_flags.h"
+#include "shell/library/library_hooks.h"
 #include "shell/library/library_order.h"
 #include "shell/notebooks/notebook_manager.h"
 
@@ -44,6 +45,7 @@ class View;
 
 class RootViewController : public kit::ui::ViewController,
                            public notebooks::LibraryScreen,
+                           public library::LockSurface,
                            private kit::ui::TableViewDataSource {
     Q_OBJECT
 public:
@@ -127,9 +129,12 @@ public:
     void openPopoverFromBarItem(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size,
                                 kit::ui::BarButtonItem* item);
 
-    // The lock cover (the lock's own code puts it up and takes it down).
-    kit::ui::ImageView* lockbg() const { return lockbg_; }
-    void setLockbg(kit::ui::ImageView* cover) { lockbg_ = cover; }
+    // ---- library::LockSurface: the lock cover (the lock's own code puts it up and takes it down) ----
+    QWidget* lockCoverParent() override;
+    kit::ui::ImageView* lockbg() const override { return lockbg_; }
+    void setLockbg(kit::ui::ImageView* cover) override { lockbg_ = cover; }
+    kit::ui::ViewController* sheetHost() override;
+    QObject* lockLifetime() override { return this; }
 
     // ---- the views, for the lock cover, overlays and tests ----
     kit::ui::TableView* tableView() const { return table_; }
@@ -143,6 +148,10 @@ public:
     void removeFolder(const QString& folderID) override;
     void dismissPopover() override;
     void showActivity(const QString& labelKey) override;
+    void showImportProgress(int done, int total, std::function<void()> onCancel) override;
+    void removeImportProgress() override;
+    // The PDF import's panel while shown (its bar counts pages; its button cancels).
+    QWidget* importProgressPanel() const { return importPanel_; }
     void showAlert(const notebooks::AlertRequest& alert, std::function<void(int buttonIndex)> onButton) override;
     void presentImportPicker(notebooks::ImportPicker picker) override;
     void presentDropboxLink() override;
@@ -205,6 +214,9 @@ private:
     QList<kit::ui::BarButtonItem*> normalItems_;
     QList<kit::ui::BarButtonItem*> progressItems_;
     QPointer<QProgressBar> progressBar_;
+    QPointer<QWidget> importPanel_;
+    QPointer<QProgressBar> importBar_;
+    std::function<void()> importCancel_;
     kit::TimerId dbUploadTimer_ = 0;
 
     kit::Observers observers_;

@@ -1,13 +1,13 @@
 #include "shell/lock/app_lock.h"
 
 #include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/navigation_controller.h"
 #include "shell/library/library_hooks.h"
-#include "shell/library/root_view_controller.h"
 #include "shell/lock/lock_rules.h"
 #include "shell/lock/locked.h"
 #include "shell/lock/password_settings.h"
@@ -29,25 +29,26 @@ public:
     kit::Timers timers;
 };
 
-kit::Timers& timersOf(RootViewController& root)
+kit::Timers& timersOf(library::LockSurface& root)
 {
-    auto* schedule = dynamic_cast<LockSchedule*>(root.findChild<QObject*>(LockSchedule::name(), Qt::FindDirectChildrenOnly));
+    QObject* owner = root.lockLifetime();
+    auto* schedule = dynamic_cast<LockSchedule*>(owner->findChild<QObject*>(LockSchedule::name(), Qt::FindDirectChildrenOnly));
     if (!schedule)
-        schedule = new LockSchedule(&root);
+        schedule = new LockSchedule(owner);
     return schedule->timers;
 }
 
-// The screen that presents the library's sheets, as the library itself does.
-kit::ui::ViewController* hostOf(RootViewController& root)
-{
-    if (auto* nav = root.navigationController())
-        return nav;
-    return &root;
-}
+// The surface, as long as the library it belongs to lives.
+struct SurfaceGuard {
+    explicit SurfaceGuard(library::LockSurface& s) : surface(&s), owner(s.lockLifetime()) {}
+    library::LockSurface* get() const { return owner ? surface : nullptr; }
+    library::LockSurface* surface;
+    QPointer<QObject> owner;
+};
 
-void presentLockScreen(RootViewController& root, int attempt)
+void presentLockScreen(library::LockSurface& root, int attempt)
 {
-    kit::ui::ViewController* host = hostOf(root);
+    kit::ui::ViewController* host = root.sheetHost();
     kit::ui::ViewController* shown = kit::ui::presentedViewController(host);
     if (qobject_cast<Locked*>(shown))
         return;
@@ -56,10 +57,10 @@ void presentLockScreen(RootViewController& root, int attempt)
         if (attempt >= kMaxAttempts)
             return;
         kit::ui::dismissViewController(host, false);
-        QPointer<RootViewController> guard(&root);
+        SurfaceGuard guard(root);
         timersOf(root).after(kRetryDelay, [guard, attempt] {
-            if (guard)
-                presentLockScreen(*guard, attempt + 1);
+            if (auto* surface = guard.get())
+                presentLockScreen(*surface, attempt + 1);
         });
         return;
     }
@@ -70,7 +71,7 @@ void presentLockScreen(RootViewController& root, int attempt)
 
 } // namespace
 
-void showLock(RootViewController& root)
+void showLock(library::LockSurface& root)
 {
     if (!isLocked(kit::UserDefaults::standard()))
         return;
@@ -81,26 +82,30 @@ void showLock(RootViewController& root)
     cover->setFrame(QRectF(0, 0, 1024, 1024));
     // Nothing of the library is reached through the cover while the lock screen is on its way.
     cover->setUserInteractionEnabled(true);
-    kit::ui::addSubview(root.view(), cover);
+    kit::ui::addSubview(root.lockCoverParent(), cover);
     root.setLockbg(cover);
     askForPassword(root);
 }
 
-void askForPassword(RootViewController& root)
+void askForPassword(library::LockSurface& root)
 {
     if (!isLocked(kit::UserDefaults::standard()))
         return;
-    kit::ui::ViewController* host = hostOf(root);
+    // Nothing stays readable around the lock: the library's popover (search, tasks) and the page
+    // editor's.
+    root.dismissPopover();
+    kit::postNotification(QStringLiteral("dismissPopup"));
+    kit::ui::ViewController* host = root.sheetHost();
     if (kit::ui::presentedViewController(host))
         kit::ui::dismissViewController(host, false);
-    QPointer<RootViewController> guard(&root);
+    SurfaceGuard guard(root);
     timersOf(root).after(kPresentDelay, [guard] {
-        if (guard)
-            presentLockScreen(*guard, 0);
+        if (auto* surface = guard.get())
+            presentLockScreen(*surface, 0);
     });
 }
 
-void lockOff(RootViewController& root)
+void lockOff(library::LockSurface& root)
 {
     QPointer<QWidget> cover = root.lockbg();
     if (!cover)

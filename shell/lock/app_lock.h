@@ -5,8 +5,9 @@
 //
 //  - showLock: at load while locked, and on "didEnterBackground". Covers the library (once) and
 //    asks for the password.
-//  - askForPassword: on "didBecomeActive" and from showLock. While locked, dismisses whatever the
-//    library presents and presents a new lock screen 0.8 s later. Should another screen have come
+//  - askForPassword: on "didBecomeActive" and from showLock. While locked, closes the library's and
+//    the page editor's popovers, dismisses whatever the library presents and presents a new lock
+//    screen 0.8 s later. Should another screen have come
 //    up in between, it is dismissed too, so that the lock screen always ends up shown; a lock
 //    screen already up is kept, so there is only ever one.
 //  - lockOff: on "lockOff". Fades the cover out in 0.2 s and removes it 0.5 s later; the library
@@ -14,7 +15,9 @@
 //
 // Threading: main thread only.
 
-class RootViewController;
+namespace library {
+class LockSurface;
+}
 
 namespace lock {
 
@@ -24,9 +27,9 @@ inline constexpr double kCoverRemoval = 0.5;
 // How long a presentation waits for a screen that is being dismissed to be gone before it tries again.
 inline constexpr double kRetryDelay = 0.35;
 
-void showLock(RootViewController& root);
-void askForPassword(RootViewController& root);
-void lockOff(RootViewController& root);
+void showLock(library::LockSurface& root);
+void askForPassword(library::LockSurface& root);
+void lockOff(library::LockSurface& root);
 
 } // namespace lock
 

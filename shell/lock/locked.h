@@ -8,6 +8,11 @@
 // The stored password comes from the credential store (lock_credentials.h); the typed text is never
 // logged.
 //
+// While it is up it owns the keyboard: the password field has the focus when it shows, Return
+// checks the password, and no widget behind it can take the focus or receive a key (keys typed
+// elsewhere land in the password field), so a password typed on returning to the window never
+// reaches a page. Alerts shown over it keep their keys.
+//
 // Threading: main thread only.
 
 #include "kit/ui/view_controller.h"
@@ -46,6 +51,8 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The lock is on but its password is gone from the store: nothing could ever open it, so it is
@@ -58,6 +65,7 @@ private:
     kit::ui::Button* forgotButton_ = nullptr;
     RecoveryRequest* recovery_ = nullptr;
     bool checking_ = false;
+    bool forwarding_ = false;
 };
 
 } // namespace lock

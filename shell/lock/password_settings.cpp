@@ -213,6 +213,9 @@ void PasswordSettings::saveLock()
         if (self)
             self->saving_ = false;
         if (status != kit::CredentialStatus::Ok) {
+            // Nothing was turned on: the switch must not say otherwise.
+            if (self && self->locked_)
+                self->locked_->setOn(false, true);
             showAlert(QStringLiteral("PasswordStoreUnavailableTitle"), QStringLiteral("PasswordStoreUnavailable"),
                       QStringLiteral("OK"), 1);
             return;

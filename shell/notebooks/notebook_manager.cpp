@@ -6,6 +6,7 @@
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/notebooks/covers.h"
 #include "shell/notebooks/pdf_import.h"
+#include "shell/notebooks/pdf_import_job.h"
 #include "shell/store/cascades.h"
 #include "shell/store/identifiers.h"
 #include "shell/store/model.h"
@@ -338,32 +339,89 @@ void NotebookManager::linkDropbox()
 
 void NotebookManager::importPDF()
 {
+    // The file is taken now: the next file handed over replaces `launchURL` before this one starts.
+    pendingImports_.push_back(app_.launchURL);
+    if (job_ || importScheduled_)
+        return;
+    importScheduled_ = true;
     screen_.showActivity(QStringLiteral("ImportingPDF"));
     timers_.after(kImportDelay, [this] { importPDF2(); });
 }
 
 void NotebookManager::importPDF2()
 {
+    importScheduled_ = false;
+    if (job_ || pendingImports_.empty())
+        return;
+    const QString url = pendingImports_.front();
+    pendingImports_.pop_front();
     const QDateTime now = QDateTime::currentDateTime();
     const QString padID = shell::store::newPadID(store_.context(), now);
-    kit::store::Object notebook;
-    const ImportedNotebook result =
-        importPdfNotebook(store_, app_.launchURL, padID, now, screen_.currentFolder(), &notebook);
-
-    if (result.error != ImportError::None) {
-        kit::log(QStringLiteral("PDF import refused (%1): %2").arg(importErrorMessageKey(result.error), app_.launchURL));
-        screen_.removeActivity();
-        screen_.showAlert({QStringLiteral("ImportPDFFailed"), importErrorMessageKey(result.error),
-                           QStringLiteral("OK"), QString(), 1, 0},
-                          {});
-        kit::postNotification(kImportPDFFailed);
+    job_ = std::make_unique<PdfImportJob>(store_, url, padID, now, screen_.currentFolder());
+    if (const ImportError e = job_->start(); e != ImportError::None) {
+        job_.reset();
+        importFailed(url, e, {});
+        if (!pendingImports_.empty())
+            nextImport();
         return;
     }
+    screen_.removeActivity();
+    screen_.showImportProgress(0, job_->pageCount(), [this] {
+        if (job_)
+            job_->cancel();
+    });
+    QObject::connect(job_.get(), &PdfImportJob::progress, [this](int done, int total) {
+        screen_.showImportProgress(done, total, {});
+    });
+    QObject::connect(job_.get(), &PdfImportJob::finished, [this, url](const PdfImportJob::Outcome& outcome) {
+        screen_.removeImportProgress();
+        if (outcome.error == ImportError::None) {
+            screen_.insertNotebookFirst(*outcome.pad);
+            timers_.after(kReloadDelay, [this] { screen_.reloadTable(); });
+            kit::postNotification(kImportPDFDone);
+        } else if (outcome.error == ImportError::Cancelled) {
+            kit::log(QStringLiteral("PDF import cancelled: %1").arg(url));
+            kit::postNotification(kImportPDFFailed);
+        } else {
+            importFailed(url, outcome.error, outcome.status);
+        }
+        // The job emits from inside its own call: it goes once that has returned.
+        timers_.after(0, [this] {
+            job_.reset();
+            nextImport();
+        });
+    });
+}
 
-    screen_.insertNotebookFirst(notebook);
-    timers_.after(kReloadDelay, [this] { screen_.reloadTable(); });
-    timers_.after(kImportOverlayDelay, [this] { screen_.removeActivity(); });
-    kit::postNotification(kImportPDFDone);
+void NotebookManager::cleanUpInterruptedImport()
+{
+    if (cleanUpUnfinishedImport(store_))
+        kit::log(QStringLiteral("Removed what an interrupted PDF import left"));
+}
+
+void NotebookManager::importFailed(const QString& url, ImportError error, const kit::store::Status& status)
+{
+    kit::log(QStringLiteral("PDF import refused (%1): %2%3")
+                 .arg(importErrorMessageKey(error), url,
+                      status ? QString() : QStringLiteral(" (%1)").arg(kit::store::describe(status))));
+    screen_.removeActivity();
+    screen_.showAlert({QStringLiteral("ImportPDFFailed"), importErrorMessageKey(error), QStringLiteral("OK"), QString(), 1, 0},
+                      {});
+    kit::postNotification(kImportPDFFailed);
+}
+
+void NotebookManager::nextImport()
+{
+    if (pendingImports_.empty()) {
+        timers_.after(kImportOverlayDelay, [this] {
+            if (!job_ && !importScheduled_)
+                screen_.removeActivity();
+        });
+        return;
+    }
+    importScheduled_ = true;
+    screen_.showActivity(QStringLiteral("ImportingPDF"));
+    timers_.after(kImportDelay, [this] { importPDF2(); });
 }
 
 } // namespace notebooks

@@ -21,8 +21,13 @@
 
 #include "kit/foundation/clock.h"
 
+#include "shell/notebooks/pdf_import.h"
+
 #include <QSize>
 #include <QString>
+
+#include <deque>
+#include <memory>
 
 #include <functional>
 
@@ -37,6 +42,8 @@ class Store;
 } // namespace kit
 
 namespace notebooks {
+
+class PdfImportJob;
 
 // Popover sizes, in points, for the screen's one popover slot.
 inline constexpr QSize kAddPadPopoverSize{300, 440};
@@ -83,6 +90,13 @@ public:
     // A bezel activity overlay over the library with the text of labelKey, and `removeActivity`.
     virtual void showActivity(const QString& labelKey) = 0;
     virtual void removeActivity() = 0;
+    // The import's progress: pages stored of the total, with a Cancel that calls onCancel (kept
+    // from the first call when later ones pass none). Screens without one show only the overlay.
+    virtual void showImportProgress(int done, int total, std::function<void()> onCancel)
+    {
+        (void)done, (void)total, (void)onCancel;
+    }
+    virtual void removeImportProgress() {}
 
     // Shows a CustomAlertView; onButton (may be empty) gets the index of the tapped button, the
     // cancel button being 0 and the other button 1.
@@ -168,15 +182,23 @@ public:
     void importPDFPopup();
     void importDropboxPopup();
     void linkDropbox();
-    // Shows the "ImportingPDF" overlay and runs importPDF2() 0.1 s later.
+    // Queues the file named by `launchURL` now; shows the "ImportingPDF" overlay and runs
+    // importPDF2() 0.1 s later unless an import is already running (the queue follows it). Every
+    // file queued is imported once, in the order it came.
     void importPDF();
-    // Turns the file named by `launchURL` into a "PDF" notebook, one page per PDF page. A file that
-    // is not a local regular file, cannot be read as a PDF, has no pages, too many pages or a page
-    // of an unreasonable size makes no notebook: the user sees an error alert and
-    // "importPDFFailed" is posted instead of "importPDFDone".
+    // Starts importing the first queued file as a "PDF" notebook, one page per PDF page, drawn off
+    // the main thread with progress and Cancel. A file that is not a local regular file, cannot be
+    // read as a PDF, has no pages, too many pages or a page of an unreasonable size, or a page that
+    // cannot be saved, makes no notebook: the user sees an error alert and "importPDFFailed" is
+    // posted instead of "importPDFDone" (also after a Cancel, without an alert).
     void importPDF2();
+    bool isImporting() const { return job_ != nullptr || importScheduled_; }
+    // Removes what an import cut short by a crash left (called when the library loads).
+    void cleanUpInterruptedImport();
 
 private:
+    void importFailed(const QString& url, ImportError error, const kit::store::Status& status);
+    void nextImport();
     kit::store::Object notebookWithKey(const QString& padID);
     kit::store::Object folderWithKey(const QString& folderID);
 
@@ -189,6 +211,9 @@ private:
     QString editedKey_;
     QString padToDelete_;
     QString folderToDelete_;
+    std::deque<QString> pendingImports_;
+    bool importScheduled_ = false;
+    std::unique_ptr<PdfImportJob> job_;
     kit::Timers timers_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "kit/graphics/pdf_document.h"
 #include "kit/graphics/pdf_page_picture.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/store/predicate.h"
 #include "kit/store/store.h"
 #include "shell/notebooks/covers.h"
 #include "shell/notebooks/title_rule.h"
@@ -32,6 +34,10 @@ QString importErrorMessageKey(ImportError error)
         return QStringLiteral("ImportPDFTooManyPages");
     case ImportError::PageTooLarge:
         return QStringLiteral("ImportPDFPageTooLarge");
+    case ImportError::SaveFailed:
+        return QStringLiteral("ImportPDFSaveFailed");
+    case ImportError::Cancelled:
+        return {};
     }
     return QStringLiteral("ImportPDFUnreadable");
 }
@@ -77,31 +83,64 @@ ImportError check(const kit::PdfDocument& document)
 
 } // namespace
 
-ImportedNotebook importPdfNotebook(kit::store::Store& store, const QString& urlText, const QString& padID,
-                                   const QDateTime& now, const QString& folderID, kit::store::Object* pad)
+OpenedPdf openPdfForImport(const QString& urlText)
 {
+    OpenedPdf opened;
     std::filesystem::path file;
-    if (const ImportError e = localFileOfUrl(urlText, &file); e != ImportError::None)
-        return {e, 0};
+    if (const ImportError e = localFileOfUrl(urlText, &file); e != ImportError::None) {
+        opened.error = e;
+        return opened;
+    }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return {ImportError::NotFound, 0};
-
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        opened.error = ImportError::NotFound;
+        return opened;
+    }
     kit::PdfDocument::OpenError openError = kit::PdfDocument::OpenError::None;
-    const auto document = kit::PdfDocument::open(file, &openError);
-    if (!document) {
+    opened.document = kit::PdfDocument::open(file, &openError);
+    if (!opened.document) {
         switch (openError) {
         case kit::PdfDocument::OpenError::NotFound:
-            return {ImportError::NotFound, 0};
+            opened.error = ImportError::NotFound;
+            break;
         case kit::PdfDocument::OpenError::Encrypted:
-            return {ImportError::Encrypted, 0};
+            opened.error = ImportError::Encrypted;
+            break;
         default:
-            return {ImportError::Unreadable, 0};
+            opened.error = ImportError::Unreadable;
         }
+        return opened;
     }
-    if (const ImportError e = check(*document); e != ImportError::None)
-        return {e, 0};
+    opened.error = check(*opened.document);
+    if (opened.error != ImportError::None)
+        opened.document.reset();
+    return opened;
+}
 
+void markImportUnfinished(const QString& padID)
+{
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    defaults.setString(QString::fromLatin1(kUnfinishedImportKey), padID);
+    defaults.synchronize();
+}
+
+kit::store::Status storeImportedPage(kit::store::Store& store, const QString& padID, int pageNO, const QImage& picture)
+{
+    kit::store::Object page = store.create("Page");
+    page.setText("pagePadID", padID);
+    page.setInteger("pageNO", pageNO);
+    page.setImage("pdfdata", picture);
+    page.setText("background", QStringLiteral("WhitePaper.png"));
+    const kit::store::Status status = store.save();
+    // A page that did not reach the file must not stay in memory waiting for the next save.
+    if (!status)
+        store.remove(page);
+    return status;
+}
+
+kit::store::Status storeImportedNotebook(kit::store::Store& store, const QString& urlText, const QString& padID,
+                                         const QDateTime& now, const QString& folderID, kit::store::Object* pad)
+{
     kit::store::Object notebook = store.create("Pad");
     notebook.setDate("CreationDate", now);
     notebook.setText("PadID", padID);
@@ -111,20 +150,63 @@ ImportedNotebook importPdfNotebook(kit::store::Store& store, const QString& urlT
     notebook.setInteger("lastPage", 1);
     notebook.setText("DefaultPageBG", QStringLiteral("WhitePaper.png"));
     notebook.setText("padFolderID", folderID);
-    store.save();
-
-    const int pages = document->pageCount();
-    for (int i = 0; i < pages; ++i) {
-        // Only this page's picture is alive: it is saved and dropped before the next is drawn.
-        kit::store::Object page = store.create("Page");
-        page.setText("pagePadID", padID);
-        page.setInteger("pageNO", i + 1);
-        page.setImage("pdfdata", kit::drawPdfPagePicture(*document, i));
-        page.setText("background", QStringLiteral("WhitePaper.png"));
-        store.save();
+    const kit::store::Status status = store.save();
+    if (!status) {
+        store.remove(notebook);
+        return status;
     }
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    defaults.remove(QString::fromLatin1(kUnfinishedImportKey));
+    defaults.synchronize();
     if (pad)
         *pad = notebook;
+    return status;
+}
+
+kit::store::Status discardImport(kit::store::Store& store, const QString& padID)
+{
+    for (const kit::store::Object& page : store.fetch("Page", kit::store::Predicate("(pagePadID == %@)", {padID})))
+        store.remove(page);
+    for (const kit::store::Object& pad : store.fetch("Pad", kit::store::Predicate("(PadID == %@)", {padID})))
+        store.remove(pad);
+    const kit::store::Status status = store.save();
+    // Left marked when the rows could not go: the next start tries again.
+    if (status) {
+        kit::UserDefaults& defaults = kit::UserDefaults::standard();
+        defaults.remove(QString::fromLatin1(kUnfinishedImportKey));
+        defaults.synchronize();
+    }
+    return status;
+}
+
+bool cleanUpUnfinishedImport(kit::store::Store& store)
+{
+    const QString padID = kit::UserDefaults::standard().stringForKey(QString::fromLatin1(kUnfinishedImportKey));
+    if (padID.isEmpty() || !store.isOpen())
+        return false;
+    return discardImport(store, padID).ok();
+}
+
+ImportedNotebook importPdfNotebook(kit::store::Store& store, const QString& urlText, const QString& padID,
+                                   const QDateTime& now, const QString& folderID, kit::store::Object* pad)
+{
+    const OpenedPdf opened = openPdfForImport(urlText);
+    if (opened.error != ImportError::None)
+        return {opened.error, 0};
+
+    markImportUnfinished(padID);
+    const int pages = opened.document->pageCount();
+    for (int i = 0; i < pages; ++i) {
+        // Only this page's picture is alive: it is saved and dropped before the next is drawn.
+        if (const auto s = storeImportedPage(store, padID, i + 1, kit::drawPdfPagePicture(*opened.document, i)); !s) {
+            discardImport(store, padID);
+            return {ImportError::SaveFailed, 0, s};
+        }
+    }
+    if (const auto s = storeImportedNotebook(store, urlText, padID, now, folderID, pad); !s) {
+        discardImport(store, padID);
+        return {ImportError::SaveFailed, 0, s};
+    }
     return {ImportError::None, pages};
 }
 

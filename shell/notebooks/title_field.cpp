@@ -61,7 +61,11 @@ bool TitleField::event(QEvent* event)
 void TitleField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (clearsOnBeginEditing_) {
+    // Once, when the user first comes to the field: coming back from another window or from the
+    // field's own context menu keeps what was typed.
+    if (clearsOnBeginEditing_ && !clearedOnce_ && event->reason() != Qt::ActiveWindowFocusReason
+        && event->reason() != Qt::PopupFocusReason) {
+        clearedOnce_ = true;
         clear();
         remember();
     }

@@ -47,6 +47,7 @@ private:
     int selectionStart_ = 0;
     int selectionLength_ = 0;
     bool clearsOnBeginEditing_ = false;
+    bool clearedOnce_ = false;
 };
 
 } // namespace notebooks

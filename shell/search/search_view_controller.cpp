@@ -113,8 +113,13 @@ void SearchField::setTextColor(const QColor& color)
 void SearchField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (clearsOnBeginEditing_)
+    // Once, when the user first comes to the field: coming back from another window or from the
+    // field's own context menu keeps what was typed.
+    if (clearsOnBeginEditing_ && !clearedOnce_ && event->reason() != Qt::ActiveWindowFocusReason
+        && event->reason() != Qt::PopupFocusReason) {
+        clearedOnce_ = true;
         clear();
+    }
 }
 
 // ---- the popover ----

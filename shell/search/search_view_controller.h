@@ -46,6 +46,7 @@ protected:
 private:
     QColor color_ = Qt::black;
     bool clearsOnBeginEditing_ = false;
+    bool clearedOnce_ = false;
 };
 
 class SearchViewController : public kit::ui::ViewController {

@@ -22,7 +22,12 @@ fs::path storeLocation()
 
 kit::store::Status openNotebookStore(kit::store::Store& store)
 {
-    return store.open(storeLocation(), model());
+    const fs::path file = storeLocation();
+    kit::store::Status status = store.open(file, model());
+    // The user is told which file failed.
+    if (!status)
+        status.message = QStringLiteral("%1: %2").arg(QString::fromStdString(file.string()), status.message);
+    return status;
 }
 
 int sqliteStoredWhere(const fs::path& openedPath)

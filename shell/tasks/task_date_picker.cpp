@@ -17,6 +17,9 @@ TaskDatePicker::TaskDatePicker(const QDateTime& date, QWidget* parent)
     calendar_->setFont(small);
     calendar_->setStyleSheet(QStringLiteral("QCalendarWidget QWidget { background: white; color: black; }"));
     calendar_->setSelectedDate(date_.date());
+    // Any way of choosing a day (a click, the arrow keys, Page Up and Down) is the picked date: the
+    // form never shows one day and saves another.
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { pickDay(calendar_->selectedDate()); });
     connect(calendar_, &QCalendarWidget::clicked, this, &TaskDatePicker::pickDay);
     connect(calendar_, &QCalendarWidget::activated, this, &TaskDatePicker::pickDay);
 }

@@ -151,6 +151,10 @@ void TaskTableView::pickTask(int row)
     if (row < 0 || row >= int(taskArray().size()))
         return;
     list_.pick(taskArray()[std::size_t(row)]);
+    // The tapped row shows the grey selection until the list is filled again.
+    if (table_)
+        if (auto* cell = table_->cellForRow(row))
+            cell->setBackgroundColor(Qt::gray);
     kit::postNotification(QString::fromLatin1(kEditTask));
 }
 

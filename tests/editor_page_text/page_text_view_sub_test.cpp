@@ -5,6 +5,9 @@
 #include "kit/foundation/notification_center.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QMenu>
 #include <QPointingDevice>
 #include <QTest>
@@ -200,6 +203,45 @@ TEST_F(PageText, ThePickersCommandsReachTheText)
     EXPECT_TRUE(view->execCommand(kit::text::EditCommand::ForeColor, "rgb(255,128,0)"));
     EXPECT_TRUE(view->execCommand(kit::text::EditCommand::Bold));
     EXPECT_EQ(view->html(), R"(<font face="ArialMT" size="5" color="#ff8000"><b>abc</b></font>)");
+}
+
+} // namespace
+
+namespace {
+
+// A paste takes another program's mark-up as its text with the tags stripped, plain text as it
+// is, and a page's own copy with its formatting; the clipboard itself is left as it was.
+TEST_F(PageText, PasteStripsOtherProgramsMarkUpAndNeverChangesTheClipboard)
+{
+    struct Case {
+        const char* what;
+        QString text, html;
+        bool fromPage;
+        QString pasted;
+    };
+    const Case cases[] = {
+        {"rich, from elsewhere", "Hi <b>there</b>", "<p><b>Hi</b> there</p>", false, "Hi there"},
+        {"plain text", "x < 5 and y > 3", "", false, "x < 5 and y > 3"},
+        {"a page's own copy", "Hi there", "<b>Hi</b> there", true, "Hi there"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->setHTML(QString(""));
+        auto* data = new QMimeData;
+        data->setText(c.text);
+        if (!c.html.isEmpty())
+            data->setHtml(c.html);
+        if (c.fromPage)
+            data->setData("application/x-inkwright-page-text", "1");
+        QGuiApplication::clipboard()->setMimeData(data);
+        view->paste();
+        EXPECT_EQ(view->toPlainText(), c.pasted);
+        EXPECT_EQ(view->html().value_or("").contains("<b>"), c.fromPage) << view->html().value_or("").toStdString();
+        const QMimeData* after = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->text(), c.text);
+        EXPECT_EQ(after->hasHtml(), !c.html.isEmpty());
+    }
 }
 
 } // namespace

@@ -15,7 +15,6 @@ TEST_F(ShellTest, LaunchRunsItsStepsInOrder)
     journal.clear();
     launch();
     const QStringList expected = {
-        "pasteboard.write Hi there",
         "push.start P K",
         "analytics.start T",
         "rating.start R 42",
@@ -31,6 +30,8 @@ TEST_F(ShellTest, LaunchRunsItsStepsInOrder)
         "crash.breadcrumb Open",
     };
     EXPECT_EQ(journal, expected);
+    EXPECT_EQ(pasteboard.text, QString("Hi <b>there</b>")) << "another program's clipboard is left as it is";
+    EXPECT_TRUE(pasteboard.rich);
     EXPECT_EQ(delegate->rememberedChangeCount(), pasteboard.changeCount());
 
     // The observers of step 7, the window of step 12 and the session of step 15.
@@ -100,13 +101,34 @@ TEST_F(ShellTest, ALaunchFileGoesToTheImportAfterAShortDelayAnyOtherURLDoesNot)
 {
     int* imports = countPosts("importPDF");
     launch(QUrl::fromLocalFile("/home/me/Scan 1.pdf"));
-    EXPECT_EQ(delegate->launchURL, "file:///home/me/Scan%201.pdf");
     clock.advance(0.29);
     EXPECT_EQ(*imports, 0);
     clock.advance(0.01);
     EXPECT_EQ(*imports, 1);
+    EXPECT_EQ(delegate->launchURL, "file:///home/me/Scan%201.pdf");
     clock.advance(5);
     EXPECT_EQ(*imports, 1);
+}
+
+// Files opened close together, at launch and after: each reaches the import once, in the order it
+// came, with `launchURL` naming it as the notification arrives.
+TEST_F(ShellTest, FilesOpenedCloseTogetherAreEachImportedOnceInOrder)
+{
+    QStringList imported;
+    kit::Observers observers;
+    observers.on("importPDF", [&] { imported << delegate->launchURL; });
+    launch(QUrl::fromLocalFile("/f/1.pdf"));
+    clock.advance(0.05);
+    delegate->handleOpenURL(QUrl::fromLocalFile("/f/2.pdf"));
+    clock.advance(0.05);
+    delegate->handleOpenURL(QUrl::fromLocalFile("/f/3.pdf"));
+    EXPECT_TRUE(imported.isEmpty()) << "held until the library is ready";
+    clock.advance(0.3);
+    delegate->handleOpenURL(QUrl::fromLocalFile("/f/4.pdf"));
+    delegate->handleOpenURL(QUrl::fromLocalFile("/f/5.pdf"));
+    clock.advance(5);
+    EXPECT_EQ(imported, (QStringList{"file:///f/1.pdf", "file:///f/2.pdf", "file:///f/3.pdf", "file:///f/4.pdf",
+                                     "file:///f/5.pdf"}));
 }
 
 TEST_F(ShellTest, ALaunchWithAWebURLImportsNothing)
@@ -180,6 +202,44 @@ TEST_F(ShellTest, BecomingActiveAndTheReportingOperations)
     delegate->didRegisterForRemoteNotificationsWithDeviceToken(QByteArray("\x01\x02", 2));
     delegate->didReceiveRemoteNotification({{"alert", "Hello"}});
     EXPECT_EQ(journal, (QStringList{"push.token 0102", "push.subscribe ''", "push.message Hello"}));
+}
+
+// On a desktop only minimising or hiding the window (and coming back) are the background and the
+// return; focus moving between windows is neither, but losing it still writes what is pending.
+TEST_F(ShellTest, FocusChangesAreNotBecomingActiveMinimisingIs)
+{
+    launch();
+    kit::ui::LifeCycle life(*delegate);
+    life.launched();
+    int* active = countPosts("didBecomeActive");
+    int* background = countPosts("didEnterBackground");
+    int* resigned = countPosts("willResignActive");
+    kit::store::Store& store = delegate->store();
+    struct Step {
+        const char* what;
+        bool focused, visible;
+        int active, background, resigned;
+    };
+    const std::vector<Step> steps = {
+        {"first shown", true, true, 1, 0, 0},
+        {"focus to another window", false, true, 1, 0, 1},
+        {"focus back", true, true, 1, 0, 1},
+        {"focus away again", false, true, 1, 0, 2},
+        {"focus back again", true, true, 1, 0, 2},
+        {"minimised", false, false, 1, 1, 3},
+        {"restored", true, true, 2, 1, 3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        auto pad = store.create("Pad");
+        pad.setText("PadID", QString::fromLatin1(step.what));
+        life.platformChanged(step.focused, step.visible);
+        EXPECT_EQ(*active, step.active);
+        EXPECT_EQ(*background, step.background);
+        EXPECT_EQ(*resigned, step.resigned);
+        if (!step.focused)
+            EXPECT_FALSE(store.hasChanges()) << "written when the focus went";
+    }
 }
 
 TEST_F(ShellTest, BackgroundSavesPendingChangesBeforeTellingTheScreensAndTerminationCloses)

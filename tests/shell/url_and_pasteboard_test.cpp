@@ -1,5 +1,12 @@
 #include "shell_fixture.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+
 namespace {
 
 using test::ShellTest;
@@ -23,6 +30,7 @@ TEST_F(ShellTest, URLRoutingTable)
         {QUrl::fromLocalFile("/home/me/Notes.pdf"), true, false, true},
     };
     launch();
+    clock.advance(TessaronAppDelegate::kImportNotifyDelay); // past the hold of the launch file
     int* imports = countPosts("importPDF");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toString().toStdString());
@@ -46,54 +54,91 @@ TEST_F(ShellTest, URLRoutingTable)
     }
 }
 
-// The pasteboard clean-up when the application comes back: another program's rich content becomes
-// plain text; a doubled return within 0.5 s of a clean-up does nothing; plain text is left alone.
-TEST_F(ShellTest, PasteboardCleanUpAndItsGuard)
+// Another program's clipboard is never rewritten: not at launch, not on any return (a paste into a
+// page strips mark-up itself).
+TEST_F(ShellTest, TheClipboardIsNeverChanged)
 {
-    launch();
-    journal.clear();
-
-    pasteboard.changedElsewhere(QStringLiteral("Copied <b>bold</b> text"), true);
-    delegate->applicationDidBecomeActive();
-    EXPECT_TRUE(journal.contains("pasteboard.write Copied boldtext"));
-    EXPECT_EQ(pasteboard.text, QString("Copied boldtext"));
-    EXPECT_FALSE(pasteboard.rich);
-    EXPECT_TRUE(delegate->isPasteboardGuardSet());
-    // The write's own change notification brought the remembered count along.
-    EXPECT_EQ(delegate->rememberedChangeCount(), pasteboard.changeCount());
-
-    // Changed again and back within the guard's 0.5 s: left as it is.
-    pasteboard.changedElsewhere(QStringLiteral("<i>again</i>"), true);
-    journal.clear();
-    delegate->applicationDidBecomeActive();
-    EXPECT_FALSE(journal.join('|').contains("pasteboard.write"));
-    clock.advance(0.5);
-    EXPECT_FALSE(delegate->isPasteboardGuardSet());
-    delegate->applicationDidBecomeActive();
-    EXPECT_EQ(pasteboard.text, QString("again"));
-    clock.advance(0.5);
-
-    // Coming back with nothing changed does nothing.
-    journal.clear();
-    delegate->applicationDidBecomeActive();
-    EXPECT_FALSE(journal.join('|').contains("pasteboard.write"));
-}
-
-TEST_F(ShellTest, PasteboardWithoutTextOrWithPlainTextIsNotWrittenAndTheGuardIsClear)
-{
-    launch();
     const std::vector<std::pair<std::optional<QString>, bool>> contents = {
-        {std::nullopt, true},                          // a picture only
-        {QStringLiteral("if (a < b) return;"), false}, // plain text stays as the user copied it
+        {QStringLiteral("Copied <b>bold</b> text"), true},
+        {QStringLiteral("x < 5 and y > 3"), false},
+        {std::nullopt, true}, // a picture only
     };
     for (const auto& [text, rich] : contents) {
-        journal.clear();
+        SCOPED_TRACE(text.value_or("(none)").toStdString());
+        delegate.reset();
         pasteboard.changedElsewhere(text, rich);
-        delegate->applicationDidBecomeActive();
+        launch();
+        kit::ui::LifeCycle life(*delegate);
+        life.launched();
+        life.platformChanged(true, true);
+        life.platformChanged(false, false);
+        pasteboard.changedElsewhere(text, rich);
+        life.platformChanged(true, true);
+        life.platformChanged(false, true);
+        life.platformChanged(true, true);
         EXPECT_FALSE(journal.join('|').contains("pasteboard.write"));
         EXPECT_EQ(pasteboard.text, text);
-        EXPECT_FALSE(delegate->isPasteboardGuardSet());
-        EXPECT_EQ(delegate->rememberedChangeCount(), pasteboard.changeCount());
+        EXPECT_EQ(pasteboard.rich, rich);
+    }
+}
+
+// A store that cannot be used stops the application before anything runs on it, says which file
+// and why, and leaves the file exactly as it was.
+TEST_F(ShellTest, AStoreThatCannotBeOpenedIsLeftUntouchedAndTheApplicationQuits)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> write;
+    };
+    const std::vector<Case> cases = {
+        {"not a database",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+         }},
+        {"another program's database",
+         [](const QString& file) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL);"
+                                        "INSERT INTO invoices (total) VALUES (12.5);",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate.reset();
+        for (auto* alert : kit::ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        const std::filesystem::path storeFile = shell::store::storeLocation();
+        std::filesystem::remove(storeFile);
+        c.write(QString::fromStdString(storeFile.string()));
+        QFile before(QString::fromStdString(storeFile.string()));
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        makeDelegate();
+        journal.clear();
+        EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
+        EXPECT_TRUE(delegate->isStoreUnusable());
+        EXPECT_FALSE(journal.contains("library.make")) << "nothing runs without a store";
+        EXPECT_FALSE(delegate->store().isOpen());
+        CustomAlertView* alert = lastAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), kit::localized("StoreUnusableTitle"));
+        EXPECT_TRUE(alert->message().contains(QString::fromStdString(storeFile.string()))) << alert->message().toStdString();
+
+        QFile after(QString::fromStdString(storeFile.string()));
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(storeFile).concat("-wal")));
+
+        alert->clickButton(0);
+        EXPECT_TRUE(journal.contains("platform.exit 1"));
     }
 }
 

@@ -220,6 +220,18 @@ TEST_F(HelpScreens, EveryLinkOpensItsPageAndLeavesTheScreenOpen)
         kit::ui::dismissViewController(presented(), false);
         clock.advance(kit::ui::kModalTransitionDuration);
     }
+
+    // Without the addresses configured, every link button shows that it does nothing.
+    home.defaults().remove(help::kWebSiteAddressKey);
+    home.defaults().remove(help::kJaJaStylusAddressKey);
+    for (const Case& c : cases) {
+        QWidget* sheet = present(c.make(recorder()));
+        auto* button = childAt<kit::ui::Button>(sheet, c.button);
+        ASSERT_NE(button, nullptr) << c.page;
+        EXPECT_FALSE(button->isEnabled()) << c.page;
+        kit::ui::dismissViewController(presented(), false);
+        clock.advance(kit::ui::kModalTransitionDuration);
+    }
 }
 
 TEST_F(HelpScreens, CloseAndContinueButtonsDismissEachScreen)

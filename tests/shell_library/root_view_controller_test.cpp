@@ -459,9 +459,9 @@ TEST_F(LibraryScreen, LockIsAskedForAtLoadWhenLockedAndOnTheLifeCycleNotificatio
 {
     kit::UserDefaults::standard().setInteger("Locked", 1);
     QStringList calls;
-    library::hooks().showLock = [&](RootViewController&) { calls << "showLock"; };
-    library::hooks().askForPassword = [&](RootViewController&) { calls << "askForPassword"; };
-    library::hooks().lockOff = [&](RootViewController&) { calls << "lockOff"; };
+    library::hooks().showLock = [&](library::LockSurface&) { calls << "showLock"; };
+    library::hooks().askForPassword = [&](library::LockSurface&) { calls << "askForPassword"; };
+    library::hooks().lockOff = [&](library::LockSurface&) { calls << "lockOff"; };
     auto screen = std::make_unique<RootViewController>(*app);
     library = screen.get();
     nav = std::make_unique<kit::ui::NavigationController>(std::move(screen));

@@ -3,6 +3,7 @@
 #include "tests/kit_net/fake_http_server.h"
 
 #include "kit/ui/animation.h"
+#include "kit/ui/application.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/view.h"
@@ -191,6 +192,69 @@ TEST_F(AppLock, AnyOtherScreenGivesWayToTheLockScreen)
     ASSERT_NE(lockScreen(), nullptr);
     EXPECT_NE(lockScreen(), first);
     EXPECT_EQ(posted.count("showLockBG"), 2);
+}
+
+// Keys typed while the lock is up never reach what lies behind it: they land in the password
+// field, which has the focus, and Return checks it.
+TEST_F(AppLock, TheLockScreenOwnsTheKeyboard)
+{
+    lockWith("abcd");
+    launch();
+    auto* behind = new QLineEdit(library->view()); // a page's text, a search field...
+    behind->show();
+    behind->setFocus();
+    clock.advance(0.1 + lock::kPresentDelay + kit::ui::kModalTransitionDuration);
+    lock::Locked* screen = lockScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->password()->window()->focusWidget(), screen->password());
+
+    QTest::keyClicks(behind, "abcd");
+    EXPECT_EQ(behind->text(), "") << "nothing typed reaches the page behind the lock";
+    EXPECT_EQ(screen->password()->text(), "abcd");
+    QTest::keyClick(behind, Qt::Key_Return);
+    EXPECT_TRUE(posted.contains("lockOff")) << "Return checks the password";
+
+    // Open again: the keys are the page's once more.
+    clock.advance(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::keyClicks(behind, "x");
+    EXPECT_EQ(behind->text(), "x");
+}
+
+// With the lock on, moving the focus to another window and back is not leaving: nothing typed in
+// an open sheet is lost and no password is asked. Minimising and coming back locks.
+TEST_F(AppLock, FocusChangesKeepTheScreenMinimisingLocks)
+{
+    lockWith("abcd");
+    lock::Locked* screen = launchLocked();
+    ASSERT_NE(screen, nullptr);
+    typeAndCheck(screen, "abcd");
+    clock.advance(1);
+    ASSERT_EQ(presented(), nullptr);
+
+    kit::ui::LifeCycle life(*app);
+    life.launched();
+    life.platformChanged(true, true);
+    clock.advance(lock::kPresentDelay + 1);
+    posted.clear();
+    kit::ui::presentViewController(nav.get(), std::make_unique<kit::ui::ViewController>(),
+                                   {kit::ui::ModalPresentationStyle::FormSheet, kit::ui::ModalTransitionStyle::CoverVertical},
+                                   false);
+    kit::ui::ViewController* sheet = presented();
+    for (int i = 0; i < 3; ++i) {
+        life.platformChanged(false, true);
+        life.platformChanged(true, true);
+    }
+    clock.advance(lock::kPresentDelay + 1);
+    EXPECT_EQ(presented(), sheet) << "the preferences with typed entries stay";
+    EXPECT_EQ(library->lockbg(), nullptr);
+    EXPECT_FALSE(posted.contains("showLockBG"));
+
+    life.platformChanged(false, false);
+    life.platformChanged(true, true);
+    clock.advance(lock::kPresentDelay + 1);
+    EXPECT_NE(library->lockbg(), nullptr);
+    EXPECT_NE(lockScreen(), nullptr);
 }
 
 TEST_F(AppLock, UnlockedLibraryIsLeftAlone)

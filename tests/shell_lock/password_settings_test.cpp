@@ -236,6 +236,7 @@ TEST_F(Preferences, UnreachableStoreLeavesTheLockAsItWas)
     fill(screen, "abcd", "abcd", "a@b.cd");
     click(screen->saveButton());
     expectAlert("PasswordStoreUnavailableTitle", "PasswordStoreUnavailable", "OK", 1);
+    EXPECT_FALSE(screen->locked()->isOn()) << "the switch says what was saved";
     EXPECT_FALSE(defaults().contains("Locked"));
     EXPECT_FALSE(defaults().contains("LockedPassword"));
     clock.advance(1);

@@ -12,6 +12,7 @@
 #include "shell/app_delegate/shared_editing_state.h"
 #include "tests/support/notebook_store.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -66,6 +67,29 @@ TEST(TitleField, InfersTheEditFromTheSelection)
         EXPECT_EQ(edit.start, c.start) << c.before.toStdString() << " -> " << c.after.toStdString();
         EXPECT_EQ(edit.length, c.length) << c.before.toStdString() << " -> " << c.after.toStdString();
         EXPECT_EQ(edit.replacement, c.replacement) << c.before.toStdString() << " -> " << c.after.toStdString();
+    }
+}
+
+// The field is cleared once, when the user first comes to it; a trip to another window or to the
+// field's context menu keeps what was typed.
+TEST(TitleField, ClearsOnceWhenEditingFirstBegins)
+{
+    notebooks::TitleField field;
+    field.setClearsOnBeginEditing(true);
+    field.setText("Title");
+    auto focusIn = [&](Qt::FocusReason reason) {
+        QFocusEvent event(QEvent::FocusIn, reason);
+        QApplication::sendEvent(&field, &event);
+    };
+    focusIn(Qt::ActiveWindowFocusReason); // the window came up with the field focused
+    EXPECT_EQ(field.text(), "Title");
+    focusIn(Qt::MouseFocusReason);
+    EXPECT_EQ(field.text(), "");
+    field.setText("Lecture notes");
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MouseFocusReason,
+                                   Qt::TabFocusReason}) {
+        focusIn(reason);
+        EXPECT_EQ(field.text(), "Lecture notes") << reason;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "tests/kit_graphics/test_pdfs.h"
 #include "tests/support/notebook_store.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QUrl>
 
 #include <gmock/gmock.h>
@@ -377,6 +379,7 @@ TEST_F(NotebookManagerTest, DeletingTheOpenFolderReturnsToTheTopLevel)
     EXPECT_EQ(store.count("Pad"), 0);
 }
 
+// Pages are drawn off the main thread: the test lets the event loop run until the import ends.
 TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
 {
     const QString path = documentFile("Lecture 3.pdf");
@@ -388,6 +391,8 @@ TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
     EXPECT_EQ(store.count("Pad"), 0);
 
     clock.advance(0.1);
+    while (importDone + importFailed == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const auto made = notebooksTitled("Lecture 3.pdf");
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made.front().text("padFolderID"), "folder 1");
@@ -395,12 +400,40 @@ TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
     EXPECT_THAT(screen.pads, ElementsAre(made.front().text("PadID")));
     EXPECT_EQ(importDone, 1);
     EXPECT_EQ(importFailed, 0);
-    EXPECT_EQ(screen.count("removeActivity"), 0);
 
     clock.advance(0.2);
     EXPECT_EQ(screen.count("reloadTable"), 1);
-    clock.advance(0.3);
-    EXPECT_EQ(screen.count("removeActivity"), 1);
+    clock.advance(0.5);
+    EXPECT_GE(screen.count("removeActivity"), 1);
+    EXPECT_FALSE(manager->isImporting());
+}
+
+// Files handed over 0.05 s apart, while an import runs: each is imported once, in order.
+TEST_F(NotebookManagerTest, FilesOpenedCloseTogetherAreImportedOnceEachInOrder)
+{
+    QStringList urls;
+    for (const char* name : {"First.pdf", "Second.pdf", "Third.pdf"}) {
+        const QString path = documentFile(name);
+        test_pdfs::writePages(path, {{}});
+        urls << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    }
+    for (const QString& url : urls) {
+        state.launchURL = url;
+        kit::postNotification("importPDF");
+        clock.advance(0.05);
+    }
+    while (importDone + importFailed < 3) {
+        clock.advance(0.1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(importDone, 3);
+    EXPECT_EQ(store.count("Pad"), 3);
+    // Each is put first as it is made: the last made is on top.
+    ASSERT_EQ(screen.pads.size(), 3u);
+    QStringList inserted;
+    for (const QString& padID : screen.pads)
+        inserted << store.fetchFirst("Pad", kit::store::Predicate("(PadID == %@)", {padID})).text("Title");
+    EXPECT_EQ(inserted, (QStringList{"Third.pdf", "Second.pdf", "First.pdf"}));
 }
 
 TEST_F(NotebookManagerTest, UnreadableImportShowsAnErrorAndMakesNoNotebook)

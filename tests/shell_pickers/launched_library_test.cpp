@@ -31,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,8 +106,15 @@ TEST_F(LaunchedLibrary, APdfPickedInTheDocumentsFolderBecomesANotebook)
 
     auto* row = picker->view()->findChild<kit::ui::SwipeDeleteRow*>();
     ASSERT_NE(row, nullptr);
+    int imported = 0;
+    kit::Observers observers;
+    observers.on("importPDFDone", [&] { ++imported; });
+    observers.on("importPDFFailed", [&] { ++imported; });
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, 20));
     wait(1.0);
+    // The pages are drawn off the main thread.
+    while (imported == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     EXPECT_EQ(presented(), nullptr);
     const kit::store::Object notebook = notebookTitled("My Notes.pdf");

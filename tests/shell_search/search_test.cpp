@@ -27,6 +27,21 @@ void beginEditing(QWidget* field)
     QApplication::sendEvent(field, &focusIn);
 }
 
+TEST(SearchField, ClearsOnceWhenEditingFirstBegins)
+{
+    search::SearchField field;
+    field.setClearsOnBeginEditing(true);
+    field.setText("Search notebooks");
+    beginEditing(&field);
+    EXPECT_EQ(field.text(), "");
+    field.setText("invoice");
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MouseFocusReason}) {
+        QFocusEvent event(QEvent::FocusIn, reason);
+        QApplication::sendEvent(&field, &event);
+        EXPECT_EQ(field.text(), "invoice") << reason;
+    }
+}
+
 TEST(SearchString, TwoCharactersOrFewerSearchForNothing)
 {
     const struct {
@@ -210,6 +225,22 @@ TEST_F(LibrarySearchTest, AHitOpensItsPageAndClosesThePopover)
     EXPECT_EQ(app->currentPadTitle, "Beta");
     EXPECT_EQ(app->searchString, "menu");
     EXPECT_TRUE(field() == nullptr || !field()->isVisible());
+}
+
+// A hit whose notebook went while the list was up opens nothing and leaves nothing to highlight.
+TEST_F(LibrarySearchTest, AHitWhoseNotebookIsGoneClearsTheSearch)
+{
+    tapSearchButton();
+    beginEditing(field());
+    QTest::keyClicks(field(), "menu");
+    ASSERT_EQ(list()->numberOfRows(), 1);
+    for (const auto& pad : store().fetch("Pad", kit::store::Predicate("(PadID == %@)", {QStringLiteral("B")})))
+        store().remove(pad);
+    ASSERT_TRUE(store().save().ok());
+    QTest::mouseClick(list()->cellForRow(0), Qt::LeftButton, {}, QPoint(200, 25));
+    clock.advance(1.0);
+    EXPECT_EQ(dynamic_cast<EditorStub*>(nav->topViewController()), nullptr);
+    EXPECT_EQ(app->searchString, "");
 }
 
 TEST_F(LibrarySearchTest, ClosedWithoutAHitNothingIsLeftToHighlight)

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -129,6 +131,25 @@ TEST_F(TaskScreen, InTheLibraryItListsEveryTaskAndOffersNoAdding)
     EXPECT_EQ(kit::ui::frame(screen->tasktable()->view()->parentWidget()), QRectF(0, 0, 350, 560));
 }
 
+// A day chosen with the keyboard is the day saved, as one chosen with the mouse.
+TEST_F(TaskScreen, TheDatePickerDrivenByKeysSetsTheDate)
+{
+    open("A");
+    tapAddTask();
+    auto* calendar = screen->datePicker()->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    const QDate shownBefore = calendar->selectedDate();
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Down);
+    const QDate shown = calendar->selectedDate();
+    ASSERT_EQ(shown, shownBefore.addDays(8));
+    EXPECT_EQ(screen->datePicker()->date().date(), shown);
+    save();
+    EXPECT_EQ(shared.taskDueDate, screen->datePicker()->date().toSecsSinceEpoch());
+}
+
 // The whole road of a new task: the form, the shared state, the reminder, and 0.3 s later the row
 // at the top of the list.
 TEST_F(TaskScreen, ANewTaskGoesFromTheFormToTheTopOfTheList)
@@ -202,6 +223,7 @@ TEST_F(TaskScreen, ATappedTaskIsEditedInTheFormInUpdateMode)
     scheduler->scheduleLocalNotification(tasks::makeReminder(due, 0, "Draft", 0));
     open("A");
     click(rowView(0), QPointF(200, 25));
+    EXPECT_EQ(screen->tasktable()->tableView()->cellForRow(0)->backgroundColor(), QColor(Qt::gray));
     ASSERT_NE(screen->taskNew(), nullptr);
     EXPECT_EQ(screen->taskTitle()->text(), "Draft");
     EXPECT_FALSE(screen->daysBeforeSegmentedControl()->isEnabled());

@@ -25,6 +25,15 @@
 
 namespace test_support {
 
+// The application object's side for a delegate that is not launched: the badge and the remote
+// notifications go nowhere, and nothing ends the test process.
+class QuietPlatform : public AppPlatform {
+public:
+    void setApplicationIconBadgeNumber(int) override {}
+    void registerForRemoteNotificationTypes(int) override {}
+    void exit(int) override {}
+};
+
 class LaunchedLibrary : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,6 +45,7 @@ protected:
         library::hooks().dropboxLinked = [] { return false; };
 
         AppEnvironment env;
+        env.platform = std::make_unique<QuietPlatform>();
         env.analytics = std::make_unique<kit::services::LocalUsageAnalytics>(serviceLog);
         env.rating = std::make_unique<kit::services::LocalRatingPrompt>(serviceLog);
         env.crashReporter = std::make_unique<kit::services::LocalCrashReporter>(serviceLog);

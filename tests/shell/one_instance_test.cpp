@@ -1,0 +1,162 @@
+// The built application started as child processes in a home of their own: one instance per data
+// folder, whatever the first one is doing.
+
+#include "kit/foundation/instance_lock.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+class OneInstance : public ::testing::Test {
+protected:
+    ~OneInstance() override
+    {
+        for (auto& p : started_) {
+            if (p->state() != QProcess::NotRunning) {
+                ::kill(pid_t(p->processId()), SIGCONT);
+                p->kill();
+                p->waitForFinished(30000);
+            }
+        }
+    }
+
+    // A start of the application with args, which waits waitMs for a running one to answer.
+    QProcess* start(const QStringList& args, int waitMs = 60000)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("INKWRIGHT_HOME", home_.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("INKWRIGHT_HANDOVER_WAIT_MS", QString::number(waitMs));
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(INKWRIGHT_BINARY), args);
+        EXPECT_TRUE(process->waitForStarted(30000));
+        started_.push_back(std::move(process));
+        return started_.back().get();
+    }
+
+    std::filesystem::path dataFolder() const
+    {
+        return std::filesystem::path(home_.path().toStdString()) / "Application Support" / "Inkwright";
+    }
+
+    // Waits until one of these holds the data folder's lock and answers a second start; returns it.
+    QProcess* runningOneOf(std::initializer_list<QProcess*> candidates)
+    {
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            const qint64 owner = kit::InstanceLock(dataFolder()).ownerPid();
+            for (QProcess* p : candidates) {
+                if (p->processId() == owner && p->state() == QProcess::Running) {
+                    // A start with no files only brings the window up: it ends once answered.
+                    QProcess* probe = start({});
+                    EXPECT_TRUE(probe->waitForFinished(60000));
+                    EXPECT_EQ(probe->exitCode(), 0) << probe->readAllStandardError().toStdString();
+                    return p;
+                }
+            }
+            QThread::msleep(20);
+        }
+        ADD_FAILURE() << "no instance took the lock";
+        return nullptr;
+    }
+
+    // Ends an instance as a logout does and returns what it logged.
+    QString endAndLog(QProcess* p)
+    {
+        ::kill(pid_t(p->processId()), SIGTERM);
+        EXPECT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        return QString::fromUtf8(p->readAllStandardError());
+    }
+
+    QString fileUrl(const QString& name)
+    {
+        const QString path = QDir(home_.path()).filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    }
+
+    // Names, sizes and times of the data folder's files: what a start that touched nothing leaves.
+    QStringList dataFolderState() const
+    {
+        QStringList state;
+        for (const QFileInfo& f : QDir(QString::fromStdString(dataFolder().string())).entryInfoList(QDir::Files))
+            state << QStringLiteral("%1 %2 %3").arg(f.fileName()).arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch());
+        return state;
+    }
+
+    QTemporaryDir home_;
+    std::vector<std::unique_ptr<QProcess>> started_;
+};
+
+// The old fault: a second start that got no answer took the socket over and opened the same store.
+TEST_F(OneInstance, ASecondStartNeverOpensTheStoreOfAStoppedInstanceAndSaysSo)
+{
+    QProcess* first = start({});
+    ASSERT_EQ(runningOneOf({first}), first);
+    ::kill(pid_t(first->processId()), SIGSTOP);
+    const QStringList before = dataFolderState();
+    ASSERT_FALSE(before.isEmpty());
+    QProcess* second = start({fileUrl("Scan.pdf")}, 1500);
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 1);
+    const QString said = QString::fromUtf8(second->readAllStandardError());
+    EXPECT_TRUE(said.contains("not responding")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::number(first->processId()))) << said.toStdString();
+    EXPECT_EQ(dataFolderState(), before) << "the second start touched nothing";
+
+    // The first still owns the hand-over once it runs again.
+    ::kill(pid_t(first->processId()), SIGCONT);
+    EXPECT_EQ(runningOneOf({first}), first);
+    endAndLog(first);
+}
+
+// Two starts at once, each with a file: one runs and imports both, each once.
+TEST_F(OneInstance, TwoStartsAtOnceMakeOneInstanceThatOpensBothFiles)
+{
+    const QString a = fileUrl("A.pdf"), b = fileUrl("B.pdf");
+    QProcess* one = start({a});
+    QProcess* two = start({b});
+    QProcess* running = runningOneOf({one, two});
+    ASSERT_NE(running, nullptr);
+    QProcess* other = running == one ? two : one;
+    ASSERT_TRUE(other->waitForFinished(60000));
+    EXPECT_EQ(other->exitCode(), 0) << other->readAllStandardError().toStdString();
+    EXPECT_FALSE(QString::fromUtf8(other->readAllStandardError()).contains("Opening file"));
+
+    const QString log = endAndLog(running);
+    EXPECT_EQ(log.count("Opening file: " + a), 1) << log.toStdString();
+    EXPECT_EQ(log.count("Opening file: " + b), 1) << log.toStdString();
+}
+
+// Several files on one command line (a file manager's multiple selection) each open once, in order.
+TEST_F(OneInstance, SeveralFilesOnTheCommandLineOpenInOrder)
+{
+    const QString a = fileUrl("1.pdf"), b = fileUrl("2.pdf"), c = fileUrl("3.pdf");
+    QProcess* first = start({a, b});
+    ASSERT_EQ(runningOneOf({first}), first);
+    QProcess* second = start({c});
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    const QString log = endAndLog(first);
+    const qsizetype ia = log.indexOf("Opening file: " + a), ib = log.indexOf("Opening file: " + b),
+                    ic = log.indexOf("Opening file: " + c);
+    EXPECT_TRUE(ia >= 0 && ia < ib && ib < ic) << log.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// The import off the main thread: it reports pages done, a Cancel or a failed save leaves nothing,
+// and what an import cut short left is removed at the next start.
+
+#include "shell/notebooks/pdf_import_job.h"
+#include "tests/kit_graphics/test_pdfs.h"
+#include "tests/kit_store/fault_vfs.h"
+#include "tests/support/notebook_store.h"
+
+#include "kit/foundation/user_defaults.h"
+
+#include <QSignalSpy>
+#include <QUrl>
+
+namespace {
+
+namespace faults = storetest::faults;
+using notebooks::ImportError;
+using notebooks::PdfImportJob;
+
+class PdfImportJobTest : public test_support::NotebookStoreFixture {
+protected:
+    void SetUp() override
+    {
+        faults::install(); // before the store opens its files
+        NotebookStoreFixture::SetUp();
+        std::vector<test_pdfs::Page> pages(kPages, {.mediaBox = "0 0 612 792", .cropBox = "", .rotate = 0,
+                                                    .content = "0 0 1 rg 100 100 100 100 re f"});
+        path = documentFile("Five Pages.pdf");
+        test_pdfs::writePages(path, pages);
+    }
+    void TearDown() override
+    {
+        NotebookStoreFixture::TearDown();
+        faults::uninstall();
+    }
+
+    // Runs job to its end; at each page report, onProgress may act.
+    PdfImportJob::Outcome run(PdfImportJob& job, std::function<void(int done)> onProgress = {})
+    {
+        std::optional<PdfImportJob::Outcome> outcome;
+        QObject::connect(&job, &PdfImportJob::progress, [&](int done, int total) {
+            reported << done;
+            EXPECT_EQ(total, kPages);
+            if (onProgress)
+                onProgress(done);
+        });
+        QObject::connect(&job, &PdfImportJob::finished, [&](const PdfImportJob::Outcome& o) { outcome = o; });
+        EXPECT_EQ(job.start(), ImportError::None);
+        while (!outcome)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return *outcome;
+    }
+
+    QString unfinished() { return kit::UserDefaults::standard().stringForKey(notebooks::kUnfinishedImportKey); }
+    QString url() const { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
+
+    static constexpr int kPages = 5;
+    QString path;
+    QList<int> reported;
+    const QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(17, 43, 5));
+};
+
+TEST_F(PdfImportJobTest, EveryPageIsReportedAndTheNotebookComesLast)
+{
+    PdfImportJob job(store, url(), "key", now, "");
+    int notebooksSeenDuringPages = 0;
+    const auto outcome = run(job, [&](int) { notebooksSeenDuringPages += store.count("Pad"); });
+    ASSERT_EQ(outcome.error, ImportError::None);
+    ASSERT_NE(outcome.pad, nullptr);
+    EXPECT_EQ(outcome.pad->text("PadID"), "key");
+    EXPECT_EQ(reported, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(notebooksSeenDuringPages, 0) << "no notebook shows with pages missing";
+    EXPECT_EQ(store.count("Page"), kPages);
+    EXPECT_FALSE(store.hasChanges());
+    EXPECT_TRUE(unfinished().isEmpty());
+}
+
+TEST_F(PdfImportJobTest, CancelOrAFullDiskLeavesNothingBehind)
+{
+    struct Case {
+        const char* what;
+        int failWith; // 0: the user cancels at page 2
+        ImportError expected;
+    };
+    for (const Case& c : {Case{"cancel", 0, ImportError::Cancelled}, Case{"disk full", SQLITE_FULL, ImportError::SaveFailed}}) {
+        SCOPED_TRACE(c.what);
+        reported.clear();
+        PdfImportJob job(store, url(), c.what, now, "");
+        const auto outcome = run(job, [&](int done) {
+            if (done == 2) {
+                if (c.failWith)
+                    faults::failWith = c.failWith;
+                else
+                    job.cancel();
+            }
+        });
+        faults::failWith = 0;
+        EXPECT_EQ(outcome.error, c.expected);
+        EXPECT_EQ(outcome.pad, nullptr);
+        if (c.failWith)
+            EXPECT_EQ(outcome.status.code, kit::store::Status::Code::Full) << kit::store::describe(outcome.status).toStdString();
+        EXPECT_FALSE(reported.contains(3)) << "stopped where it failed";
+        // A discard that could not be written (the disk still full) is finished at the next start.
+        notebooks::cleanUpUnfinishedImport(store);
+        EXPECT_EQ(store.count("Pad"), 0);
+        EXPECT_EQ(store.count("Page"), 0);
+        EXPECT_FALSE(store.hasChanges()) << "no page picture is kept in memory";
+        EXPECT_TRUE(unfinished().isEmpty());
+    }
+}
+
+// Killed half-way: pages stored, no notebook, the mark left. The next start removes the pages.
+TEST_F(PdfImportJobTest, WhatAnInterruptedImportLeftGoesAtTheNextStart)
+{
+    notebooks::markImportUnfinished("crashed");
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(notebooks::storeImportedPage(store, "crashed", i, QImage(768, 960, QImage::Format_ARGB32)).ok());
+    auto other = store.create("Page");
+    other.setText("pagePadID", "someone else");
+    ASSERT_TRUE(store.save().ok());
+
+    EXPECT_TRUE(notebooks::cleanUpUnfinishedImport(store));
+    EXPECT_EQ(store.count("Page"), 1) << "only the import's own pages go";
+    EXPECT_TRUE(unfinished().isEmpty());
+    EXPECT_FALSE(notebooks::cleanUpUnfinishedImport(store)) << "nothing to do the next time";
+}
+
+} // namespace
