@@ -141,16 +141,20 @@ TEST_F(PageManagementTest, InsertingShowsTheOverlayThenMakesRoomAndTurnsOntoTheF
     EXPECT_TRUE(pages->thumbnails().isEmpty());
 }
 
-TEST_F(PageManagementTest, InsertingBetweenADeletionAndItsTurnOnlyTurns)
+TEST_F(PageManagementTest, InsertingOrDeletingAgainBeforeADeletionsTurnIsRefused)
 {
     showPage(2, 3);
     pages->deletePage();
     host->log.clear();
 
-    pages->insertPage2();
+    // The page at number 2 now has not been shown yet: nothing is inserted after it or deleted.
+    pages->insertPage();
+    clock.advance(0);
+    pages->deletePage();
 
-    EXPECT_THAT(host->log, ElementsAre("0.0 rightTurn"));
+    EXPECT_THAT(host->log, IsEmpty());
     EXPECT_THAT(storedPages(), ElementsAre(1, 2));
+    EXPECT_THAT(kit::ui::ActivityOverlay::visibleOverlays(), IsEmpty());
 }
 
 TEST_F(PageManagementTest, TheClearPopoverOffersTheFourActionsAndClosesWhenShown)
