@@ -18,6 +18,9 @@ constexpr double kDragBottom = 950;
 constexpr double kMinWidth = 75;
 constexpr double kMaxWidth = 600;
 constexpr double kMaxHeight = 800;
+// Below this a photo would be a sliver (or, with a corner dragged past the opposite one, no
+// picture at all) that the user could no longer take hold of.
+constexpr double kMinSide = 20;
 
 // Rounding up that ignores the last bits of a division: 288.00000000000006 is 288.
 double ceilTolerant(double v)
@@ -113,7 +116,7 @@ Handles handlesAround(const QRectF& photo)
 
 bool isAcceptableSize(double width, double height)
 {
-    return width > kMinWidth && width < kMaxWidth && height < kMaxHeight;
+    return width > kMinWidth && width < kMaxWidth && height >= kMinSide && height < kMaxHeight;
 }
 
 Framing updateImageDragger(int updatingImage, const Framing& now)

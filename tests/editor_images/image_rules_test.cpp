@@ -132,14 +132,17 @@ TEST(CornerHandles, StartOnTheCornersOfANewPhotoWithTheFractionDropped)
               (Handles{{106, 178}, {618, 178}, {106, 562}, {618, 562}}));
 }
 
-TEST(Framing, AcceptsWidthsStrictlyBetween75And600AndHeightsBelow800)
+TEST(Framing, AcceptsWidthsStrictlyBetween75And600AndHeightsFrom20ToBelow800)
 {
-    EXPECT_TRUE(isAcceptableSize(76, 0));
+    EXPECT_TRUE(isAcceptableSize(76, 20));
     EXPECT_FALSE(isAcceptableSize(75, 300));
     EXPECT_TRUE(isAcceptableSize(599.9, 799.9));
     EXPECT_FALSE(isAcceptableSize(600, 300));
     EXPECT_FALSE(isAcceptableSize(300, 800));
-    EXPECT_TRUE(isAcceptableSize(300, -5)) << "no lower bound on the height";
+    // A photo keeps a real size: a handle dragged past the opposite edge is not a photo of no height.
+    EXPECT_FALSE(isAcceptableSize(76, 0));
+    EXPECT_FALSE(isAcceptableSize(300, 19.9));
+    EXPECT_FALSE(isAcceptableSize(300, -5));
 }
 
 // A 512 x 384 photo at (128, 200) with its handles on its corners.
