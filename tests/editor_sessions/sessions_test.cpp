@@ -290,6 +290,8 @@ TEST_F(EditorSessions, InkUndoneIsWhatTheStoreKeeps)
         ASSERT_FALSE(inkAt(screen->drawView()->snapshot(), 400));
         chooseAction(*screen, editor::kUndoSegment);
         ASSERT_TRUE(inkAt(screen->drawView()->snapshot(), 400));
+        wait(editor::indPadViewCont::kAutosaveSeconds);
+        EXPECT_TRUE(inkAt(storedPage(app, padId, 1).image(page::drawdata), 400)) << "written by the autosave";
 
         // Page 2: two strokes saved by the autosave, the second undone.
         QTest::mouseClick(screen->rightButton(), Qt::LeftButton);
