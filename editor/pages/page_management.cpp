@@ -262,8 +262,8 @@ void PageManagement::finishMovingNotebook()
 
     const double contentHeight = strip_->contentSize().height();
     strip_->setContentOffset(offsetShowing(stripRevealRect(state_.currentPage, contentHeight),
-                                                 strip_->contentOffset(),
-                                                 kit::ui::frame(strip_).height(), contentHeight));
+                                           strip_->contentOffset(), kit::ui::frame(strip_).height(), contentHeight),
+                             true);
     switch (finish.outcome) {
     case StripDrag::Outcome::Open:
         showPageMoves(finish.pageX, kStripFadeSeconds, {}, 0.0);

@@ -72,7 +72,8 @@ QFont numberFont()
 {
     QFont font(QStringLiteral("ArialHebrew-Bold"));
     font.setBold(true);
-    font.setPointSizeF(24);
+    // One point is one logical pixel of the window, as everywhere on the page.
+    font.setPixelSize(24);
     return font;
 }
 

@@ -141,20 +141,32 @@ TEST_F(PageManagementTest, InsertingShowsTheOverlayThenMakesRoomAndTurnsOntoTheF
     EXPECT_TRUE(pages->thumbnails().isEmpty());
 }
 
-TEST_F(PageManagementTest, InsertingOrDeletingAgainBeforeADeletionsTurnIsRefused)
+TEST_F(PageManagementTest, InsertingOrDeletingDuringATurnBeforeADeletionsTurnOrWhilePlacingIsRefused)
 {
+    // During a turn the page number runs ahead of the page shown; before a deletion's turn the page
+    // at the number has not been shown yet; a photo being placed belongs to the page shown.
+    const struct {
+        const char* name;
+        bool editor::EditorState::*flag;
+    } moments[] = {
+        {"a turn under way", &editor::EditorState::turnInProgress},
+        {"a deletion's turn pending", &editor::EditorState::deleteTurn},
+        {"a photo being placed", &editor::EditorState::imagePlacing},
+    };
     showPage(2, 3);
-    pages->deletePage();
-    host->log.clear();
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        state.*m.flag = true;
+        pages->insertPage();
+        clock.advance(0);
+        pages->deletePage();
+        clock.advance(2.0);
+        state.*m.flag = false;
 
-    // The page at number 2 now has not been shown yet: nothing is inserted after it or deleted.
-    pages->insertPage();
-    clock.advance(0);
-    pages->deletePage();
-
-    EXPECT_THAT(host->log, IsEmpty());
-    EXPECT_THAT(storedPages(), ElementsAre(1, 2));
-    EXPECT_THAT(kit::ui::ActivityOverlay::visibleOverlays(), IsEmpty());
+        EXPECT_THAT(host->log, IsEmpty());
+        EXPECT_THAT(storedPages(), ElementsAre(1, 2, 3));
+        EXPECT_THAT(kit::ui::ActivityOverlay::visibleOverlays(), IsEmpty());
+    }
 }
 
 TEST_F(PageManagementTest, TheClearPopoverOffersTheFourActionsAndClosesWhenShown)
