@@ -213,7 +213,9 @@ void PageManagement::refreshStrip()
 
 void PageManagement::pagesGoToPage(int n)
 {
-    if (state_.imagePlacing)
+    // A jump the turn road would refuse (a turn or a jump under way) must not move the previous
+    // page number either: the pending strip refresh reads it to take the glow off the page left.
+    if (state_.imagePlacing || state_.turnInProgress || !state_.step)
         return;
     host_.setBookmarkTurnPage(n);
     state_.previousPage = state_.currentPage;

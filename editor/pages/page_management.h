@@ -86,7 +86,8 @@ public:
     // Builds the strip when it is empty, otherwise shows the last turn in it.
     void makePageThumbs();
     void clearThumbnailStrip();
-    // A thumbnail was chosen: jump to page n and put the strip away.
+    // A thumbnail was chosen: jump to page n and put the strip away. Nothing while a turn or a
+    // jump is under way or a photo is being placed.
     void pagesGoToPage(int n);
     // The Pages button: a press or drag at fingerX (the editor's view), and the release.
     void moveNotebook(double fingerX);

@@ -215,4 +215,30 @@ TEST(ClearPopoverPlacement, FromTheBarInPortraitAndBesideTheMenuInLandscape)
     }
 }
 
+TEST_F(PageManagementTest, AThumbnailChosenWhileATurnOrJumpIsUnderWayOrAPhotoIsPlacedChangesNothing)
+{
+    const struct {
+        const char* name;
+        bool editor::EditorState::*flag;
+        bool value;
+    } moments[] = {
+        {"a turn under way", &editor::EditorState::turnInProgress, true},
+        {"a jump under way", &editor::EditorState::step, false},
+        {"a photo being placed", &editor::EditorState::imagePlacing, true},
+    };
+    showPage(2, 3);
+    state.previousPage = 1;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        state.*m.flag = m.value;
+        pages->pagesGoToPage(3);
+        state.*m.flag = !m.value;
+        EXPECT_THAT(host->log, IsEmpty());
+        EXPECT_EQ(state.previousPage, 1);
+    }
+    pages->pagesGoToPage(3);
+    EXPECT_THAT(host->log, ElementsAre("0.0 bookmarkTurnPage 3", "0.0 checkState"));
+    EXPECT_EQ(state.previousPage, 2);
+}
+
 } // namespace
