@@ -21,7 +21,8 @@ struct EditorState {
     // ---- Saving --------------------------------------------------------------------------------
     // True when the page's ink has been written and not drawn on since. Cleared by every drawn
     // stroke, by clearing, deleting and inserting pages, by the exports just before they save and
-    // by leaving the editor; set by every save that writes the ink.
+    // by leaving the editor; set by every save that writes the ink and when an editor opens (its
+    // page is as the store holds it).
     bool clean = false;
     // True when text was typed (or replaced) since the page's text was last written, so that the
     // autosave writes typed text even when no ink changed. Set by the text layer's changes, cleared
