@@ -127,7 +127,9 @@ void DraggableImage::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     event->accept();
-    touchesEnded();
+    // A touch already ended when the window lost the front has nothing left to end.
+    if (touched_)
+        touchesEnded();
 }
 
 bool DraggableImage::eventFilter(QObject* watched, QEvent* event)
