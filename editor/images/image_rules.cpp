@@ -119,6 +119,17 @@ bool isAcceptableSize(double width, double height)
     return width > kMinWidth && width < kMaxWidth && height >= kMinSide && height < kMaxHeight;
 }
 
+namespace {
+// The framing's rule for the photo as it stands: a picture placed flatter than the least height
+// may keep the height it came with, but framing never makes a photo flatter than it is then.
+bool acceptableFraming(double width, double height, double currentHeight)
+{
+    if (currentHeight < kMinSide && currentHeight > 0 && height >= currentHeight)
+        return isAcceptableSize(width, std::max(height, kMinSide));
+    return isAcceptableSize(width, height);
+}
+} // namespace
+
 Framing updateImageDragger(int updatingImage, const Framing& now)
 {
     Framing next = now;
@@ -134,7 +145,7 @@ Framing updateImageDragger(int updatingImage, const Framing& now)
     case kUpdatingTopLeft: {
         const double w = tr.x() - tl.x();
         const double ht = br.y() - tl.y();
-        if (isAcceptableSize(w, ht)) {
+        if (acceptableFraming(w, ht, now.photo.height())) {
             bl = QPointF(tl.x(), bl.y());
             tr = QPointF(tr.x(), tl.y());
             next.photo = QRectF(tl.x() + kHandleHalf, tl.y() + kHandleHalf, w, ht);
@@ -146,7 +157,7 @@ Framing updateImageDragger(int updatingImage, const Framing& now)
     case kUpdatingTopRight: {
         const double w = tr.x() - tl.x();
         const double ht = br.y() - tr.y();
-        if (isAcceptableSize(w, ht)) {
+        if (acceptableFraming(w, ht, now.photo.height())) {
             br = QPointF(tr.x(), br.y());
             tl = QPointF(tl.x(), tr.y());
             next.photo = QRectF(tl.x() + kHandleHalf, tr.y() + kHandleHalf, w, ht);
@@ -158,7 +169,7 @@ Framing updateImageDragger(int updatingImage, const Framing& now)
     case kUpdatingBottomLeft: {
         const double w = tr.x() - bl.x();
         const double ht = bl.y() - tr.y();
-        if (isAcceptableSize(w, ht)) {
+        if (acceptableFraming(w, ht, now.photo.height())) {
             br = QPointF(br.x(), bl.y());
             tl = QPointF(bl.x(), tl.y());
             next.photo = QRectF(bl.x() + kHandleHalf, tl.y() + kHandleHalf, w, ht);
@@ -170,7 +181,7 @@ Framing updateImageDragger(int updatingImage, const Framing& now)
     case kUpdatingBottomRight: {
         const double w = br.x() - tl.x();
         const double ht = br.y() - tr.y();
-        if (isAcceptableSize(w, ht)) {
+        if (acceptableFraming(w, ht, now.photo.height())) {
             bl = QPointF(bl.x(), br.y());
             tr = QPointF(br.x(), tr.y());
             next.photo = QRectF(tl.x() + kHandleHalf, tl.y() + kHandleHalf, w, ht);

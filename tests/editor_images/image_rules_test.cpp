@@ -200,12 +200,27 @@ TEST(Framing, AnUnacceptableCornerSnapsBackAndThePhotoStays)
         {kUpdatingTopRight, {at.topLeft, {181, 178}, at.bottomLeft, at.bottomRight}},    // exactly 75 wide
         {kUpdatingBottomLeft, {at.topLeft, at.topRight, {106, 978}, at.bottomRight}},    // exactly 800 tall
         {kUpdatingBottomRight, {at.topLeft, at.topRight, at.bottomLeft, {706, 562}}},    // exactly 600 wide
+        {kUpdatingBottomLeft, {at.topLeft, at.topRight, {106, 78}, at.bottomRight}},     // past the top edge
+        {kUpdatingTopRight, {at.topLeft, {618, 662}, at.bottomLeft, at.bottomRight}},    // past the bottom edge
+        {kUpdatingBottomLeft, {at.topLeft, at.topRight, {106, 197}, at.bottomRight}},    // 19 tall
     };
     for (const Case& c : cases) {
         const Framing next = updateImageDragger(c.updating, {c.moved, placedPhoto().photo});
         EXPECT_EQ(next.handles, at) << "corner " << c.updating << " is back on its corner";
         EXPECT_EQ(next.photo, placedPhoto().photo);
     }
+}
+
+TEST(Framing, AFlatPictureKeepsTheHeightItCameWithButNeverLoses)
+{
+    // A 400 x 10 panorama: its width can change; its height can grow, never shrink.
+    const QRectF flat(128, 200, 400, 10);
+    const Handles at = handlesAround(flat);
+    const Framing wider = updateImageDragger(kUpdatingTopRight, {{at.topLeft, at.topRight + QPointF(50, 0), at.bottomLeft, at.bottomRight}, flat});
+    EXPECT_EQ(wider.photo, QRectF(128, 200, 450, 10));
+    const Framing flatter = updateImageDragger(kUpdatingBottomLeft, {{at.topLeft, at.topRight, at.bottomLeft - QPointF(0, 4), at.bottomRight}, flat});
+    EXPECT_EQ(flatter.photo, flat);
+    EXPECT_EQ(flatter.handles, at);
 }
 
 TEST(Framing, ThePhotoTakesItsHandlesAlongAndOtherValuesDoNothing)
