@@ -23,6 +23,14 @@ int notebookPageCount(kit::store::Store& store, const QString& padId)
     return std::max(count, 0);
 }
 
+int sliderLastPage(kit::store::Store& store, const QString& padId)
+{
+    int highest = notebookPageCount(store, padId);
+    for (const auto& row : store.fetch(shell::store::entity::Page, kit::store::Predicate("(pagePadID == %@)", {padId})))
+        highest = std::max(highest, int(row.integer(shell::store::page::pageNO)));
+    return highest;
+}
+
 int sliderPage(float value)
 {
     return static_cast<int>(value);

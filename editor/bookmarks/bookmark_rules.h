@@ -18,6 +18,11 @@ QString defaultBookmarkName(const QDateTime& when, int page);
 // How many pages the notebook padId has ("(pagePadID == %@)"); 0 when the store cannot tell.
 int notebookPageCount(kit::store::Store& store, const QString& padId);
 
+// The highest page the page slider offers: the page count, or the highest page number when a gap
+// in the numbering puts pages beyond the count (so that every page can be reached, and a jump to a
+// number inside the gap does not stand for a page further on).
+int sliderLastPage(kit::store::Store& store, const QString& padId);
+
 // The page a slider value names: its whole part.
 int sliderPage(float value);
 

@@ -121,7 +121,7 @@ void BookmarkViewController::buildPageJump(QWidget* root)
     pageSlider_->setObjectName(QStringLiteral("pageSlider"));
     kit::ui::setFrame(pageSlider_, QRectF(25, 400, 320, 15));
     pageSlider_->setContinuous(false);
-    pageSlider_->setLimits(1, float(notebookPageCount(store_, shared_.currentPadIndex)));
+    pageSlider_->setLimits(1, float(sliderLastPage(store_, shared_.currentPadIndex)));
     pageSlider_->setValue(float(currentPage));
     pageSlider_->setThumbImage(Image::named(QStringLiteral("SliderHandle.png")));
     pageSlider_->setMinimumTrackImage(stretchableTrack("SliderMinimum.png", 8, 5));

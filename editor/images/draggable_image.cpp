@@ -8,6 +8,7 @@
 #include "kit/ui/button.h"
 #include "shell/app_delegate/shared_editing_state.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,7 +22,17 @@ DraggableImage::DraggableImage(kit::store::Store& store, SharedEditingState& sha
 {
 }
 
-DraggableImage::~DraggableImage() = default;
+DraggableImage::~DraggableImage()
+{
+    watchWindow(false);
+    if (pressPending_)
+        pressPending() = 0;
+    // Gone mid-move: where it stands is kept and the editor is unlocked, as a release would.
+    if (inserting == 0 && draggable == 1) {
+        editor::saveImagePosition(store_, touchPadId_, touchPage_, imageID, frame().topLeft());
+        kit::postNotification(QStringLiteral("endedMoveImage"));
+    }
+}
 
 int& DraggableImage::pressPending()
 {
@@ -116,14 +127,45 @@ void DraggableImage::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     event->accept();
-    touchesEnded();
+    // A touch already ended when the window lost the front has nothing left to end.
+    if (touched_)
+        touchesEnded();
+}
+
+bool DraggableImage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowDeactivate)
+        touchesCancelled();
+    return kit::ui::ImageView::eventFilter(watched, event);
+}
+
+void DraggableImage::watchWindow(bool watch)
+{
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = watch ? window() : nullptr;
+    if (watchedWindow_ && watchedWindow_ != this)
+        watchedWindow_->installEventFilter(this);
+    else
+        watchedWindow_ = nullptr;
+}
+
+void DraggableImage::touchesCancelled()
+{
+    if (touched_)
+        touchesEnded();
 }
 
 void DraggableImage::touchesBegan(const QPointF& point)
 {
     startLocation_ = point;
+    touched_ = true;
+    touchPadId_ = shared_.currentPadIndex;
+    touchPage_ = shared_.currentPadPage.value_or(0);
+    watchWindow(true);
     if (inserting == 0) {
         pressPending() = 1;
+        pressPending_ = true;
         timers_.after(kPressSeconds, [this] { enableDrag(); });
         return;
     }
@@ -145,6 +187,8 @@ void DraggableImage::touchesMoved(const QPointF& point)
 
 void DraggableImage::touchesEnded()
 {
+    touched_ = false;
+    watchWindow(false);
     if (inserting == 1) {
         draggable = 0;
         kit::postNotification(QStringLiteral("endedDraggingImage"));
@@ -152,9 +196,19 @@ void DraggableImage::touchesEnded()
     }
     draggable = 0;
     pressPending() = 0;
+    pressPending_ = false;
     setShadow(Qt::black, 0.8, 1.0);
     fadeSubviews(1);
-    timers_.after(kSavePositionSeconds, [this] { saveImagePosition(); });
+    if (auto saves = positionSaves_.lock())
+        saves->schedule(kSavePositionSeconds, touchPadId_.isEmpty() ? shared_.currentPadIndex : touchPadId_,
+                        touchPadId_.isEmpty() ? shared_.currentPadPage.value_or(0) : touchPage_, imageID,
+                        frame().topLeft(), [view = QPointer<DraggableImage>(this)]() -> std::optional<QPointF> {
+                            if (!view)
+                                return std::nullopt;
+                            return view->frame().topLeft();
+                        });
+    else
+        timers_.after(kSavePositionSeconds, [this] { saveImagePosition(); });
     timers_.after(kDeleteBadgeSeconds, [this] { removeDelete(); });
     kit::postNotification(QStringLiteral("endedMoveImage"));
 }

@@ -13,14 +13,23 @@
 // The look (a white border and a shadow) is drawn inside the photo's frame, since a view here
 // paints nothing beyond its frame.
 //
+// The position save after a release is handed to the photos' position saves (set by whoever made
+// the photo and outlives it), with the page and the origin taken at the release, so a rebuild of
+// the page that takes the view away meanwhile does not lose it. A touch whose release never comes
+// (the window stops being the active one mid-drag) ends as a release would; a photo that goes away
+// mid-move saves where it stands and unlocks the editor as a release would.
+//
 // Threading: main thread only. Its delayed calls go with it.
 
 #include "kit/foundation/clock.h"
 #include "kit/ui/image_view.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QPointF>
 #include <QString>
+
+#include <memory>
 
 struct SharedEditingState;
 
@@ -32,6 +41,8 @@ class Button;
 }
 
 namespace editor {
+
+class PhotoPositionSaves;
 
 class DraggableImage : public kit::ui::ImageView {
     Q_OBJECT
@@ -51,6 +62,9 @@ public:
     // Right after construction: `draggable` and `inserting` 0, and the delete badge (44 x 44 at the
     // photo's top left, "DeleteTable.png", hidden) as its first subview.
     void viewDidLoad();
+    // Where the position saves after a release go; without it (or once it has gone) the photo
+    // schedules them itself.
+    void setPositionSaves(std::weak_ptr<PhotoPositionSaves> saves) { positionSaves_ = std::move(saves); }
 
     int draggable = 0; // 1 while the photo follows the finger
     int inserting = 0; // 1 while this is the photo being placed
@@ -72,6 +86,9 @@ public:
     void touchesBegan(const QPointF& point);
     void touchesMoved(const QPointF& point);
     void touchesEnded();
+    // A touch that will never see its release: ends it as a release would. Nothing without a touch.
+    void touchesCancelled();
+    bool isTouched() const { return touched_; }
 
     // ---- delayed actions ----
     // The end of the press delay: lifts the photo when its press is still pending.
@@ -93,6 +110,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The event's point in the photo's points, measured from its frame (not the rounded pixels).
@@ -102,7 +120,17 @@ private:
 
     kit::store::Store& store_;
     SharedEditingState& shared_;
+    // The window's deactivation ends a touch whose release is lost.
+    void watchWindow(bool watch);
+
     kit::ui::Button* deleteButton_ = nullptr;
+    std::weak_ptr<PhotoPositionSaves> positionSaves_;
+    bool touched_ = false;        // a touch began on this photo and has not ended
+    bool pressPending_ = false;   // this photo set the shared press-pending flag
+    QPointer<QWidget> watchedWindow_;
+    // The page the photo lay on when its touch began: its position is saved into that page's row.
+    QString touchPadId_;
+    int touchPage_ = 0;
     QPointF startLocation_;
     QColor borderColor_;
     double borderWidth_ = 0;

@@ -18,6 +18,9 @@ constexpr double kDragBottom = 950;
 constexpr double kMinWidth = 75;
 constexpr double kMaxWidth = 600;
 constexpr double kMaxHeight = 800;
+// Below this a photo would be a sliver (or, with a corner dragged past the opposite one, no
+// picture at all) that the user could no longer take hold of.
+constexpr double kMinSide = 20;
 
 // Rounding up that ignores the last bits of a division: 288.00000000000006 is 288.
 double ceilTolerant(double v)
@@ -113,8 +116,19 @@ Handles handlesAround(const QRectF& photo)
 
 bool isAcceptableSize(double width, double height)
 {
-    return width > kMinWidth && width < kMaxWidth && height < kMaxHeight;
+    return width > kMinWidth && width < kMaxWidth && height >= kMinSide && height < kMaxHeight;
 }
+
+namespace {
+// The framing's rule for the photo as it stands: a picture placed flatter than the least height
+// may keep the height it came with, but framing never makes a photo flatter than it is then.
+bool acceptableFraming(double width, double height, double currentHeight)
+{
+    if (currentHeight < kMinSide && currentHeight > 0 && height >= currentHeight)
+        return isAcceptableSize(width, std::max(height, kMinSide));
+    return isAcceptableSize(width, height);
+}
+} // namespace
 
 Framing updateImageDragger(int updatingImage, const Framing& now)
 {
@@ -131,7 +145,7 @@ Framing updateImageDragger(int updatingImage, const Framing& now)
     case kUpdatingTopLeft: {
         const double w = tr.x() - tl.x();
         const double ht = br.y() - tl.y();
-        if (isAcceptableSize(w, ht)) {
+        if (acceptableFraming(w, ht, now.photo.height())) {
             bl = QPointF(tl.x(), bl.y());
             tr = QPointF(tr.x(), tl.y());
             next.photo = QRectF(tl.x() + kHandleHalf, tl.y() + kHandleHalf, w, ht);
@@ -143,7 +157,7 @@ Framing updateImageDragger(int updatingImage, const Framing& now)
     case kUpdatingTopRight: {
         const double w = tr.x() - tl.x();
         const double ht = br.y() - tr.y();
-        if (isAcceptableSize(w, ht)) {
+        if (acceptableFraming(w, ht, now.photo.height())) {
             br = QPointF(tr.x(), br.y());
             tl = QPointF(tl.x(), tr.y());
             next.photo = QRectF(tl.x() + kHandleHalf, tr.y() + kHandleHalf, w, ht);
@@ -155,7 +169,7 @@ Framing updateImageDragger(int updatingImage, const Framing& now)
     case kUpdatingBottomLeft: {
         const double w = tr.x() - bl.x();
         const double ht = bl.y() - tr.y();
-        if (isAcceptableSize(w, ht)) {
+        if (acceptableFraming(w, ht, now.photo.height())) {
             br = QPointF(br.x(), bl.y());
             tl = QPointF(bl.x(), tl.y());
             next.photo = QRectF(bl.x() + kHandleHalf, tl.y() + kHandleHalf, w, ht);
@@ -167,7 +181,7 @@ Framing updateImageDragger(int updatingImage, const Framing& now)
     case kUpdatingBottomRight: {
         const double w = br.x() - tl.x();
         const double ht = br.y() - tr.y();
-        if (isAcceptableSize(w, ht)) {
+        if (acceptableFraming(w, ht, now.photo.height())) {
             bl = QPointF(bl.x(), br.y());
             tr = QPointF(br.x(), tr.y());
             next.photo = QRectF(tl.x() + kHandleHalf, tl.y() + kHandleHalf, w, ht);

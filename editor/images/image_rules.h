@@ -85,13 +85,14 @@ Handles initialHandles(const QSizeF& photoSize);
 // Each handle on its corner of the photo.
 Handles handlesAround(const QRectF& photo);
 
-// Whether the framing accepts a photo of this size: width strictly between 75 and 600, height
-// strictly below 800 (no lower bound on the height).
+// Whether the framing accepts a photo of this size: width strictly between 75 and 600, height at
+// least 20 and strictly below 800.
 bool isAcceptableSize(double width, double height);
 
 // One run of the framing timer: for what was last touched, the handles and the photo's frame
 // after it. A corner whose place gives an unacceptable size goes back onto its corner and the
-// photo keeps its frame; any value other than 1 to 5 changes nothing.
+// photo keeps its frame; any value other than 1 to 5 changes nothing. A photo placed flatter than
+// 20 points (a very flat picture) keeps the height it has or grows; it never gets flatter.
 struct Framing {
     Handles handles;
     QRectF photo;

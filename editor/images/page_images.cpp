@@ -51,8 +51,14 @@ QRectF handleFrame(const QPointF& origin)
 
 PageImages::PageImages(ImagesHost& host, kit::store::Store& store, SharedEditingState& shared, EditorState& state,
                        PhotoServices photos)
-    : host_(host), store_(store), shared_(shared), state_(state), photos_(std::move(photos))
+    : host_(host), store_(store), shared_(shared), state_(state), photos_(std::move(photos)),
+      positionSaves_(std::make_shared<PhotoPositionSaves>(store))
 {
+}
+
+void PageImages::flushPositionSaves()
+{
+    positionSaves_->flush();
 }
 
 PageImages::~PageImages() = default;
@@ -79,6 +85,7 @@ DraggableImage* PageImages::makePlacedPhoto(const QRectF& frame, const QImage& p
     auto* photo = new DraggableImage(store_, shared_, kit::ui::Image(picture));
     photo->setFrame(frame);
     photo->imageID = imageID;
+    photo->setPositionSaves(positionSaves_);
     photo->setPlacedLook();
     photo->setUserInteractionEnabled(true);
     photo->viewDidLoad();
@@ -412,6 +419,7 @@ void PageImages::placeImage()
 
     const QString imageID = newPlacedImageID(store_, QDateTime::currentDateTime());
     photo->imageID = imageID;
+    photo->setPositionSaves(positionSaves_);
     photo->draggable = 0;
     photo->inserting = 0;
     if (QWidget* layer = host_.imagesLayer())

@@ -16,6 +16,7 @@
 #include "editor/images/images_host.h"
 #include "editor/images/photo_file.h"
 #include "editor/images/photo_services.h"
+#include "editor/images/placed_image_rows.h"
 #include "editor/persistence/editor_state.h"
 
 #include "kit/foundation/clock.h"
@@ -83,6 +84,8 @@ public:
     DraggableDot* bottomleftdot() const;
     DraggableDot* bottomrightdot() const;
     bool isFramingTimerRunning() const;
+    // Writes the placed photos' position saves still pending (the editor is leaving).
+    void flushPositionSaves();
 
 private:
     // The editor's controls while a photo is placed or moved; the move lock takes `bigArrow` too.
@@ -108,6 +111,9 @@ private:
     PhotoServices photos_;
 
     QPointer<DraggableImage> dragger_;
+    // The position saves of placed photos: they outlive the photos' views (a rebuild of the layer
+    // right after a release must not lose the move).
+    std::shared_ptr<PhotoPositionSaves> positionSaves_;
     std::array<QPointer<DraggableDot>, 4> dots_; // top left, top right, bottom left, bottom right
     kit::TimerId framingTimer_ = 0;
     // Callbacks of choosers and cameras that may outlive this object check it first.

@@ -6,6 +6,7 @@
 #include "shell/store/model.h"
 
 #include <cmath>
+#include <memory>
 
 namespace editor {
 
@@ -62,6 +63,42 @@ void saveImagePosition(kit::store::Store& store, const QString& padId, int pageN
             }
         });
     }
+}
+
+void PhotoPositionSaves::schedule(double delaySeconds, const QString& padId, int pageNO, const QString& imageID,
+                                  const QPointF& origin, std::function<std::optional<QPointF>()> originNow)
+{
+    // The id is known only once scheduled; the call finds its entry by it.
+    auto id = std::make_shared<kit::TimerId>(0);
+    *id = timers_.after(delaySeconds, [this, id] { run(*id); });
+    pending_[*id] = Pending{padId, pageNO, imageID, origin, std::move(originNow)};
+}
+
+void PhotoPositionSaves::write(const Pending& save)
+{
+    std::optional<QPointF> now;
+    if (save.originNow)
+        now = save.originNow();
+    saveImagePosition(store_, save.padId, save.pageNO, save.imageID, now.value_or(save.origin));
+}
+
+void PhotoPositionSaves::run(kit::TimerId id)
+{
+    auto it = pending_.find(id);
+    if (it == pending_.end())
+        return;
+    const Pending save = it->second;
+    pending_.erase(it);
+    write(save);
+}
+
+void PhotoPositionSaves::flush()
+{
+    timers_.cancelAll();
+    const auto pending = std::move(pending_);
+    pending_.clear();
+    for (const auto& [id, save] : pending)
+        write(save);
 }
 
 void deleteImageRows(kit::store::Store& store, const QString& padId, int pageNO, const QString& imageID)

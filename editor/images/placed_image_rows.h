@@ -6,6 +6,7 @@
 // Threading: call on the main thread. The block saves capture the row identities and the values
 // they write when they are requested; they never read a view.
 
+#include "kit/foundation/clock.h"
 #include "kit/store/store.h"
 
 #include <QDateTime>
@@ -14,6 +15,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace editor {
@@ -34,6 +38,43 @@ std::vector<PlacedImageRow> fetchPageImages(kit::store::Store& store, const QStr
 // happens when no row matches.
 void saveImagePosition(kit::store::Store& store, const QString& padId, int pageNO, const QString& imageID,
                        const QPointF& origin);
+
+// The position saves that follow a placed photo's release, held by something that outlives the
+// photos' views (the page editor's photos): a save is asked for with everything it writes (the
+// notebook, the page, the photo and its origin, taken at the release), so it still writes when
+// the view has gone in the meantime (a page rebuild) or the page shown has changed. Saves still
+// pending when the holder goes, or when it is told to flush, are written at once.
+class PhotoPositionSaves {
+public:
+    explicit PhotoPositionSaves(kit::store::Store& store) : store_(store) {}
+    ~PhotoPositionSaves() { flush(); }
+    PhotoPositionSaves(const PhotoPositionSaves&) = delete;
+    PhotoPositionSaves& operator=(const PhotoPositionSaves&) = delete;
+
+    // saveImagePosition(padId, pageNO, imageID, ...), delaySeconds from now, with the origin that
+    // originNow gives then, or `origin` (taken at the release) when it gives none (the view has
+    // gone).
+    void schedule(double delaySeconds, const QString& padId, int pageNO, const QString& imageID, const QPointF& origin,
+                  std::function<std::optional<QPointF>()> originNow = {});
+    // Writes every pending save now.
+    void flush();
+    bool hasPending() const { return !pending_.empty(); }
+
+private:
+    struct Pending {
+        QString padId;
+        int pageNO;
+        QString imageID;
+        QPointF origin;
+        std::function<std::optional<QPointF>()> originNow;
+    };
+    void run(kit::TimerId id);
+    void write(const Pending& save);
+
+    kit::store::Store& store_;
+    std::map<kit::TimerId, Pending> pending_;
+    kit::Timers timers_;
+};
 
 // Deletes every row of the photo, one block save for each row.
 void deleteImageRows(kit::store::Store& store, const QString& padId, int pageNO, const QString& imageID);

@@ -8,6 +8,7 @@
 #include "editor/page_editor/two_finger_swipe.h"
 #include "editor/page_text/page_text_view_sub.h"
 #include "editor/pages/page_management.h"
+#include "editor/pages/strip_drag.h"
 #include "editor/paper/paper_kinds.h"
 #include "editor/paper/edit_pad_view_controller.h"
 #include "editor/persistence/notebook_folder.h"
@@ -128,6 +129,11 @@ indPadViewCont::indPadViewCont(PageEditorServices services, QObject* parent)
       store_(services_.store),
       state_(editorState())
 {
+    // Whatever an earlier editor left half done (a jump's hold, a turn, a deletion's turn, a photo
+    // being placed) ended with it; the calls that would have put the flags back went with it.
+    restEditorFlags(state_);
+    StripDragState::shared() = {};
+    latestEditor() = this;
     persistence_ = std::make_unique<PagePersistence>(store_, state_, open_, static_cast<PageCanvas&>(*this),
                                                      static_cast<PageTextSource&>(*this),
                                                      static_cast<NotebookHandOver&>(*this));
@@ -146,8 +152,22 @@ indPadViewCont::~indPadViewCont()
     // Observers and delayed calls go first, so none reaches a half-destroyed editor.
     observers_.removeAll();
     timers_.cancelAll();
+    turner_->cancelPending();
+    pages_->cancelPending();
     // The navigation bar shows the bars but does not own them.
     delete titleContainer_.data();
+    // The flags rest again unless a newer editor already owns them.
+    if (latestEditor() == this) {
+        restEditorFlags(state_);
+        StripDragState::shared() = {};
+        latestEditor() = nullptr;
+    }
+}
+
+const indPadViewCont*& indPadViewCont::latestEditor()
+{
+    static const indPadViewCont* latest = nullptr;
+    return latest;
 }
 
 // ---- construction ------------------------------------------------------------------------------
@@ -602,6 +622,11 @@ QImage indPadViewCont::snapshot()
     return drawView_ ? drawView_->snapshot() : QImage();
 }
 
+bool indPadViewCont::showsOpenPage() const
+{
+    return canvasShowsPage_;
+}
+
 std::optional<QString> indPadViewCont::html() const
 {
     if (!pageTextView_)
@@ -647,7 +672,14 @@ void indPadViewCont::leave()
     autosave_ = 0;
     if (typing_)
         typing_->stopTimers();
+    // Nothing of this editor turns a page after it has left: a pending deletion's turn, a turn's
+    // layer refreshes, a jump's hold all end here (their flags are put at rest below).
+    turner_->cancelPending();
+    pages_->cancelPending();
+    images_->flushPositionSaves();
     persistence_->saveBothMainThread();
+    restEditorFlags(state_);
+    StripDragState::shared() = {};
     state_.keyboardUp = false;
     if (drawView_)
         drawView_->eraseNoUndo();
@@ -808,8 +840,13 @@ void indPadViewCont::canvasEraser()
 
 void indPadViewCont::canvasDrawPixels()
 {
-    if (drawView_)
-        drawView_->drawPixels();
+    if (!drawView_)
+        return;
+    const std::size_t before = drawView_->undoBuffers().size();
+    drawView_->drawPixels();
+    // An undo that took a step back changed the ink as a stroke does: the page is to be written.
+    if (drawView_->undoBuffers().size() != before)
+        persistence_->hasDrawn();
 }
 
 void indPadViewCont::setTextEditable(bool editable)
@@ -959,6 +996,8 @@ void indPadViewCont::adoptFetchedPage()
     if (open_.pageArray.empty())
         return;
     open_.page = open_.pageArray.front();
+    // The canvas still shows the page left (then nothing) until the turn draws this page's ink in.
+    canvasShowsPage_ = false;
     shared_.drawImageNew = open_.page.image(page::drawdata);
     shared_.currentPageBackground = open_.page.text(page::background);
     syncInkState();
@@ -1031,6 +1070,7 @@ void indPadViewCont::drawStoredInk()
     syncInkState();
     if (drawView_)
         drawView_->imageToContext();
+    canvasShowsPage_ = true;
 }
 
 void indPadViewCont::clearUndo()
@@ -1346,8 +1386,11 @@ std::optional<QString> indPadViewCont::pagePlainText() const
 
 void indPadViewCont::reloadCurrentPage()
 {
+    // The same page read again: the canvas goes on showing it.
+    const bool shows = canvasShowsPage_;
     if (fetchPage(state_.currentPage))
         adoptFetchedPage();
+    canvasShowsPage_ = shows;
 }
 
 } // namespace editor

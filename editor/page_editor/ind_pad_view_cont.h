@@ -228,6 +228,7 @@ private:
 
     // PageCanvas, PageTextSource, NotebookHandOver (for PagePersistence).
     QImage snapshot() override;
+    bool showsOpenPage() const override;
     std::optional<QString> html() const override;
     QString currentPadTitle() const override;
     QString currentPadIndex() const override;
@@ -398,6 +399,11 @@ private:
 
     kit::TimerId autosave_ = 0;
     bool left_ = false;
+    // The canvas holds the ink of `page` (false from a turn's adoption of the next page until its
+    // ink is drawn in).
+    bool canvasShowsPage_ = true;
+    // The editor made last: it alone puts the process-wide flags at rest when it goes.
+    static const indPadViewCont*& latestEditor();
 
     // Views (children of the screen's view; deleted with it).
     kit::ui::ScrollView* pagesScrollView_ = nullptr;

@@ -105,10 +105,23 @@ void PageManagement::clearBoth()
     persistence_.saveBoth();
 }
 
+bool PageManagement::acceptsPageChange() const
+{
+    // During a turn the number and the page shown disagree for a moment; after a deletion the page
+    // at the number is one the user has not seen yet; a photo being placed belongs to this page.
+    return !state_.turnInProgress && !state_.deleteTurn && !state_.imagePlacing;
+}
+
+void PageManagement::cancelPending()
+{
+    timers_.cancelAll();
+    if (overlay_)
+        overlay_->remove(false);
+}
+
 void PageManagement::deletePage()
 {
-    // The page at this number now is one the user has not seen yet.
-    if (state_.deleteTurn)
+    if (!acceptsPageChange())
         return;
     state_.clean = false;
     dismissPopoverIfShown();
@@ -129,12 +142,19 @@ void PageManagement::deletePage()
 
 void PageManagement::insertPage()
 {
+    if (!acceptsPageChange())
+        return;
     overlay_ = kit::ui::ActivityOverlay::show(editorView_, QString(), kit::ui::ActivityOverlay::Kind::Bezel);
     timers_.after(0, [this] { insertPage2(); });
 }
 
 void PageManagement::insertPage2()
 {
+    if (!acceptsPageChange()) {
+        if (overlay_)
+            overlay_->remove(true);
+        return;
+    }
     state_.clean = false;
     const QString padId = host_.currentPadIndex();
     open_.pagePredicate = Predicate("(pagePadID == %@)", {padId});
@@ -193,6 +213,10 @@ void PageManagement::refreshStrip()
 
 void PageManagement::pagesGoToPage(int n)
 {
+    // A jump the turn road would refuse (a turn or a jump under way) must not move the previous
+    // page number either: the pending strip refresh reads it to take the glow off the page left.
+    if (state_.imagePlacing || state_.turnInProgress || !state_.step)
+        return;
     host_.setBookmarkTurnPage(n);
     state_.previousPage = state_.currentPage;
     surface_.apply(Step{0, Curve::EaseInOut, {{Control::zoomEnableDisable, {}, {}, 1.0}}});
@@ -216,7 +240,8 @@ void PageManagement::showPageMoves(double pageX, double duration, std::optional<
 
 void PageManagement::moveNotebook(double fingerX)
 {
-    if (!strip_ || !page_)
+    // The strip's thumbnails and insert button lead off the page a photo is being placed on.
+    if (!strip_ || !page_ || state_.imagePlacing)
         return;
     const auto move = drag_.move(fingerX, kit::ui::frame(page_).x());
     if (!move)
@@ -232,12 +257,15 @@ void PageManagement::finishMovingNotebook()
 {
     if (!strip_ || !page_)
         return;
+    // While a photo is being placed the strip may close, never open.
+    if (state_.imagePlacing && !isStripOpen())
+        return;
     const auto finish = drag_.finish(kit::ui::frame(page_).x());
 
     const double contentHeight = strip_->contentSize().height();
     strip_->setContentOffset(offsetShowing(stripRevealRect(state_.currentPage, contentHeight),
-                                                 strip_->contentOffset(),
-                                                 kit::ui::frame(strip_).height(), contentHeight));
+                                           strip_->contentOffset(), kit::ui::frame(strip_).height(), contentHeight),
+                             true);
     switch (finish.outcome) {
     case StripDrag::Outcome::Open:
         showPageMoves(finish.pageX, kStripFadeSeconds, {}, 0.0);

@@ -69,19 +69,25 @@ public:
     void clearDrawing();
     void clearBoth();
     // Deletes the page shown and closes up the numbers above it; the page now at its number is
-    // shown 0.3 s later. Ignored while the turn of an earlier deletion is pending, so a page that
-    // was never shown cannot be deleted.
+    // shown 0.3 s later. Refused (see acceptsPageChange) while a turn is under way, while the turn
+    // of an earlier deletion is pending and while a photo is being placed, so the page deleted is
+    // always the page the user sees.
     void deletePage();
     // The strip's insert button: an activity overlay, then insertPage2 from the main loop.
+    // Refused as a deletion is.
     void insertPage();
     // Makes room after the page shown and turns onto the new empty page.
     void insertPage2();
+    // Whether a deletion, an insertion or a jump from the strip may act now: no turn under way, no
+    // deletion's turn pending, no photo being placed.
+    bool acceptsPageChange() const;
 
     // ---- the strip -----------------------------------------------------------------------------
     // Builds the strip when it is empty, otherwise shows the last turn in it.
     void makePageThumbs();
     void clearThumbnailStrip();
-    // A thumbnail was chosen: jump to page n and put the strip away.
+    // A thumbnail was chosen: jump to page n and put the strip away. Nothing while a turn or a
+    // jump is under way or a photo is being placed.
     void pagesGoToPage(int n);
     // The Pages button: a press or drag at fingerX (the editor's view), and the release.
     void moveNotebook(double fingerX);
@@ -90,6 +96,10 @@ public:
     bool isStripOpen() const;
     // The layout pass put the strip away: behind the page, with its flags cleared.
     void resetStripFlags(bool alsoDragStarted);
+
+    // Drops every delayed call still pending (the editor is leaving): a deletion's turn, the
+    // insertion, the strip's done guard (which the layout pass clears anyway).
+    void cancelPending();
 
     ThumbnailStrip& thumbnails() { return thumbnails_; }
 

@@ -1,5 +1,7 @@
 #include "editor/pages/strip_drag.h"
 
+#include <cmath>
+
 namespace editor {
 
 StripDragState& StripDragState::shared()
@@ -18,7 +20,10 @@ std::optional<StripDrag::Move> StripDrag::move(double fingerX, double pageX)
             state_.closedX = pageX;
         state_.fingerOffset = fingerX - pageX;
         state_.dragStarted = true;
+        state_.fingerTravelled = false;
     }
+    if (std::abs(fingerX - (state_.startX + state_.fingerOffset)) > kTapSlop)
+        state_.fingerTravelled = true;
     // Where the page's left edge would be if it followed the finger.
     const double d = fingerX - state_.fingerOffset;
     Move m{state_.startX, false};
@@ -45,7 +50,11 @@ StripDrag::Finish StripDrag::finish(double pageX)
 {
     state_.dragStarted = false;
     state_.done = true;
-    if (!state_.open && state_.moved && pageX > state_.startX) {
+    const bool travelled = state_.fingerTravelled;
+    state_.fingerTravelled = false;
+    // A drag to the right opens the strip, and so does a plain tap on the closed strip's button.
+    const bool tap = !state_.moved && !travelled;
+    if (!state_.open && ((state_.moved && pageX > state_.startX) || tap)) {
         state_.open = true;
         return {Outcome::Open, state_.startX + kOpenDistance};
     }

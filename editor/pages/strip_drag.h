@@ -18,6 +18,7 @@ struct StripDragState {
     double fingerOffset = 0;  // the finger's x less the page's x, at the start
     bool open = false;
     bool moved = false;
+    bool fingerTravelled = false; // the finger went further than a tap's wobble from the press
 
     static StripDragState& shared();
 };
@@ -25,6 +26,8 @@ struct StripDragState {
 class StripDrag {
 public:
     static constexpr double kOpenDistance = 140;
+    // How far a finger may wander between press and release and still make a tap.
+    static constexpr double kTapSlop = 4;
 
     explicit StripDrag(StripDragState& state = StripDragState::shared()) : state_(state) {}
 
@@ -41,8 +44,9 @@ public:
         Outcome outcome;
         double pageX; // where the page goes when the strip opens or closes
     };
-    // The finger left the button with the page at pageX. The caller undoes the done guard with
-    // resetDone 0.1 s later.
+    // The finger left the button with the page at pageX: a drag to the right or a plain tap opens
+    // the closed strip, a drag back to the left or a tap closes the open one. The caller undoes the
+    // done guard with resetDone 0.1 s later.
     Finish finish(double pageX);
     void resetDone();
 

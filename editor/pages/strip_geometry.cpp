@@ -28,9 +28,9 @@ QRectF insertButtonFrame(int n)
     return QRectF(90, top(n) + 106, 44, 43);
 }
 
-QSizeF stripContentSize(int pageRows)
+QSizeF stripContentSize(int pageRows, int highestPage)
 {
-    return QSizeF(kStripContentWidth, kStripStep * pageRows + 30);
+    return QSizeF(kStripContentWidth, kStripStep * std::max(pageRows, highestPage) + 30);
 }
 
 ThumbnailGlow thumbnailGlow(bool current)

@@ -24,8 +24,10 @@ QRectF pageNumberLabelFrame(int n);
 QRectF insertButtonFrame(int n);
 
 // The content size for a notebook of `pageRows` Page rows (every row counts, also those numbered
-// 0 or below, which have no thumbnail).
-QSizeF stripContentSize(int pageRows);
+// 0 or below, which have no thumbnail) whose highest page number is `highestPage`: tall enough for
+// one step a row, and for the highest page's thumbnail, which a gap in the numbering puts further
+// down than the row count alone reaches.
+QSizeF stripContentSize(int pageRows, int highestPage = 0);
 
 // The glow around a thumbnail: blue and tight for the page shown, black and wide for the others.
 struct ThumbnailGlow {

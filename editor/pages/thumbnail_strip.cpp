@@ -72,7 +72,8 @@ QFont numberFont()
 {
     QFont font(QStringLiteral("ArialHebrew-Bold"));
     font.setBold(true);
-    font.setPointSizeF(24);
+    // One point is one logical pixel of the window, as everywhere on the page.
+    font.setPixelSize(24);
     return font;
 }
 
@@ -124,7 +125,10 @@ void ThumbnailStrip::build(const std::vector<PageThumb>& pages, int pageRows, in
     }
     // The content is as wide as the strip, not only the thumbnails' column: the insert button
     // reaches past it and the content view clips what lies outside it.
-    const QSizeF size = stripContentSize(pageRows);
+    int highest = 0;
+    for (const PageThumb& page : pages)
+        highest = std::max(highest, page.number);
+    const QSizeF size = stripContentSize(pageRows, highest);
     strip_->setContentSize(QSizeF(std::max(size.width(), kStripWidth), size.height()));
 }
 

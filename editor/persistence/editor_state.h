@@ -2,9 +2,12 @@
 // The page editor's state that lives once for the whole process, outside any editor object: the
 // page numbers and the flags that decide when the open page is written and how turns behave. The
 // editor screen and its collaborators (saving, turning, typing, layout, images, audio) all read
-// and write this one value, on the main thread only. Every flag starts as the process starts and
-// survives from one editor to the next (a turn's save leaves the next page clean, and leaving the
-// editor saves and so leaves the next notebook clean).
+// and write this one value, on the main thread only.
+//
+// The flags that a delayed call of an editor puts back (the turn guard, the jump hold, the delete
+// turn) and those that say what an editor is doing (typing, placing a photo, the audio bar) belong
+// to that one editor: every editor starts with them at rest and leaves them at rest, since the
+// calls that would have put them back go with it. The page numbers and the tool side carry over.
 
 namespace editor {
 
@@ -18,7 +21,8 @@ struct EditorState {
     // ---- Saving --------------------------------------------------------------------------------
     // True when the page's ink has been written and not drawn on since. Cleared by every drawn
     // stroke, by clearing, deleting and inserting pages, by the exports just before they save and
-    // by leaving the editor; set by every save that writes the ink.
+    // by leaving the editor; set by every save that writes the ink and when an editor opens (its
+    // page is as the store holds it).
     bool clean = false;
     // True when text was typed (or replaced) since the page's text was last written, so that the
     // autosave writes typed text even when no ink changed. Set by the text layer's changes, cleared
@@ -51,5 +55,11 @@ struct EditorState {
 
 // The state of this process.
 EditorState& editorState();
+
+// Puts every flag of one editor's session back at rest: no turn under way, turns stepping, no
+// deletion's turn pending, no page just made, the page clean with nothing typed (the page an
+// editor opens is as the store holds it), no keyboard, no photo being placed, no audio bar. The
+// page numbers and the tool side stay.
+void restEditorFlags(EditorState& state);
 
 } // namespace editor

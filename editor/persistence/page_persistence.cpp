@@ -71,6 +71,10 @@ std::optional<QString> PagePersistence::readText()
 
 PagePersistence::Capture PagePersistence::captureInk(Capture capture)
 {
+    // Ink of another page, or a canvas erased for the page about to be drawn in, never lands in
+    // this page's row.
+    if (!canvas_.showsOpenPage())
+        return capture;
     const QImage drawing = canvas_.snapshot();
     if (drawing.isNull())
         return capture; // the stored ink stays; the page stays not clean

@@ -17,6 +17,10 @@ public:
     virtual ~PageCanvas() = default;
     // The whole canvas read back as the page ink image; a null image when it cannot be read.
     virtual QImage snapshot() = 0;
+    // False while the canvas does not yet hold the ink of the page row being saved (a turn has
+    // made the next page current and its ink is drawn in a moment later); the saves then keep the
+    // stored ink.
+    virtual bool showsOpenPage() const { return true; }
 };
 
 // The text layer.

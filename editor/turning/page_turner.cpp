@@ -23,6 +23,8 @@ PageTurner::PageTurner(TurningHost& host, EditorState& state) : host_(host), sta
 
 void PageTurner::leftTurn()
 {
+    if (state_.imagePlacing)
+        return;
     if (state_.currentPage <= 1 && state_.step)
         return;
     if (!state_.turnInProgress) {
@@ -39,6 +41,9 @@ void PageTurner::leftTurn()
 
 void PageTurner::rightTurn()
 {
+    // The turn after a deletion still runs: the page shown is gone.
+    if (state_.imagePlacing && !state_.deleteTurn)
+        return;
     if (!state_.turnInProgress) {
         state_.turnInProgress = true;
         host_.setTurnArrowsEnabled(false);
@@ -66,6 +71,8 @@ void PageTurner::rightTurnSwipe()
 
 void PageTurner::bookmarkTurnPage()
 {
+    if (state_.imagePlacing)
+        return;
     host_.dismissPopoverIfShown();
     if (!state_.step)
         return;
@@ -104,6 +111,12 @@ void PageTurner::resetDeletePage()
 void PageTurner::bookmarkTurnEnable()
 {
     state_.step = true;
+}
+
+void PageTurner::cancelPending()
+{
+    timers_.cancelAll();
+    resetTurn_ = 0;
 }
 
 void PageTurner::setPageBG()

@@ -7,7 +7,8 @@
 // Guards keep turns from overlapping: a turn request while a turn is under way is refused, and the
 // turn ends 0.8 s after the last request (each request pushes the end back). A jump holds further
 // jumps off for 1.5 s, and a jump that arrives while a turn is under way is refused, so the page
-// number and the page shown never disagree.
+// number and the page shown never disagree. While a photo is being placed no turn or jump is taken
+// (the photo belongs to the page shown), except the turn that shows the page after a deletion.
 //
 // PageTurner owns the sequence and the timing; everything it does to the screen, the store and the
 // other editor parts goes through TurningHost, which the page editor implements. All delays run on
@@ -127,6 +128,10 @@ public:
     void bookmarkTurnEnable();
     // Shows the paper named by `currentPageBackground`, when it is one of the known papers.
     void setPageBG();
+
+    // Drops every delayed call still pending (the editor is leaving). The flags they would have
+    // put back are the editor's to put at rest.
+    void cancelPending();
 
 private:
     // Loads page state_.currentPage into the editor (the middle of both turns).

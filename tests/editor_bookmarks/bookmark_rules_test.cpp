@@ -44,6 +44,18 @@ TEST_F(BookmarkPageCount, CountsOnlyTheNotebooksPages)
     addPages("B", 5);
     EXPECT_EQ(editor::notebookPageCount(store, "A"), 3);
     EXPECT_EQ(editor::notebookPageCount(store, "none"), 0);
+    EXPECT_EQ(editor::sliderLastPage(store, "A"), 3);
+}
+
+TEST_F(BookmarkPageCount, TheSliderReachesAPageBeyondAGapInTheNumbering)
+{
+    addPages("A", 3);
+    kit::store::Object seventh = store.create(shell::store::entity::Page);
+    seventh.setText(shell::store::page::pagePadID, "A");
+    seventh.setInteger(shell::store::page::pageNO, 7);
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(editor::notebookPageCount(store, "A"), 4);
+    EXPECT_EQ(editor::sliderLastPage(store, "A"), 7);
 }
 
 } // namespace

@@ -132,14 +132,17 @@ TEST(CornerHandles, StartOnTheCornersOfANewPhotoWithTheFractionDropped)
               (Handles{{106, 178}, {618, 178}, {106, 562}, {618, 562}}));
 }
 
-TEST(Framing, AcceptsWidthsStrictlyBetween75And600AndHeightsBelow800)
+TEST(Framing, AcceptsWidthsStrictlyBetween75And600AndHeightsFrom20ToBelow800)
 {
-    EXPECT_TRUE(isAcceptableSize(76, 0));
+    EXPECT_TRUE(isAcceptableSize(76, 20));
     EXPECT_FALSE(isAcceptableSize(75, 300));
     EXPECT_TRUE(isAcceptableSize(599.9, 799.9));
     EXPECT_FALSE(isAcceptableSize(600, 300));
     EXPECT_FALSE(isAcceptableSize(300, 800));
-    EXPECT_TRUE(isAcceptableSize(300, -5)) << "no lower bound on the height";
+    // A photo keeps a real size: a handle dragged past the opposite edge is not a photo of no height.
+    EXPECT_FALSE(isAcceptableSize(76, 0));
+    EXPECT_FALSE(isAcceptableSize(300, 19.9));
+    EXPECT_FALSE(isAcceptableSize(300, -5));
 }
 
 // A 512 x 384 photo at (128, 200) with its handles on its corners.
@@ -197,12 +200,27 @@ TEST(Framing, AnUnacceptableCornerSnapsBackAndThePhotoStays)
         {kUpdatingTopRight, {at.topLeft, {181, 178}, at.bottomLeft, at.bottomRight}},    // exactly 75 wide
         {kUpdatingBottomLeft, {at.topLeft, at.topRight, {106, 978}, at.bottomRight}},    // exactly 800 tall
         {kUpdatingBottomRight, {at.topLeft, at.topRight, at.bottomLeft, {706, 562}}},    // exactly 600 wide
+        {kUpdatingBottomLeft, {at.topLeft, at.topRight, {106, 78}, at.bottomRight}},     // past the top edge
+        {kUpdatingTopRight, {at.topLeft, {618, 662}, at.bottomLeft, at.bottomRight}},    // past the bottom edge
+        {kUpdatingBottomLeft, {at.topLeft, at.topRight, {106, 197}, at.bottomRight}},    // 19 tall
     };
     for (const Case& c : cases) {
         const Framing next = updateImageDragger(c.updating, {c.moved, placedPhoto().photo});
         EXPECT_EQ(next.handles, at) << "corner " << c.updating << " is back on its corner";
         EXPECT_EQ(next.photo, placedPhoto().photo);
     }
+}
+
+TEST(Framing, AFlatPictureKeepsTheHeightItCameWithButNeverLoses)
+{
+    // A 400 x 10 panorama: its width can change; its height can grow, never shrink.
+    const QRectF flat(128, 200, 400, 10);
+    const Handles at = handlesAround(flat);
+    const Framing wider = updateImageDragger(kUpdatingTopRight, {{at.topLeft, at.topRight + QPointF(50, 0), at.bottomLeft, at.bottomRight}, flat});
+    EXPECT_EQ(wider.photo, QRectF(128, 200, 450, 10));
+    const Framing flatter = updateImageDragger(kUpdatingBottomLeft, {{at.topLeft, at.topRight, at.bottomLeft - QPointF(0, 4), at.bottomRight}, flat});
+    EXPECT_EQ(flatter.photo, flat);
+    EXPECT_EQ(flatter.handles, at);
 }
 
 TEST(Framing, ThePhotoTakesItsHandlesAlongAndOtherValuesDoNothing)

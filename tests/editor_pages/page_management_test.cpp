@@ -141,16 +141,32 @@ TEST_F(PageManagementTest, InsertingShowsTheOverlayThenMakesRoomAndTurnsOntoTheF
     EXPECT_TRUE(pages->thumbnails().isEmpty());
 }
 
-TEST_F(PageManagementTest, InsertingBetweenADeletionAndItsTurnOnlyTurns)
+TEST_F(PageManagementTest, InsertingOrDeletingDuringATurnBeforeADeletionsTurnOrWhilePlacingIsRefused)
 {
+    // During a turn the page number runs ahead of the page shown; before a deletion's turn the page
+    // at the number has not been shown yet; a photo being placed belongs to the page shown.
+    const struct {
+        const char* name;
+        bool editor::EditorState::*flag;
+    } moments[] = {
+        {"a turn under way", &editor::EditorState::turnInProgress},
+        {"a deletion's turn pending", &editor::EditorState::deleteTurn},
+        {"a photo being placed", &editor::EditorState::imagePlacing},
+    };
     showPage(2, 3);
-    pages->deletePage();
-    host->log.clear();
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        state.*m.flag = true;
+        pages->insertPage();
+        clock.advance(0);
+        pages->deletePage();
+        clock.advance(2.0);
+        state.*m.flag = false;
 
-    pages->insertPage2();
-
-    EXPECT_THAT(host->log, ElementsAre("0.0 rightTurn"));
-    EXPECT_THAT(storedPages(), ElementsAre(1, 2));
+        EXPECT_THAT(host->log, IsEmpty());
+        EXPECT_THAT(storedPages(), ElementsAre(1, 2, 3));
+        EXPECT_THAT(kit::ui::ActivityOverlay::visibleOverlays(), IsEmpty());
+    }
 }
 
 TEST_F(PageManagementTest, TheClearPopoverOffersTheFourActionsAndClosesWhenShown)
@@ -197,6 +213,32 @@ TEST(ClearPopoverPlacement, FromTheBarInPortraitAndBesideTheMenuInLandscape)
         EXPECT_EQ(placement.arrows, c.arrows);
         EXPECT_EQ(placement.contentSize, QSizeF(360, 255));
     }
+}
+
+TEST_F(PageManagementTest, AThumbnailChosenWhileATurnOrJumpIsUnderWayOrAPhotoIsPlacedChangesNothing)
+{
+    const struct {
+        const char* name;
+        bool editor::EditorState::*flag;
+        bool value;
+    } moments[] = {
+        {"a turn under way", &editor::EditorState::turnInProgress, true},
+        {"a jump under way", &editor::EditorState::step, false},
+        {"a photo being placed", &editor::EditorState::imagePlacing, true},
+    };
+    showPage(2, 3);
+    state.previousPage = 1;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        state.*m.flag = m.value;
+        pages->pagesGoToPage(3);
+        state.*m.flag = !m.value;
+        EXPECT_THAT(host->log, IsEmpty());
+        EXPECT_EQ(state.previousPage, 1);
+    }
+    pages->pagesGoToPage(3);
+    EXPECT_THAT(host->log, ElementsAre("0.0 bookmarkTurnPage 3", "0.0 checkState"));
+    EXPECT_EQ(state.previousPage, 2);
 }
 
 } // namespace

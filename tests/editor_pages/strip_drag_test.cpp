@@ -36,7 +36,8 @@ TEST(StripDrag, FromAClosedStrip)
         {"a long drag stops at the strip's width", 0, {100, 230}, 140, Outcome::Open, 140},
         {"a short drag opens fully", 0, {100}, 70, Outcome::Open, 140},
         {"a drag to the left leaves the page", 0, {10}, 0, Outcome::None, 0},
-        {"a tap opens nothing", 0, {}, 0, Outcome::None, 0},
+        {"a tap opens it", 0, {}, 0, Outcome::Open, 140},
+        {"a tap that wobbles opens it", 0, {28}, 0, Outcome::Open, 140},
         {"a drag out and back opens nothing", 0, {120, 30}, 0, Outcome::None, 0},
         {"the page beside the left menu", 256, {286 + 60}, 316, Outcome::Open, 396},
     };

@@ -357,6 +357,29 @@ TEST_F(PageTurnerTest, TheTurnAfterADeletionShowsThePageNowAtTheNumberWithoutSav
     EXPECT_FALSE(state.deleteTurn);
 }
 
+TEST_F(PageTurnerTest, WhileAPhotoIsPlacedOnlyADeletionsTurnIsTaken)
+{
+    open(4, 2);
+    state.imagePlacing = true;
+    host.jumpTarget = 4;
+    turner->rightTurn();
+    turner->leftTurn();
+    turner->rightTurnSwipe();
+    turner->leftTurnSwipe();
+    turner->bookmarkTurnPage();
+    clock.advance(2);
+    EXPECT_THAT(host.log, IsEmpty());
+    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_TRUE(state.step);
+
+    // The page shown was deleted: the page now at its number must show.
+    state.deleteTurn = true;
+    turner->rightTurn();
+    EXPECT_EQ(state.currentPage, 2);
+    EXPECT_EQ(host.shownPage, 2);
+    EXPECT_FALSE(host.log.isEmpty());
+}
+
 TEST_F(PageTurnerTest, SwipesTurnOnlyWithTheTextTool)
 {
     const std::pair<int, int> cases[] = {{1, 4}, {2, 3}, {3, 3}};
