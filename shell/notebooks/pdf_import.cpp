@@ -52,7 +52,9 @@ ImportError localFileOfUrl(const QString& urlText, std::filesystem::path* file)
         local = QUrl(url.adjusted(QUrl::RemoveAuthority)).toLocalFile();
     else
         return ImportError::NotLocal;
-    if (local.isEmpty())
+    // A relative path would be resolved against whatever the working directory happens to be, and
+    // a NUL cuts the name the file system sees short of the one checked here.
+    if (!local.startsWith(QLatin1Char('/')) || local.contains(QChar(0)))
         return ImportError::NotLocal;
     *file = std::filesystem::path(local.toStdString());
     return ImportError::None;
