@@ -186,6 +186,14 @@ bool cleanUpUnfinishedImport(kit::store::Store& store)
     const QString padID = kit::UserDefaults::standard().stringForKey(QString::fromLatin1(kUnfinishedImportKey));
     if (padID.isEmpty() || !store.isOpen())
         return false;
+    // The notebook row goes in after every page: with it there, the import was cut short only
+    // before the mark was cleared, and the notebook is whole.
+    if (store.fetchFirst("Pad", kit::store::Predicate("(PadID == %@)", {padID}))) {
+        kit::UserDefaults& defaults = kit::UserDefaults::standard();
+        defaults.remove(QString::fromLatin1(kUnfinishedImportKey));
+        defaults.synchronize();
+        return false;
+    }
     return discardImport(store, padID).ok();
 }
 
