@@ -10,6 +10,7 @@
 #include "kit/foundation/instance_lock.h"
 #include "kit/foundation/log.h"
 #include "kit/foundation/paths.h"
+#include "kit/foundation/screen_lock_watch.h"
 #include "kit/ui/application.h"
 #include "kit/ui/guarded_application.h"
 #include "kit/ui/single_instance.h"
@@ -198,6 +199,10 @@ int main(int argc, char** argv)
         for (qsizetype i = 1; i < urls.size(); ++i)
             application.openURL(urls[i]);
         application.watchWindow(delegate.window());
+        // The screen locking is leaving the application as much as minimising it is.
+        kit::ScreenLockWatch screenLock;
+        QObject::connect(&screenLock, &kit::ScreenLockWatch::lockedChanged, &application,
+                         &kit::ui::Application::setScreenLocked);
         return qtApp.runMainLoop();
     });
 }

@@ -3,7 +3,9 @@
 // for every operation the moment it is acknowledged; the parent kills it with SIGKILL at a random
 // moment, then checks the file: the database's integrity, every acknowledged operation there (a
 // deleted notebook gone), and no notebook with missing, orphan or duplicate pages. The same for
-// the PDF import of a many-page PDF, killed mid-way.
+// the PDF import of a many-page PDF, killed mid-way: the application's own import job (pages drawn
+// on its worker thread, some imports cancelled part-way), and after each kill the next start's
+// clean-up of an import cut short, in a process of its own, before the store is checked.
 //
 //   inkwright_stress [--kills N] [--pdf-kills N] [--seed N] [--dir DIR]
 //
@@ -14,10 +16,12 @@
 #include "editor/persistence/page_sources.h"
 #include "kit/store/store.h"
 #include "shell/notebooks/pdf_import.h"
+#include "shell/notebooks/pdf_import_job.h"
 #include "shell/store/model.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -25,6 +29,7 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -153,19 +158,47 @@ int sequenceOf(const QString& html)
     }
 }
 
+// Imports the PDF again and again the way the library does, through the import job and an event
+// loop; one import in four is cancelled after a few pages, as the overlay's Cancel does.
 [[noreturn]] void runPdfChild(const QString& dir, quint32 seed)
 {
     kit::store::Store store;
     if (!store.open(storeFile(dir), shell::store::model()))
         _exit(3);
     AckLog ack(ackFile(dir, "pdf"));
+    QRandomGenerator random(seed);
+    const QString url = QUrl::fromLocalFile(pdfFile(dir)).toString(QUrl::FullyEncoded);
     for (int op = 0;; ++op) {
         const QString id = QStringLiteral("pdf-%1-%2").arg(seed).arg(op);
-        Object made;
-        const auto result = notebooks::importPdfNotebook(store, pdfFile(dir), id, QDateTime::currentDateTimeUtc(), {}, &made);
-        if (result.error == notebooks::ImportError::None)
-            ack.write(QStringLiteral("I %1 %2").arg(id).arg(result.pages));
+        const int cancelAt = random.bounded(4) == 0 ? 1 + random.bounded(kPdfPages - 1) : 0;
+        notebooks::PdfImportJob job(store, url, id, QDateTime::currentDateTimeUtc(), {});
+        QEventLoop loop;
+        QObject::connect(&job, &notebooks::PdfImportJob::progress, &loop, [&](int done, int) {
+            if (done == cancelAt)
+                job.cancel();
+        });
+        QObject::connect(&job, &notebooks::PdfImportJob::finished, &loop,
+                         [&](const notebooks::PdfImportJob::Outcome& outcome) {
+                             if (outcome.error == notebooks::ImportError::None)
+                                 ack.write(QStringLiteral("I %1 %2").arg(id).arg(outcome.pages));
+                             else if (outcome.error != notebooks::ImportError::Cancelled)
+                                 _exit(4);
+                             loop.quit();
+                         });
+        if (job.start() != notebooks::ImportError::None)
+            _exit(4);
+        loop.exec();
     }
+}
+
+// What the application does with the store at its next start before the library shows.
+[[noreturn]] void runStartChild(const QString& dir)
+{
+    kit::store::Store store;
+    if (!store.open(storeFile(dir), shell::store::model()))
+        _exit(3);
+    notebooks::cleanUpUnfinishedImport(store);
+    _exit(0);
 }
 
 // ---- the parent -----------------------------------------------------------------------------
@@ -293,20 +326,30 @@ struct Round {
     int kills = 0;
     int acknowledged = 0;
     QStringList wrong;
+    long long lost() const { return wrong.filter(QStringLiteral(": lost: ")).size(); }
+    long long incomplete() const { return wrong.size() - lost(); }
 };
 
-Round killRepeatedly(const char* self, const QString& dir, const char* mode, int kills, quint32 seed, int minMs, int maxMs)
+// Starts this program again in the given child mode.
+pid_t spawn(const char* self, const QString& dir, const char* mode, quint32 seed)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string d = dir.toStdString(), s = std::to_string(seed);
+        execl(self, self, "--child", mode, "--dir", d.c_str(), "--seed", s.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+Round killRepeatedly(const char* self, const QString& dir, const char* mode, int kills, quint32 seed, int minMs, int maxMs,
+                     bool restart)
 {
     Round r;
     QRandomGenerator random(seed);
     QStringList seen;
     for (int k = 0; k < kills; ++k) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const std::string d = dir.toStdString(), s = std::to_string(seed + quint32(k));
-            execl(self, self, "--child", mode, "--dir", d.c_str(), "--seed", s.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        const pid_t child = spawn(self, dir, mode, seed + quint32(k));
         sleepMs(minMs + int(random.bounded(maxMs - minMs)));
         kill(child, SIGKILL);
         int status = 0;
@@ -314,6 +357,12 @@ Round killRepeatedly(const char* self, const QString& dir, const char* mode, int
         if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
             r.wrong << QStringLiteral("kill %1: the child ended by itself (status %2)").arg(k + 1).arg(status);
         ++r.kills;
+        if (restart) {
+            const pid_t start = spawn(self, dir, "start", 0);
+            waitpid(start, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                r.wrong << QStringLiteral("kill %1: the next start failed (status %2)").arg(k + 1).arg(status);
+        }
         const Acknowledged a = readAcks(ackFile(dir, mode));
         r.acknowledged = a.count;
         for (const QString& line : check(dir, a)) {
@@ -322,8 +371,8 @@ Round killRepeatedly(const char* self, const QString& dir, const char* mode, int
                 r.wrong << QStringLiteral("after kill %1: %2").arg(k + 1).arg(line);
             }
         }
-        std::fprintf(stderr, "\r%s: %d kills, %d acknowledged, %lld wrong   ", mode, r.kills, r.acknowledged,
-                     static_cast<long long>(r.wrong.size()));
+        std::fprintf(stderr, "\r%s: %d kills, %d acknowledged, %lld lost, %lld incomplete or broken   ", mode, r.kills,
+                     r.acknowledged, r.lost(), r.incomplete());
     }
     std::fprintf(stderr, "\n");
     return r;
@@ -358,6 +407,8 @@ int main(int argc, char** argv)
         runPagesChild(dir, seed);
     if (child == QLatin1String("pdf"))
         runPdfChild(dir, seed);
+    if (child == QLatin1String("start"))
+        runStartChild(dir);
 
     QTemporaryDir temporary;
     if (dir.isEmpty())
@@ -368,16 +419,19 @@ int main(int argc, char** argv)
         QFile::setPermissions(dir + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir + QStringLiteral("/runtime")));
     }
+    // The children's settings (the unfinished-import mark among them) stay in the run's folder.
+    qputenv("INKWRIGHT_HOME", QFile::encodeName(dir));
     std::printf("seed %u, store in %s\n", seed, qPrintable(dir));
-    const Round pages = killRepeatedly(argv[0], dir, "pages", kills, seed, 30, 700);
-    std::printf("store and page saves: %d kills, %d acknowledged operations, %lld lost or broken\n", pages.kills,
-                pages.acknowledged, static_cast<long long>(pages.wrong.size()));
+    const Round pages = killRepeatedly(argv[0], dir, "pages", kills, seed, 30, 700, false);
+    std::printf("store and page saves: %d kills, %d acknowledged operations, %lld lost, %lld incomplete or broken\n",
+                pages.kills, pages.acknowledged, pages.lost(), pages.incomplete());
     report(pages.wrong);
 
     makePdf(pdfFile(dir));
-    const Round pdf = killRepeatedly(argv[0], dir, "pdf", pdfKills, seed + 100000, 30, 1500);
-    std::printf("PDF import (%d pages): %d kills, %d acknowledged imports, %lld lost or broken\n", kPdfPages, pdf.kills,
-                pdf.acknowledged, static_cast<long long>(pdf.wrong.size()));
+    const Round pdf = killRepeatedly(argv[0], dir, "pdf", pdfKills, seed + 100000, 30, 1500, true);
+    std::printf("PDF import (%d pages, each kill followed by the next start): %d kills, %d acknowledged imports, %lld lost, "
+                "%lld incomplete or broken\n",
+                kPdfPages, pdf.kills, pdf.acknowledged, pdf.lost(), pdf.incomplete());
     report(pdf.wrong);
     return pages.wrong.isEmpty() && pdf.wrong.isEmpty() ? 0 : 1;
 }

@@ -151,8 +151,16 @@ void Application::platformStateChanged()
 {
     const Qt::ApplicationState s = QGuiApplication::instance() ? QGuiApplication::applicationState() : Qt::ApplicationActive;
     const bool minimized = window_ && window_->isMinimized();
-    const bool visible = !minimized && s != Qt::ApplicationHidden && s != Qt::ApplicationSuspended;
+    const bool visible = !minimized && !screenLocked_ && s != Qt::ApplicationHidden && s != Qt::ApplicationSuspended;
     lifeCycle_.platformChanged(s == Qt::ApplicationActive, visible);
+}
+
+void Application::setScreenLocked(bool locked)
+{
+    if (locked == screenLocked_)
+        return;
+    screenLocked_ = locked;
+    platformStateChanged();
 }
 
 void Application::terminate()

@@ -96,6 +96,9 @@ public:
     void watchWindow(Window* window);
     // The desktop's state changed (wired to Qt's application state; tests call it directly).
     void platformStateChanged();
+    // The desktop's screen lock, where the desktop reports it: while it is up, the application is
+    // in the background as though its window were hidden.
+    void setScreenLocked(bool locked);
     // Ends the application's life: background and termination calls, once.
     void terminate();
     // Ends the process with status: the life cycle ends, then the event loop.
@@ -106,6 +109,7 @@ private:
     LifeCycle lifeCycle_;
     QPointer<Window> window_;
     int badge_ = 0;
+    bool screenLocked_ = false;
     int remoteTypes_ = 0;
 };
 

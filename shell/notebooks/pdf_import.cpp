@@ -52,7 +52,9 @@ ImportError localFileOfUrl(const QString& urlText, std::filesystem::path* file)
         local = QUrl(url.adjusted(QUrl::RemoveAuthority)).toLocalFile();
     else
         return ImportError::NotLocal;
-    if (local.isEmpty())
+    // A relative path would be resolved against whatever the working directory happens to be, and
+    // a NUL cuts the name the file system sees short of the one checked here.
+    if (!local.startsWith(QLatin1Char('/')) || local.contains(QChar(0)))
         return ImportError::NotLocal;
     *file = std::filesystem::path(local.toStdString());
     return ImportError::None;
@@ -184,6 +186,14 @@ bool cleanUpUnfinishedImport(kit::store::Store& store)
     const QString padID = kit::UserDefaults::standard().stringForKey(QString::fromLatin1(kUnfinishedImportKey));
     if (padID.isEmpty() || !store.isOpen())
         return false;
+    // The notebook row goes in after every page: with it there, the import was cut short only
+    // before the mark was cleared, and the notebook is whole.
+    if (store.fetchFirst("Pad", kit::store::Predicate("(PadID == %@)", {padID}))) {
+        kit::UserDefaults& defaults = kit::UserDefaults::standard();
+        defaults.remove(QString::fromLatin1(kUnfinishedImportKey));
+        defaults.synchronize();
+        return false;
+    }
     return discardImport(store, padID).ok();
 }
 

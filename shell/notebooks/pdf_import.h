@@ -81,7 +81,8 @@ kit::store::Status storeImportedNotebook(kit::store::Store& store, const QString
                                          const QDateTime& now, const QString& folderID, kit::store::Object* pad);
 // Removes every row of the import padID; the mark goes once that is saved.
 kit::store::Status discardImport(kit::store::Store& store, const QString& padID);
-// At start: removes what an import cut short left. True when there was one and it went.
+// At start: removes what an import cut short left, keeping a notebook whose row was stored. True
+// when there was such a leftover and it went.
 bool cleanUpUnfinishedImport(kit::store::Store& store);
 
 // Imports the PDF that urlText names as a new notebook with key padID, created at now, in the

@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "kit/ui/application.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/window.h"
@@ -240,6 +241,25 @@ TEST_F(ShellTest, FocusChangesAreNotBecomingActiveMinimisingIs)
         if (!step.focused)
             EXPECT_FALSE(store.hasChanges()) << "written when the focus went";
     }
+}
+
+// Where the desktop reports its screen lock, the lock going up is the background and its going
+// away the return from there, however often the desktop repeats itself.
+TEST_F(ShellTest, TheDesktopsScreenLockIsTheBackground)
+{
+    makeDelegate();
+    kit::ui::Application application(*delegate);
+    ASSERT_TRUE(application.launch({}));
+    int* background = countPosts("didEnterBackground");
+    for (bool locked : {true, true}) {
+        application.setScreenLocked(locked);
+        EXPECT_EQ(application.applicationState(), kit::ui::LifeCycle::State::Background);
+        EXPECT_EQ(*background, 1);
+    }
+    application.setScreenLocked(false);
+    EXPECT_NE(application.applicationState(), kit::ui::LifeCycle::State::Background);
+    application.setScreenLocked(true);
+    EXPECT_EQ(*background, 2);
 }
 
 TEST_F(ShellTest, BackgroundSavesPendingChangesBeforeTellingTheScreensAndTerminationCloses)

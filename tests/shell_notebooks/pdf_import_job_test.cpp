@@ -125,4 +125,20 @@ TEST_F(PdfImportJobTest, WhatAnInterruptedImportLeftGoesAtTheNextStart)
     EXPECT_FALSE(notebooks::cleanUpUnfinishedImport(store)) << "nothing to do the next time";
 }
 
+// Killed after the notebook row was stored but before the mark went: the notebook is whole and stays.
+TEST_F(PdfImportJobTest, AnImportKilledAfterItsNotebookWasStoredIsKept)
+{
+    notebooks::markImportUnfinished("whole");
+    for (int i = 1; i <= kPages; ++i)
+        ASSERT_TRUE(notebooks::storeImportedPage(store, "whole", i, QImage(768, 960, QImage::Format_ARGB32)).ok());
+    kit::store::Object pad;
+    ASSERT_TRUE(notebooks::storeImportedNotebook(store, url(), "whole", now, "", &pad).ok());
+    notebooks::markImportUnfinished("whole"); // as if the kill came before the mark was cleared
+
+    EXPECT_FALSE(notebooks::cleanUpUnfinishedImport(store));
+    EXPECT_EQ(store.count("Pad"), 1);
+    EXPECT_EQ(store.count("Page"), kPages);
+    EXPECT_TRUE(unfinished().isEmpty());
+}
+
 } // namespace

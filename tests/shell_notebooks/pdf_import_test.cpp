@@ -96,6 +96,11 @@ TEST_F(PdfImport, FilesThatMakeNoNotebookStoreNothing)
         {"https://files.invalid/notes.pdf", ImportError::NotLocal},
         {"file://fileserver/share/notes.pdf", ImportError::NotLocal},
         {"", ImportError::NotLocal},
+        // Relative file URLs would name a file under whatever folder the application started in.
+        {"file:z//otherhost/share/a.pdf", ImportError::NotLocal},
+        {"file:notes.pdf", ImportError::NotLocal},
+        {"notes.pdf", ImportError::NotLocal},
+        {"file:///home/ann/a%00.pdf", ImportError::NotLocal},
     };
     for (const auto& c : cases) {
         kit::store::Object pad;
