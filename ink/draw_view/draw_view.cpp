@@ -114,6 +114,7 @@ void DrawView::mousePressEvent(QMouseEvent* event)
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton)
         return;
     InkTouch t{kMouseId, InkTouch::Device::Mouse, event->position().x(), event->position().y(), 0, seconds(event->timestamp()), -1};
+    canvas_->endStroke(kMouseId); // a press while its stroke is on: the release was lost
     canvas_->touchesBegan(one(t));
 }
 
@@ -151,6 +152,7 @@ void DrawView::tabletEvent(QTabletEvent* event)
         canvas_->setLastPressure(touches.front().pressure);
     switch (event->type()) {
     case QEvent::TabletPress:
+        canvas_->endStroke(kPenId); // the last release was lost
         canvas_->touchesBegan(touches);
         break;
     case QEvent::TabletMove:
@@ -187,6 +189,9 @@ bool DrawView::event(QEvent* event)
         if (event->type() == QEvent::TouchCancel) {
             canvas_->touchesCancelled(touches);
         } else {
+            // No finger was down before a TouchBegin: a finger stroke still on lost its release.
+            if (event->type() == QEvent::TouchBegin)
+                canvas_->touchesCancelled({});
             if (began)
                 canvas_->touchesBegan(touches);
             if (moved)

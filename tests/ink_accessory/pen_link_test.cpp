@@ -225,6 +225,41 @@ TEST_F(PenLinkTest, OnlyThePenAndEraserToolsDraw)
     EXPECT_EQ(segments, 1);
 }
 
+// The user switches to text while the pen draws: its pen-up still ends the stroke, so snapshots
+// are taken again, and the next pen-down starts afresh instead of continuing the old stroke.
+TEST_F(PenLinkTest, APenUpInTextModeEndsTheStroke)
+{
+    makeCalibrated();
+    send(touch(100, 200));
+    send(touch(200, 200));
+    send(touch(200, 200));
+    ASSERT_EQ(segments, 1);
+    shared.currentState = 1;
+    send(kUp);
+    EXPECT_FALSE(canvas->strokeActive());
+    clock.advance(InkCanvas::kSnapshotDelay);
+    EXPECT_EQ(canvas->undoBuffers().size(), 1u);
+
+    shared.currentState = 2;
+    send(touch(100, 600));
+    EXPECT_EQ(canvas->location(), (Vec2{100, 360}));
+    send(touch(104, 600));
+    send(touch(104, 600));
+    EXPECT_EQ(segments, 2);
+    EXPECT_EQ(canvas->previousLocation2(), (Vec2{100, 360})); // from the new down, not the old end
+}
+
+// A pen whose lift never came: its next pen-down ends the old stroke rather than extend it.
+TEST_F(PenLinkTest, APenDownNeverContinuesAnOldStroke)
+{
+    makeCalibrated();
+    send(touch(100, 200));
+    link->penDownEvent(RawPoint{100, 600});
+    EXPECT_TRUE(canvas->strokeActive());
+    EXPECT_EQ(canvas->location(), (Vec2{100, 360}));
+    EXPECT_TRUE(canvas->snapshotPending());
+}
+
 TEST_F(PenLinkTest, AStreamOfPacketsIsReadInTurnsWithoutLosingAny)
 {
     makeCalibrated();
@@ -301,9 +336,10 @@ TEST_F(PenLinkTest, TapsCountOnlyWhileAllowed)
 TEST_F(PenLinkTest, TapsThatCannotMakeATableStartTheWalkAgain)
 {
     make();
-    link->allowCalibrate();
     for (int step = 0; step < 4; ++step)
         for (int spot = 0; spot < 4; ++spot) {
+            if (spot == 0)
+                link->allowCalibrate();
             shared.orientation = step;
             shared.spot = spot;
             tap(500, 500); // the same place every time
