@@ -394,18 +394,36 @@ TEST_F(PenLinkTest, EveryButtonReportSelectsItsTool)
 
 TEST_F(PenLinkTest, CanvasViewTakesTheStylusOnlyWhenTheSettingSaysSo)
 {
-    for (int setting : {0, 1}) {
-        home.defaults().setInteger("JaJaStylus", setting);
+    // -1: never written, as on a first start: a tablet pen works without a trip to the preferences.
+    for (int setting : {0, 1, -1}) {
+        SCOPED_TRACE(setting);
+        posted.clear();
+        if (setting >= 0)
+            home.defaults().setInteger("JaJaStylus", setting);
+        else
+            home.defaults().remove("JaJaStylus");
+        const bool on = setting != 0;
+        inkState.currentState = InkState::Draw;
         DrawView view(QRect(0, 0, 768, 960), inkState);
         SharedEditingState viewShared;
         CanvasAccessories& accessories = attachCanvasAccessories(view, viewShared);
         EXPECT_EQ(canvasAccessories(view), &accessories);
-        EXPECT_EQ(accessories.stylus() != nullptr, setting == 1);
+        EXPECT_EQ(accessories.stylus() != nullptr, on);
 
         // The pen's lower barrel button over the canvas.
         QTabletEvent press(QEvent::TabletPress, QPointingDevice::primaryPointingDevice(), QPointF(10, 10), QPointF(10, 10),
                            0, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::MiddleButton, Qt::MiddleButton);
         QCoreApplication::sendEvent(&view, &press);
-        EXPECT_EQ(count("setStateEraseNoPopup"), setting == 1 ? 1 : 0);
+        EXPECT_EQ(count("setStateEraseNoPopup"), on ? 1 : 0);
+
+        // The tip's pressure shapes the stroke unless the stylus is switched off.
+        QTabletEvent tip(QEvent::TabletPress, QPointingDevice::primaryPointingDevice(), QPointF(50, 50), QPointF(50, 50),
+                         0.6, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::sendEvent(&view, &tip);
+        clock.runPosted();
+        if (on)
+            EXPECT_FLOAT_EQ(view.lastPressure(), 0.6f);
+        else
+            EXPECT_EQ(view.lastPressure(), -1.0f);
     }
 }
