@@ -606,6 +606,17 @@ RasterRun raceRasterizers(float scale, bool eraser, const std::vector<Sample>& p
         points.push_back(std::move(row));
     }
 
+    if (std::getenv("INK_BENCH_SPRITE_STATS")) {
+        double area = 0, largest = 0;
+        std::size_t n = 0;
+        for (const auto& row : points)
+            for (const auto& p : row) {
+                area += p.size * p.size;
+                largest = std::max(largest, p.size);
+                ++n;
+            }
+        std::printf("%zu sprites, mean area %.0f px, largest %.0f px\n", n, area / double(n), largest);
+    }
     raster::Surface reference, current;
     RasterRun run;
     run.referenceMs = millisecondsOf([&] { reference = start; }, [&] {
