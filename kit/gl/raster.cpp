@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -61,7 +62,24 @@ struct Scratch {
     std::uint64_t modulatedGeneration = 0;
     std::uint8_t modulatedColor[4] = {0, 0, 0, 0};
     std::vector<std::uint8_t> modulated;
+    // The trimmed column range of each texel-row span seen in the current column taps: rows of a
+    // sprite that sample the same brush rows trim alike, and a large sprite has several per row.
+    struct Trim {
+        std::uint32_t stamp = 0;
+        std::int32_t lo = 0, hi = 0, begin = 0, end = 0;
+    };
+    std::array<Trim, 512> trims{};
+    std::uint32_t tapsStamp = 0; // changes with the column taps
 };
+
+// The column taps changed: trims worked out for the previous ones no longer hold.
+void newColumnTaps(Scratch& s)
+{
+    if (++s.tapsStamp == 0) {
+        s.trims.fill({});
+        s.tapsStamp = 1;
+    }
+}
 
 Scratch& scratch()
 {
@@ -174,13 +192,21 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
         }
         if (lo > hi)
             return;
-        auto outside = [&](const Tap& t) {
-            return (t.i0 < lo || t.i0 > hi) && (t.w1 == 0 || t.i1 < lo || t.i1 > hi);
-        };
-        while (begin < end && outside(taps[begin]))
-            ++begin;
-        while (end > begin && outside(taps[end - 1]))
-            --end;
+        Scratch& s = scratch();
+        Scratch::Trim& trim = s.trims[static_cast<std::size_t>(lo * 31 + hi) & (s.trims.size() - 1)];
+        if (trim.stamp == s.tapsStamp && trim.lo == lo && trim.hi == hi) {
+            begin = trim.begin;
+            end = trim.end;
+        } else {
+            auto outside = [&](const Tap& t) {
+                return (t.i0 < lo || t.i0 > hi) && (t.w1 == 0 || t.i1 < lo || t.i1 > hi);
+            };
+            while (begin < end && outside(taps[begin]))
+                ++begin;
+            while (end > begin && outside(taps[end - 1]))
+                --end;
+            trim = {s.tapsStamp, lo, hi, begin, end};
+        }
     }
 
     if (modulated && st.blend == Blend::Over) {
@@ -332,6 +358,7 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
         const std::uint8_t* modulated = tex && !linear && state.blend == Blend::Over ? modulatedTexels(*tex, state.color) : nullptr;
 
         taps.resize(static_cast<std::size_t>(ie - ib));
+        newColumnTaps(scratch());
         if (tex) {
             for (int i = ib; i < ie; ++i) {
                 const double s = 0.5 + ((i + 0.5) - pt.x) / size;
@@ -372,6 +399,7 @@ PixelRect drawQuad(Surface& surface, const FragmentState& state, const WindowQua
 
     auto& taps = scratch().columns;
     taps.resize(static_cast<std::size_t>(ie - ib));
+    newColumnTaps(scratch());
     bool columnsAreCopies = tex != nullptr;
     if (tex) {
         for (int i = ib; i < ie; ++i) {
