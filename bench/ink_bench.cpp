@@ -10,6 +10,9 @@
 #include "ink/draw_view/ink_canvas.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/paths.h"
+#include "kit/gl/raster.h"
+#include "bench/reference_raster.h"
+#include "tests/kit_gl/fingerprints.h"
 
 #include <benchmark/benchmark.h>
 
@@ -447,6 +450,12 @@ double kitSprites(Scene& scene, const std::vector<DrawCall>& calls, int reps)
         reps);
 }
 
+// Figures for the goals, filled by the comparisons below (negative: not measured).
+struct Figures {
+    double penOurs = -1, penMesa = -1;      // 400-sample pen stroke at 2.14
+    double imageOurs = -1, imageMesa = -1;  // image-in + read-back at 2.14
+} gFigures;
+
 void compareWithMesa()
 {
     const char* threads = std::getenv("LP_NUM_THREADS");
@@ -488,6 +497,10 @@ void compareWithMesa()
         }
         mesa.setUp(768 * c.scale, 960 * c.scale, brush);
         const double theirs = millisecondsOf([&] { mesa.clear(c.eraser ? 1.0f : 0.0f); }, [&] { mesa.drawSprites(calls, c.eraser); }, 7);
+        if (c.scale != 1.0f && !c.eraser) {
+            gFigures.penOurs = ours;
+            gFigures.penMesa = theirs;
+        }
         std::printf("%-44s %12.2f %12.2f %8.2f %8zu%s\n", c.name, ours, theirs, theirs / ours, sprites,
                     largest > 255 ? "   (Mesa clamps sprites above 255 px)" : "");
     }
@@ -518,9 +531,137 @@ void compareWithMesa()
                 mesa.imageInAndReadBack(texels, 2048, 4096, 1643.0f / 2048, 2054.0f / 4096, 768 * 2.14f, 960 * 2.14f, out);
                 mesa.bindBrush(brush);
             }, 7);
+            gFigures.imageOurs = ours;
+            gFigures.imageMesa = theirs;
             std::printf("%-44s %12.2f %12.2f %8.2f\n", "image-in + read-back, scale 2.14", ours, theirs, theirs / ours);
         }
     }
+    std::fflush(stdout);
+}
+
+// --- Against the previous rasterizer, kept in reference_raster.h -------------------------------
+
+std::uint64_t fingerprintOf(const kit::gl::raster::Surface& surface)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (std::uint8_t b : surface.pixels)
+        hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+struct RasterRun {
+    double referenceMs = 0, currentMs = 0;
+    bool identical = false;
+};
+
+// The sprites of a recorded stroke drawn straight into a surface by both rasterizers, from the
+// same starting pixels, as the canvas's context hands them over (window coordinates, its state).
+RasterRun raceRasterizers(float scale, bool eraser, const std::vector<Sample>& path)
+{
+    namespace raster = kit::gl::raster;
+    const auto calls = record(scale, eraser, path);
+    auto scene = makeScene(scale, eraser);
+    if (eraser)
+        scene->canvas->eraser();
+    const kit::gl::SurfaceView view = scene->canvas->context().colorSurface();
+
+    raster::Surface start;
+    start.width = view.width;
+    start.height = view.height;
+    start.pixels.resize(static_cast<std::size_t>(view.height) * view.width * 4);
+    for (int y = 0; y < view.height; ++y)
+        std::memcpy(start.pixels.data() + static_cast<std::size_t>(y) * view.width * 4,
+                    view.pixels + static_cast<std::size_t>(y) * view.bytesPerRow, static_cast<std::size_t>(view.width) * 4);
+
+    const QImage picture = QImage(QDir(QString::fromStdString((kit::paths::resources() / "images").string()))
+                                      .filePath(InkCanvas::kBrushPicture))
+                               .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    raster::TexelImage brush;
+    brush.width = picture.width();
+    brush.height = picture.height();
+    for (int y = 0; y < picture.height(); ++y)
+        brush.rgba.insert(brush.rgba.end(), picture.constScanLine(y), picture.constScanLine(y) + picture.width() * 4);
+    brush.computeSpans();
+
+    raster::FragmentState state;
+    state.sampler.image = &brush;
+    if (eraser) {
+        state.blend = raster::Blend::Erase;
+        const std::uint8_t black[4] = {0, 0, 0, 255};
+        std::memcpy(state.color, black, 4);
+        state.sampler.minLinear = true;
+    } else {
+        state.blend = raster::Blend::Over;
+        const std::uint8_t blue[4] = {21, 60, 150, 230};
+        std::memcpy(state.color, blue, 4);
+        state.sampler.minLinear = false;
+    }
+    // GL units are points times the scale; the viewport is the surface.
+    const double toWindowX = view.width / (768.0 * scale), toWindowY = view.height / (960.0 * scale);
+    std::vector<std::vector<raster::WindowPoint>> points;
+    for (const DrawCall& c : calls) {
+        std::vector<raster::WindowPoint> row;
+        for (std::size_t i = 0; i < c.sizes.size(); ++i)
+            row.push_back({c.xy[2 * i] * toWindowX, c.xy[2 * i + 1] * toWindowY, c.sizes[i]});
+        points.push_back(std::move(row));
+    }
+
+    if (std::getenv("INK_BENCH_SPRITE_STATS")) {
+        double area = 0, largest = 0;
+        std::size_t n = 0;
+        for (const auto& row : points)
+            for (const auto& p : row) {
+                area += p.size * p.size;
+                largest = std::max(largest, p.size);
+                ++n;
+            }
+        std::printf("%zu sprites, mean area %.0f px, largest %.0f px\n", n, area / double(n), largest);
+    }
+    raster::Surface reference, current;
+    RasterRun run;
+    run.referenceMs = millisecondsOf([&] { reference = start; }, [&] {
+        for (const auto& row : points)
+            reference_raster::drawSprites(reference, state, row.data(), static_cast<int>(row.size()));
+    }, 5);
+    run.currentMs = millisecondsOf([&] { current = start; }, [&] {
+        for (const auto& row : points)
+            raster::drawSprites(current, state, row.data(), static_cast<int>(row.size()));
+    }, 5);
+    run.identical = fingerprintOf(reference) == fingerprintOf(current);
+    return run;
+}
+
+void printGoals()
+{
+    std::printf("\nGoals (one thread, this run)\n");
+    const RasterRun erase = raceRasterizers(2.14f, true, eraserPath(100));
+    const RasterRun pen = raceRasterizers(2.14f, false, penPath(400));
+    const double eraseGain = erase.referenceMs / erase.currentMs;
+    std::printf("%-44s %12s %12s %8s\n", "case", "before ms", "now ms", "gain");
+    std::printf("%-44s %12.2f %12.2f %7.2fx  goal 5x and under 70 ms: %s; bytes %s\n",
+                "eraser stroke, 100 samples, scale 2.14", erase.referenceMs, erase.currentMs, eraseGain,
+                eraseGain >= 5 && erase.currentMs < 70 ? "met" : "NOT met", erase.identical ? "identical" : "DIFFER");
+    std::printf("%-44s %12.2f %12.2f %7.2fx  bytes %s\n", "pen stroke, 400 samples, scale 2.14", pen.referenceMs,
+                pen.currentMs, pen.referenceMs / pen.currentMs, pen.identical ? "identical" : "DIFFER");
+    if (gFigures.penMesa > 0)
+        std::printf("%-44s %12.2f %12.2f %7.2fx  goal 2x Mesa: %s\n", "pen stroke 2.14 (canvas), Mesa vs kit::gl",
+                    gFigures.penMesa, gFigures.penOurs, gFigures.penMesa / gFigures.penOurs,
+                    gFigures.penMesa / gFigures.penOurs >= 2 ? "met" : "NOT met");
+    if (gFigures.imageMesa > 0)
+        std::printf("%-44s %12.2f %12.2f %7.2fx  goal faster than Mesa: %s\n", "image-in + read-back 2.14, Mesa vs kit::gl",
+                    gFigures.imageMesa, gFigures.imageOurs, gFigures.imageMesa / gFigures.imageOurs,
+                    gFigures.imageMesa > gFigures.imageOurs ? "met" : "NOT met");
+    // The same fingerprints the (unoptimised) tests check: optimisation must not change a byte.
+    int matching = 0, total = 0;
+    for (const auto& d : kit::gl::fingerprints::kDrawings) {
+        ++total;
+        const std::uint64_t got = kit::gl::fingerprints::draw(d);
+        matching += got == d.expected;
+        if (got != d.expected)
+            std::printf("fingerprint of \"%s\": %llu, tests expect %llu\n", d.name,
+                        static_cast<unsigned long long>(got), static_cast<unsigned long long>(d.expected));
+    }
+    std::printf("fingerprints of this build against the tests': %d of %d the same\n", matching, total);
     std::fflush(stdout);
 }
 
@@ -544,6 +685,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     compareWithMesa();
+    printGoals();
     benchmark::Shutdown();
     kit::setClock(nullptr);
     return 0;

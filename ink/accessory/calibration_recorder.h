@@ -3,6 +3,12 @@
 // one crosshair (the shared `spot`) in one calibration orientation (the shared `orientation`),
 // posts "allowCalibrate" when a pen-down may count and "disallowCalibrate" when not. Each recorded
 // pen-down is kept as that crosshair's raw point and answers what comes next.
+//
+// A walk starts afresh at the first crosshair of the first orientation: the points of an earlier,
+// abandoned walk never reach a table. After the fourth crosshair of an orientation recording
+// pauses by itself until the screen allows it again (after the turn), so a double tap or a pen
+// bounce while the crosshair fades cannot count for the next orientation. The table is made only
+// from sixteen points of one walk.
 
 #include "ink/accessory/calibration_table.h"
 
@@ -17,6 +23,7 @@ public:
         Spot4,           // "calibrateSpot4"
         NextOrientation, // last crosshair of orientation 0..2: turn to the next ("calibrateSpot1")
         Complete,        // last crosshair of the last orientation: the table can be made
+        Incomplete,      // last crosshair of the last orientation, but some points are not of this walk
     };
 
     void allowCalibrate() { allowed_ = true; }
@@ -28,10 +35,13 @@ public:
     Next record(int orientation, int spot, RawPoint raw);
 
     const RawCalibrationPoints& points() const { return points_; }
+    // Forgets every point: the next walk starts with none.
+    void reset();
 
 private:
     bool allowed_ = false;
     RawCalibrationPoints points_{};
+    std::array<std::array<bool, kCalibrationSpots>, kCalibrationSteps> fresh_{};
 };
 
 } // namespace ink::pen

@@ -8,7 +8,7 @@ namespace ink {
 CanvasAccessories::CanvasAccessories(DrawView& view, PenLinkEnvironment environment)
     : QObject(&view), link_(std::make_unique<PenAccessoryLink>(view.canvas(), std::move(environment)))
 {
-    if (kit::UserDefaults::standard().integerForKey(QLatin1String(JaJaStylus::kSettingKey)) == 1)
+    if (stylusSettingOn(kit::UserDefaults::standard()))
         stylus_ = std::make_unique<JaJaStylus>(view.canvas());
 }
 

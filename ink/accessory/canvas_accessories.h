@@ -1,6 +1,6 @@
 #pragma once
-// The pen input a canvas takes beside touches: the pen accessory link, and the pressure stylus when
-// the setting "JaJaStylus" is 1. Made right after the canvas view, as the last steps of making a
+// The pen input a canvas takes beside touches: the pen accessory link, and the pressure stylus unless
+// the setting "JaJaStylus" is switched off. Made right after the canvas view, as the last steps of making a
 // canvas, and kept as a child of the view, so it goes with it; its destructor touches nothing of the
 // canvas (which the view destroys first).
 //
@@ -25,7 +25,7 @@ public:
     ~CanvasAccessories() override;
 
     PenAccessoryLink& link() { return *link_; }
-    // Null unless "JaJaStylus" was 1 when the canvas was made.
+    // Null when "JaJaStylus" was switched off when the canvas was made (never written counts as on).
     JaJaStylus* stylus() const { return stylus_.get(); }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
-// The canvas's answers to the pressure stylus (setting "JaJaStylus" = 1): its pressure feeds the
-// stroke sizes, its first button switches the editor to the eraser ("setStateEraseNoPopup") and
-// its second to the pen ("setStateDraw"). Every change report of a button posts, so pressing and
+// The canvas's answers to the pressure stylus (setting "JaJaStylus", on unless switched off; see
+// stylusSettingOn): its pressure feeds the stroke sizes, its first button (or a tablet pen's eraser
+// end) switches the editor to the eraser ("setStateEraseNoPopup") and its second (or the tip after
+// the eraser) to the pen ("setStateDraw"). Every change report of a button posts, so pressing and
 // releasing a button both select its tool. Errors and a lost or restored signal change nothing:
 // the last pressure stays until the next report.
 //

@@ -123,6 +123,10 @@ bool PenAccessoryLink::penStrokeActive() const { return canvas_.strokeActive() &
 
 void PenAccessoryLink::penDownEvent(pen::RawPoint raw)
 {
+    // A pen-down always begins anew: a stroke whose lift never arrived ends here, so the new one
+    // does not continue from the old one's end.
+    if (penStrokeActive())
+        canvas_.touchesEnded({});
     if (canvas_.calibrated()) {
         if (!drawingTool())
             return;
@@ -167,6 +171,9 @@ void PenAccessoryLink::recordCalibrationPoint(pen::RawPoint raw)
     case pen::CalibrationRecorder::Next::Complete:
         calibrate();
         break;
+    case pen::CalibrationRecorder::Next::Incomplete:
+        restartCalibration();
+        break;
     }
 }
 
@@ -199,11 +206,13 @@ void PenAccessoryLink::penMoveEvent(pen::RawPoint first, pen::RawPoint)
 
 void PenAccessoryLink::penUpEvent(pen::RawPoint)
 {
-    if (!drawingTool() || !canvas_.calibrated())
-        return;
-    if (canvas_.strokeActive())
+    // The pen's stroke ends whatever the tool is now (the user may have switched to text while
+    // drawing): left active, it would refuse every undo snapshot and swallow finger strokes.
+    if (penStrokeActive()) {
         canvas_.touchesEnded({}); // ends the stroke without a lift-off segment, and schedules the snapshot
-    else
+        return;
+    }
+    if (drawingTool() && canvas_.calibrated())
         canvas_.scheduleUndoSnapshot();
 }
 
@@ -212,9 +221,9 @@ void PenAccessoryLink::penUpEvent(pen::RawPoint)
 void PenAccessoryLink::calibrate()
 {
     const std::optional<pen::CalibrationTable> table = pen::computeCalibration(recorder_.points());
+    recorder_.reset();
     if (!table) {
-        env_.shared.orientation = 0;
-        kit::postNotification(QStringLiteral("calibrateSpot1"));
+        restartCalibration();
         return;
     }
     pen::storeCalibration(kit::UserDefaults::standard(), *table);
@@ -222,6 +231,13 @@ void PenAccessoryLink::calibrate()
     kit::postNotification(QStringLiteral("closeCalibrateModal"));
     kit::postNotification(QStringLiteral("checkState"));
     canvas_.setCalibrated(true);
+}
+
+void PenAccessoryLink::restartCalibration()
+{
+    recorder_.reset();
+    env_.shared.orientation = 0;
+    kit::postNotification(QStringLiteral("calibrateSpot1"));
 }
 
 } // namespace ink

@@ -17,7 +17,8 @@
 // - move: the first point of each pair is drawn like a finger's move, but with no upper distance
 //   limit and no palm test; moves of 3 points or less draw nothing. Moves draw only within a
 //   stroke the pen began (a stroke ended by anything else, or never begun, draws nothing);
-// - up: ends the stroke and schedules the canvas's undo snapshot.
+// - up: ends the stroke and schedules the canvas's undo snapshot. A pen stroke ends at its pen-up
+//   whatever the tool has become meanwhile, and a pen-down never continues an earlier stroke.
 // Points are mapped through iPenSystemUtils with the interface orientation and the page offsets
 // of the shared state. A point that does not map to a finite position is dropped.
 //
@@ -27,8 +28,10 @@
 // .. "calibrateSpot4", or "calibrateSpot1" after advancing `orientation`). The sixteenth point runs
 // calibrate(): the table is computed and stored, "calibrateFinished", "closeCalibrateModal" and
 // "checkState" are posted and the canvas becomes calibrated. When the points cannot make a table
-// (two sides of an axis coincide), nothing is stored and the walk starts again from the first
-// orientation ("calibrateSpot1" with `orientation` 0), so the screen asks the user to turn back.
+// (two sides of an axis coincide) or are not all of this walk, nothing is stored and the walk
+// starts again from the first orientation ("calibrateSpot1" with `orientation` 0), so the screen
+// asks the user to turn back. Taps do not count from the fourth crosshair of an orientation until
+// the screen allows them again after the turn (see CalibrationRecorder).
 //
 // Main thread only.
 
@@ -111,6 +114,8 @@ private:
     std::optional<Vec2> screenPoint(pen::RawPoint raw) const;
     bool penStrokeActive() const;
     void recordCalibrationPoint(pen::RawPoint raw);
+    // Nothing is stored; the screen asks the user to turn back to the first orientation.
+    void restartCalibration();
 
     InkCanvas& canvas_;
     PenLinkEnvironment env_;

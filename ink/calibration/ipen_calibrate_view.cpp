@@ -10,6 +10,8 @@
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/help/sheet_text_view.h"
 
+#include <QKeyEvent>
+
 namespace ink {
 
 using namespace ink::calibration;
@@ -35,6 +37,10 @@ void iPenCalibrateView::viewDidLoad()
                                                           : QStringLiteral("iPenCalibrateIntroFirstUse"));
     description_ = new help::SheetTextView(descriptionFrame(false), intro, Qt::AlignHCenter);
     kit::ui::addSubview(view(), description_);
+
+    view()->setFocusPolicy(Qt::StrongFocus);
+    view()->installEventFilter(this);
+    view()->setFocus();
 
     kit::postNotification(QStringLiteral("allowCalibrate"));
     shared_.spot = 0;
@@ -80,7 +86,9 @@ void iPenCalibrateView::fadeOutCrosshairs()
 {
     if (!crosshairs_)
         return;
-    kit::ui::animate(kFadeSeconds, [&] { kit::ui::setAlpha(crosshairs_, 0); }, [this](bool) {
+    // The screen may close without animation while the crosshair still fades (the lock does):
+    // the completion belongs to the screen and goes with it.
+    kit::ui::animate(this, kFadeSeconds, [&] { kit::ui::setAlpha(crosshairs_, 0); }, [this](bool) {
         movePointOne();
         if (description_)
             description_->setPlainText(kit::localized(QStringLiteral("iPenCalibrateRotate")));
@@ -111,8 +119,22 @@ void iPenCalibrateView::calibrateComplete()
     timers_.after(kCloseDelay, [this] { closeModal(); });
 }
 
+bool iPenCalibrateView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        closeModal();
+        return true;
+    }
+    return kit::ui::ViewController::eventFilter(watched, event);
+}
+
 void iPenCalibrateView::closeModal()
 {
+    if (closing_)
+        return;
+    closing_ = true;
+    timers_.cancelAll();
     kit::postNotification(QStringLiteral("disallowCalibrate"));
     observers_.removeAll();
     kit::ui::dismissViewController(this, true);

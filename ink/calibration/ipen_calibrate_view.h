@@ -14,7 +14,8 @@
 //   intro (portrait, spot 0, recording) --4th tap--> rotate (hidden, not recording)
 //   --allowed turn--> step n (recording) --4th tap--> rotate ... --16th tap--> closing --0.2 s--> gone
 //
-// On the desktop the user turns the interface with the window's rotate command.
+// On the desktop the user turns the interface with the window's rotate command, and Escape leaves
+// the screen at any point without storing anything (the table in use stays as it was).
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
@@ -59,6 +60,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void willAnimateRotationToInterfaceOrientation(kit::ui::InterfaceOrientation, double) override {}
 
 private:
@@ -69,6 +71,7 @@ private:
     help::SheetTextView* description_ = nullptr;
     kit::Observers observers_;
     kit::Timers timers_;
+    bool closing_ = false;
 };
 
 } // namespace ink

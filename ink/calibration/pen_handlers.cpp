@@ -12,6 +12,8 @@
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/notebooks/popover_gradient.h"
 
+#include <QPointer>
+
 namespace ink {
 
 namespace {
@@ -32,6 +34,12 @@ bool PenHandlers::presentCalibrationScreen()
     auto screen = std::make_unique<iPenCalibrateView>(shared_);
     if (QWidget* editor = host_.editorView())
         kit::ui::setFrame(screen->view(), kit::ui::frame(editor));
+    // A recalibration left early (Escape) stores nothing: the pen goes on with the stored table
+    // rather than drawing nothing until it reconnects.
+    QObject::connect(screen.get(), &QObject::destroyed, [canvas = QPointer<DrawView>(host_.drawView())] {
+        if (canvas && calibrationStored())
+            canvas->setCalibrated(true);
+    });
     return kit::ui::presentViewController(presenter, std::move(screen),
                                           {kit::ui::ModalPresentationStyle::FullScreen, kit::ui::ModalTransitionStyle::CrossDissolve},
                                           true);

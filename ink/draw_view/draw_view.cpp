@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTabletEvent>
 #include <QTouchEvent>
 
@@ -30,6 +31,19 @@ InkTouches one(const InkTouch& raw)
 
 } // namespace
 
+bool stylusSettingOn(const kit::UserDefaults& defaults)
+{
+    const QString key = QStringLiteral("JaJaStylus");
+    return !defaults.contains(key) || defaults.integerForKey(key) == 1;
+}
+
+float contactRadiusMillimetres(double diameterPoints, double pointsPerInch)
+{
+    if (!std::isfinite(pointsPerInch) || pointsPerInch <= 0)
+        pointsPerInch = 96.0;
+    return static_cast<float>(diameterPoints / 2.0 / pointsPerInch * 25.4);
+}
+
 DrawView::DrawView(const QRect& frame, const InkState& state, QWidget* parent) : QWidget(parent)
 {
     // The canvas exists before the first geometry change can reach resizeEvent.
@@ -41,7 +55,7 @@ DrawView::DrawView(const QRect& frame, const InkState& state, QWidget* parent) :
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAutoFillBackground(false);
     setUserInteractionEnabled(false);
-    stylusPressure_ = kit::UserDefaults::standard().integerForKey(QStringLiteral("JaJaStylus")) == 1;
+    stylusPressure_ = stylusSettingOn(kit::UserDefaults::standard());
 }
 
 DrawView::~DrawView() = default;
@@ -114,6 +128,7 @@ void DrawView::mousePressEvent(QMouseEvent* event)
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton)
         return;
     InkTouch t{kMouseId, InkTouch::Device::Mouse, event->position().x(), event->position().y(), 0, seconds(event->timestamp()), -1};
+    canvas_->endStroke(kMouseId); // a press while its stroke is on: the release was lost
     canvas_->touchesBegan(one(t));
 }
 
@@ -151,6 +166,7 @@ void DrawView::tabletEvent(QTabletEvent* event)
         canvas_->setLastPressure(touches.front().pressure);
     switch (event->type()) {
     case QEvent::TabletPress:
+        canvas_->endStroke(kPenId); // the last release was lost
         canvas_->touchesBegan(touches);
         break;
     case QEvent::TabletMove:
@@ -174,10 +190,14 @@ bool DrawView::event(QEvent* event)
         auto* te = static_cast<QTouchEvent*>(event);
         InkTouches touches;
         bool began = false, moved = false, ended = false;
+        // Touchscreens report contact sizes in points; the palm test's limits are sizes on the glass.
+        const QScreen* shown = screen();
+        const double pointsPerInch = shown ? shown->physicalDotsPerInch() / shown->devicePixelRatio() : 0.0;
         for (const QEventPoint& p : te->points()) {
             const QSizeF d = p.ellipseDiameters();
             InkTouch raw{p.id(), InkTouch::Device::Finger, p.position().x(), p.position().y(),
-                         static_cast<float>(std::max(d.width(), d.height()) / 2.0), seconds(p.timestamp()), -1};
+                         contactRadiusMillimetres(std::max(d.width(), d.height()), pointsPerInch),
+                         seconds(p.timestamp()), -1};
             if (auto t = sanitizeTouch(raw))
                 touches.push_back(*t);
             began |= p.state() == QEventPoint::Pressed;
@@ -187,6 +207,9 @@ bool DrawView::event(QEvent* event)
         if (event->type() == QEvent::TouchCancel) {
             canvas_->touchesCancelled(touches);
         } else {
+            // No finger was down before a TouchBegin: a finger stroke still on lost its release.
+            if (event->type() == QEvent::TouchBegin)
+                canvas_->touchesCancelled({});
             if (began)
                 canvas_->touchesBegan(touches);
             if (moved)

@@ -2,7 +2,7 @@
 // The page's ink canvas as a widget: a transparent view over the whole page that shows the
 // canvas surface and feeds it the pointer input. The drawing itself is InkCanvas's; this class
 // turns mouse, touch and tablet events into InkTouch values (positions in points, pressure
-// clamped, unusable values refused) and copies to the screen only the rectangle each present
+// clamped, unusable values refused, touch sizes in millimetres for the palm test) and copies to the screen only the rectangle each present
 // reports.
 //
 // The page editor creates one per editor with the page frame (0, 0, 768, 960) and the shared
@@ -15,7 +15,21 @@
 
 #include <memory>
 
+namespace kit {
+class UserDefaults;
+}
+
 namespace ink {
+
+// Whether the pressure stylus is on (the setting "JaJaStylus"): a tablet pen is this desktop's
+// pressure stylus and works from the first start, so a setting never written counts as on; only
+// an explicit 0 (switched off in the preferences) turns it off.
+bool stylusSettingOn(const kit::UserDefaults& defaults);
+
+// A touch contact's radius as the palm test reads it, in millimetres on the glass, from the
+// diameter a touchscreen reports in points and the screen's points per inch (a non-positive or
+// unknown density counts as 96).
+float contactRadiusMillimetres(double diameterPoints, double pointsPerInch);
 
 class DrawView : public QWidget {
     Q_OBJECT
@@ -77,7 +91,7 @@ private:
     void surfacePresented(const kit::gl::PixelRect& dirty);
 
     std::unique_ptr<InkCanvas> canvas_;
-    bool stylusPressure_ = false; // tablet pressure feeds the stroke sizes ("JaJaStylus" is 1)
+    bool stylusPressure_ = false; // tablet pressure feeds the stroke sizes (stylusSettingOn)
 };
 
 } // namespace ink

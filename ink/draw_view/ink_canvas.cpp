@@ -390,8 +390,10 @@ void InkCanvas::touchesBegan(const InkTouches& touches)
         return; // a second finger never starts a second stroke
     strokeActive_ = true;
     const auto pick = pickTopmostTouch(touches);
-    if (pick)
+    if (pick) {
         touch_ = touches[*pick].id;
+        strokeDevice_ = touches[*pick].device;
+    }
     if (pick && passesPalmTest(touches[*pick])) {
         firstTouch_ = true;
         location_ = canvasPoint(touches[*pick]);
@@ -458,7 +460,21 @@ void InkCanvas::touchesEnded(const InkTouches& touches)
 
 void InkCanvas::touchesCancelled(const InkTouches&)
 {
-    // The stroke stays active until a touch ends.
+    // Only the touchscreen cancels; a pen or mouse stroke goes on.
+    if (strokeActive_ && strokeDevice_ == InkTouch::Device::Finger)
+        endStroke();
+}
+
+void InkCanvas::endStroke(std::int64_t id)
+{
+    if (strokeActive_ && touch_ == id)
+        endStroke();
+}
+
+void InkCanvas::endStroke()
+{
+    strokeActive_ = false;
+    scheduleUndoSnapshot();
 }
 
 void InkCanvas::renderLineFromPoint(Vec2 from, Vec2 to, double speed)

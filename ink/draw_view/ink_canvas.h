@@ -19,7 +19,8 @@
 // Strokes. A contact starts a stroke when no stroke is active and it is the topmost contact and
 // passes palm rejection; each move further than 3 and nearer than 300 points draws a segment
 // (straight for the first, then a curve fitted through the last three samples) whose point size
-// follows the speed and the stylus pressure (stroke_sizing.h); any lift-off ends the stroke.
+// follows the speed and the stylus pressure (stroke_sizing.h); any lift-off ends the stroke, and
+// so does a cancel of a finger's stroke.
 //
 // Notifications posted: "startedDrawingSaving" (each segment), "enableUndo"/"disableUndo".
 // Everything runs on the main thread; the delayed snapshot is cancelled when the canvas goes away.
@@ -102,7 +103,12 @@ public:
     void touchesBegan(const InkTouches& touches);
     void touchesMoved(const InkTouches& touches);
     void touchesEnded(const InkTouches& touches);
+    // A cancelled touch ends a finger's stroke, without a last segment; the ink drawn stays and
+    // the snapshot is scheduled as for a lift.
     void touchesCancelled(const InkTouches& touches);
+    // Ends the stroke of contact id, as a cancel does, when it is the active one: for a device
+    // whose release was lost (it presses again while its stroke is still on).
+    void endStroke(std::int64_t id);
     void drawCurvedLine(const InkTouch& touch);
     // Segments between canvas points (y upwards) at a speed in points per second.
     void renderLineFromPoint(Vec2 from, Vec2 to, double speed);
@@ -146,6 +152,7 @@ private:
     void presentSurface();
     SizeParams sizeParams() const;
     Vec2 canvasPoint(const InkTouch& t) const; // y flipped, points
+    void endStroke();
 
     const InkState& state_;
     kit::gl::Context gl_;
@@ -175,6 +182,7 @@ private:
     bool snapshotPending_ = false;
     bool firstTouch_ = false;
     std::optional<std::int64_t> touch_;
+    InkTouch::Device strokeDevice_ = InkTouch::Device::Mouse;
     Vec2 location_, previousLocation_, previousLocation2_, templocation_, calcPoint_;
     double lastEventTime_ = 0;
     float carriedSize_ = 0;

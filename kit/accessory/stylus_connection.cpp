@@ -1,6 +1,7 @@
 #include "kit/accessory/stylus_connection.h"
 
 #include <QCoreApplication>
+#include <QPointingDevice>
 #include <QTabletEvent>
 
 namespace kit::accessory {
@@ -30,8 +31,10 @@ bool StylusConnection::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::TabletEnterProximity:
-        if (delegate_)
+        if (delegate_) {
             delegate_->stylusSignalRestored();
+            noticeEnd(event);
+        }
         return false;
     case QEvent::TabletLeaveProximity:
         if (delegate_)
@@ -48,6 +51,7 @@ bool StylusConnection::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType() || !delegate_)
         return false;
     auto* tablet = static_cast<QTabletEvent*>(event);
+    noticeEnd(event);
     const float pressure = static_cast<float>(tablet->pressure());
     if (pressure != lastPressure_) {
         lastPressure_ = pressure;
@@ -66,6 +70,22 @@ bool StylusConnection::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+void StylusConnection::noticeEnd(const QEvent* event)
+{
+    // Proximity events may come without a device (synthesised ones): nothing to tell then.
+    const auto* tablet = dynamic_cast<const QTabletEvent*>(event);
+    if (!tablet || !tablet->pointingDevice() || !delegate_)
+        return;
+    const QPointingDevice::PointerType type = tablet->pointerType();
+    if (type == QPointingDevice::PointerType::Eraser && !eraserEnd_) {
+        eraserEnd_ = true;
+        delegate_->stylusFirstButtonChanged();
+    } else if (type == QPointingDevice::PointerType::Pen && eraserEnd_) {
+        eraserEnd_ = false;
+        delegate_->stylusSecondButtonChanged();
+    }
 }
 
 } // namespace kit::accessory

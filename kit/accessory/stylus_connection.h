@@ -8,6 +8,8 @@
 // - first button: the pen's lower barrel button (Qt::MiddleButton), second button: the upper one
 //   (Qt::RightButton); every press and every release is one change report. Those events are
 //   taken by the connection, so that a barrel button never acts as a click on the widget below;
+// - the pen's eraser end coming into use is a first-button change (the tools switch to the eraser
+//   before its press reaches the widget), and the tip coming back after it a second-button change;
 // - the pen leaving the tablet's proximity is a lost signal, coming back a restored one.
 //
 // Threading: reports come on the main thread; a delegate must still accept pressure from any
@@ -46,7 +48,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reports a switch between the pen's eraser end and its tip.
+    void noticeEnd(const QEvent* event);
+
     StylusDelegate* delegate_;
+    bool eraserEnd_ = false; // the eraser end was the last one in use
     bool started_ = false;
     float lastPressure_ = -1.0f;
 };

@@ -1,6 +1,12 @@
 #include "kit/gl/raster.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -50,7 +56,30 @@ Tap makeTap(double texel, bool linear, int size, Wrap wrap)
 
 struct Scratch {
     std::vector<Tap> columns;
+    // The brush's texels modulated by the current colour, for nearest sampling, where a fragment
+    // is exactly one texel: computed once per texture content and colour, not once per pixel.
+    const TexelImage* modulatedImage = nullptr;
+    std::uint64_t modulatedGeneration = 0;
+    std::uint8_t modulatedColor[4] = {0, 0, 0, 0};
+    std::vector<std::uint8_t> modulated;
+    // The trimmed column range of each texel-row span seen in the current column taps: rows of a
+    // sprite that sample the same brush rows trim alike, and a large sprite has several per row.
+    struct Trim {
+        std::uint32_t stamp = 0;
+        std::int32_t lo = 0, hi = 0, begin = 0, end = 0;
+    };
+    std::array<Trim, 512> trims{};
+    std::uint32_t tapsStamp = 0; // changes with the column taps
 };
+
+// The column taps changed: trims worked out for the previous ones no longer hold.
+void newColumnTaps(Scratch& s)
+{
+    if (++s.tapsStamp == 0) {
+        s.trims.fill({});
+        s.tapsStamp = 1;
+    }
+}
 
 Scratch& scratch()
 {
@@ -65,6 +94,47 @@ inline std::uint32_t load32(const std::uint8_t* p)
     return v;
 }
 
+inline std::uint64_t load64(const std::uint8_t* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The first pixel at or after k, before end, that is not fully transparent (end when none).
+// The eraser spends most of its time over pixels it has already cleared (nine in ten in a
+// sweep); they are passed over sixteen at a time.
+inline int nextNonZero(const std::uint8_t* row, int k, int end)
+{
+    while (k + 16 <= end) {
+        const std::uint8_t* p = row + k * 4;
+        if ((load64(p) | load64(p + 8) | load64(p + 16) | load64(p + 24) | load64(p + 32) | load64(p + 40) |
+             load64(p + 48) | load64(p + 56)) != 0)
+            break;
+        k += 16;
+    }
+    while (k + 2 <= end && load64(row + k * 4) == 0)
+        k += 2;
+    while (k < end && load32(row + k * 4) == 0)
+        ++k;
+    return k;
+}
+
+const std::uint8_t* modulatedTexels(const TexelImage& tex, const std::uint8_t color[4])
+{
+    Scratch& s = scratch();
+    if (s.modulatedImage != &tex || s.modulatedGeneration != tex.generation || std::memcmp(s.modulatedColor, color, 4) != 0) {
+        s.modulated.resize(tex.rgba.size());
+        for (std::size_t i = 0; i < tex.rgba.size(); i += 4)
+            for (int ch = 0; ch < 4; ++ch)
+                s.modulated[i + ch] = static_cast<std::uint8_t>(mul255(tex.rgba[i + ch], color[ch]));
+        s.modulatedImage = &tex;
+        s.modulatedGeneration = tex.generation;
+        std::memcpy(s.modulatedColor, color, 4);
+    }
+    return s.modulated.data();
+}
+
 // Bilinear (or nearest, when the weights are 0 and both taps equal) sample of one channel.
 inline int filtered(const std::uint8_t* row0, const std::uint8_t* row1, const Tap& c, int wy1, int ch)
 {
@@ -75,7 +145,10 @@ inline int filtered(const std::uint8_t* row0, const std::uint8_t* row1, const Ta
 }
 
 // Shades one run of pixels of a row. dst points at the first pixel, taps[k] is pixel k's column.
-void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState& st, const Tap& row)
+// modulated: the texels times the colour when every tap of this row is a single texel (nearest
+// sampling), else null.
+void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState& st, const Tap& row,
+              const std::uint8_t* modulated = nullptr)
 {
     const std::uint8_t* col = st.color;
     const TexelImage* tex = st.sampler.image;
@@ -119,34 +192,83 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
         }
         if (lo > hi)
             return;
-        auto outside = [&](const Tap& t) {
-            return (t.i0 < lo || t.i0 > hi) && (t.w1 == 0 || t.i1 < lo || t.i1 > hi);
-        };
-        while (begin < end && outside(taps[begin]))
-            ++begin;
-        while (end > begin && outside(taps[end - 1]))
-            --end;
+        Scratch& s = scratch();
+        Scratch::Trim& trim = s.trims[static_cast<std::size_t>(lo * 31 + hi) & (s.trims.size() - 1)];
+        if (trim.stamp == s.tapsStamp && trim.lo == lo && trim.hi == hi) {
+            begin = trim.begin;
+            end = trim.end;
+        } else {
+            auto outside = [&](const Tap& t) {
+                return (t.i0 < lo || t.i0 > hi) && (t.w1 == 0 || t.i1 < lo || t.i1 > hi);
+            };
+            while (begin < end && outside(taps[begin]))
+                ++begin;
+            while (end > begin && outside(taps[end - 1]))
+                --end;
+            trim = {s.tapsStamp, lo, hi, begin, end};
+        }
+    }
+
+    if (modulated && st.blend == Blend::Over) {
+        const std::uint8_t* texRow = modulated + static_cast<std::size_t>(row.i0) * tex->width * 4;
+        std::uint8_t* px = dst + begin * 4;
+        for (int k = begin; k < end; ++k, px += 4) {
+            const std::uint8_t* f = texRow + taps[k].i0 * 4;
+            if (load32(f) == 0)
+                continue;
+            const int inv = 255 - f[3];
+            px[0] = static_cast<std::uint8_t>(std::min(255, f[0] + mul255(px[0], inv)));
+            px[1] = static_cast<std::uint8_t>(std::min(255, f[1] + mul255(px[1], inv)));
+            px[2] = static_cast<std::uint8_t>(std::min(255, f[2] + mul255(px[2], inv)));
+            px[3] = static_cast<std::uint8_t>(std::min(255, f[3] + mul255(px[3], inv)));
+        }
+        return;
+    }
+
+    if (st.blend == Blend::Erase) {
+        // Only the fragment's alpha matters: destination x (1 - source alpha); a cleared pixel
+        // stays cleared, and a fragment alpha of 0 leaves a pixel as it is.
+        const int ca = col[3];
+        auto keepOf = [&](int k) { return 255 - mul255(filtered(row0, row1, taps[k], wy1, 3), ca); };
+        int k = nextNonZero(dst, begin, end);
+#if defined(__SSE2__)
+        // Four pixels at a time once one of them holds ink; the others come out unchanged.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(128);
+        for (; k + 4 <= end; k = nextNonZero(dst, k + 4, end)) {
+            const int k0 = keepOf(k), k1 = keepOf(k + 1), k2 = keepOf(k + 2), k3 = keepOf(k + 3);
+            if ((k0 & k1 & k2 & k3) == 255)
+                continue;
+            std::uint8_t* p = dst + k * 4;
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i invLo = _mm_set_epi16(short(k1), short(k1), short(k1), short(k1), short(k0), short(k0), short(k0), short(k0));
+            const __m128i invHi = _mm_set_epi16(short(k3), short(k3), short(k3), short(k3), short(k2), short(k2), short(k2), short(k2));
+            // round(d x keep / 255) as mul255 does it: x = d keep + 128, (x + (x >> 8)) >> 8; every
+            // step stays below 2^16.
+            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo), half);
+            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHi), half);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; k < end; k = nextNonZero(dst, k + 1, end)) {
+            const int inv = keepOf(k);
+            if (inv == 255)
+                continue;
+            std::uint8_t* px = dst + k * 4;
+            px[0] = static_cast<std::uint8_t>(mul255(px[0], inv));
+            px[1] = static_cast<std::uint8_t>(mul255(px[1], inv));
+            px[2] = static_cast<std::uint8_t>(mul255(px[2], inv));
+            px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
+        }
+        return;
     }
     dst += begin * 4;
 
     switch (st.blend) {
-    case Blend::Erase: {
-        // Only the fragment's alpha matters: destination x (1 - source alpha).
-        const int ca = col[3];
-        for (int k = begin; k < end; ++k, dst += 4) {
-            if (load32(dst) == 0)
-                continue;
-            const int fa = mul255(filtered(row0, row1, taps[k], wy1, 3), ca);
-            if (fa == 0)
-                continue;
-            const int inv = 255 - fa;
-            dst[0] = static_cast<std::uint8_t>(mul255(dst[0], inv));
-            dst[1] = static_cast<std::uint8_t>(mul255(dst[1], inv));
-            dst[2] = static_cast<std::uint8_t>(mul255(dst[2], inv));
-            dst[3] = static_cast<std::uint8_t>(mul255(dst[3], inv));
-        }
-        break;
-    }
+    case Blend::Erase:
+        break; // above
     case Blend::Over:
         for (int k = begin; k < end; ++k, dst += 4) {
             int f[4];
@@ -194,6 +316,8 @@ std::uint8_t unitToByte(float value)
 
 void TexelImage::computeSpans()
 {
+    static std::atomic<std::uint64_t> generations{0};
+    generation = ++generations;
     firstNonZero.assign(height, width);
     lastNonZero.assign(height, -1);
     for (int y = 0; y < height; ++y) {
@@ -231,8 +355,10 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
             const double rho = std::max(tex->width, tex->height) / size;
             linear = rho > 1.0 ? state.sampler.minLinear : state.sampler.magLinear;
         }
+        const std::uint8_t* modulated = tex && !linear && state.blend == Blend::Over ? modulatedTexels(*tex, state.color) : nullptr;
 
         taps.resize(static_cast<std::size_t>(ie - ib));
+        newColumnTaps(scratch());
         if (tex) {
             for (int i = ib; i < ie; ++i) {
                 const double s = 0.5 + ((i + 0.5) - pt.x) / size;
@@ -246,7 +372,7 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
                 row = makeTap(t * tex->height, linear, tex->height, state.sampler.wrapT);
             }
             std::uint8_t* dst = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
-            shadeRow(dst, taps.data(), ie - ib, state, row);
+            shadeRow(dst, taps.data(), ie - ib, state, row, modulated);
         }
         touched = touched.united({ib, surface.height - je, ie - ib, je - jb});
     }
@@ -273,6 +399,7 @@ PixelRect drawQuad(Surface& surface, const FragmentState& state, const WindowQua
 
     auto& taps = scratch().columns;
     taps.resize(static_cast<std::size_t>(ie - ib));
+    newColumnTaps(scratch());
     bool columnsAreCopies = tex != nullptr;
     if (tex) {
         for (int i = ib; i < ie; ++i) {

@@ -31,7 +31,11 @@ struct TexelImage {
     // whole row is zero); lets the rasterizer skip the transparent margins of a brush.
     std::vector<std::int32_t> firstNonZero;
     std::vector<std::int32_t> lastNonZero;
+    // Unique to each content: set anew by computeSpans(), so that what is derived from the
+    // texels (the brush modulated by a colour) can be kept between draws.
+    std::uint64_t generation = 0;
 
+    // To be called after every change of the texels.
     void computeSpans();
 };
 

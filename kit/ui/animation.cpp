@@ -38,6 +38,8 @@ struct Running {
     AnimationCurve curve = AnimationCurve::EaseInOut;
     std::vector<Track> tracks;
     std::function<void(bool)> completion;
+    bool hasContext = false;
+    QPointer<QObject> context; // the completion runs only while it lives
     bool takenOver = false;
     TimerId tick = 0; // the frames in between
     TimerId end = 0;  // the end, at exactly delay + duration
@@ -77,9 +79,12 @@ public:
         return engine;
     }
 
-    AnimationId begin(double duration, double delay, AnimationCurve curve, std::function<void(bool)> completion)
+    AnimationId begin(double duration, double delay, AnimationCurve curve, std::function<void(bool)> completion,
+                      const QObject* context)
     {
         auto run = std::make_unique<Running>();
+        run->hasContext = context != nullptr;
+        run->context = const_cast<QObject*>(context);
         run->id = nextId_++;
         run->start = clock().now() + std::max(0.0, delay);
         run->duration = std::max(0.0, duration);
@@ -199,6 +204,8 @@ private:
         clock().cancel(run->tick);
         clock().cancel(run->end);
         std::erase_if(owners_, [id](const auto& entry) { return entry.second == id; });
+        if (run->hasContext && !run->context)
+            return;
         if (run->completion)
             run->completion(!run->takenOver);
     }
@@ -214,8 +221,14 @@ private:
 AnimationId animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion,
                     double delay, AnimationCurve curve)
 {
+    return animate(nullptr, duration, changes, std::move(completion), delay, curve);
+}
+
+AnimationId animate(const QObject* context, double duration, const std::function<void()>& changes,
+                    std::function<void(bool)> completion, double delay, AnimationCurve curve)
+{
     Engine& engine = Engine::instance();
-    const AnimationId id = engine.begin(duration, delay, curve, std::move(completion));
+    const AnimationId id = engine.begin(duration, delay, curve, std::move(completion), context);
     if (changes)
         changes();
     engine.endDescription(id);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace kit::ui {
@@ -30,6 +31,12 @@ using AnimationId = std::uint64_t;
 // still runs from the clock, never inside this call).
 AnimationId animate(double duration, const std::function<void()>& changes,
                     std::function<void(bool finished)> completion = {}, double delay = 0,
+                    AnimationCurve curve = AnimationCurve::EaseInOut);
+// The same, for a completion that works on `context`: it is dropped, never run, once context is
+// destroyed (a screen closed without animation while its fade still runs). The animated views
+// themselves need no such care; a destroyed view simply stops moving.
+AnimationId animate(const QObject* context, double duration, const std::function<void()>& changes,
+                    std::function<void(bool finished)> completion, double delay = 0,
                     AnimationCurve curve = AnimationCurve::EaseInOut);
 
 // Shows the end values of a running animation now and runs its completion now.

@@ -119,7 +119,7 @@ void PasswordSettings::viewDidLoad()
     lookControl_->show();
 
     makeLabel(sheet, QRectF(90, 495, 300, 20), QStringLiteral("JaJa Stylus:"));
-    jaja_ = makeSwitch(sheet, QRectF(310, 490, 80, 40), defaults.integerForKey(key(kJaJaStylusKey)) == 1);
+    jaja_ = makeSwitch(sheet, QRectF(310, 490, 80, 40), !defaults.contains(key(kJaJaStylusKey)) || defaults.integerForKey(key(kJaJaStylusKey)) == 1);
     jaja_->setObjectName(QStringLiteral("JaJa"));
 
     saveButton_ = notebooks::makeWideButton(sheet, QRectF(155, 550, 240, 40),

@@ -321,6 +321,39 @@ TEST_F(CanvasTest, StrokeStartGatingAndPalms)
     EXPECT_EQ(canvas->touch(), 2);
 }
 
+// A cancelled touch (the system took the touches) ends the finger's stroke: the ink stays, the
+// snapshot comes, and the next stroke draws. Only the touchscreen cancels: a pen stroke goes on.
+TEST_F(CanvasTest, ACancelledTouchEndsTheFingersStroke)
+{
+    make();
+    const auto finger = [this](double x, double y, double time, std::int64_t id) {
+        InkTouch t = at(x, y, time, id, 8);
+        t.device = InkTouch::Device::Finger;
+        return t;
+    };
+    canvas->touchesBegan({finger(100, 100, 1, 1)});
+    canvas->touchesMoved({finger(150, 100, 1.1, 1)});
+    canvas->touchesCancelled({});
+    EXPECT_FALSE(canvas->strokeActive());
+    EXPECT_TRUE(canvas->snapshotPending());
+    clock.advance(InkCanvas::kSnapshotDelay);
+    ASSERT_EQ(canvas->undoBuffers().size(), 1u);
+    EXPECT_EQ(qAlpha(canvas->undoBuffers().back().pixel(125, 100)), 255);
+
+    canvas->touchesBegan({finger(100, 300, 2, 2)});
+    EXPECT_TRUE(canvas->strokeActive());
+    EXPECT_EQ(canvas->touch(), 2);
+    canvas->touchesEnded({finger(100, 300, 2.1, 2)});
+
+    InkTouch pen = at(100, 400, 3, -2);
+    pen.device = InkTouch::Device::Pen;
+    canvas->touchesBegan({pen});
+    canvas->touchesCancelled({});
+    EXPECT_TRUE(canvas->strokeActive());
+    canvas->endStroke(-2); // its release was lost
+    EXPECT_FALSE(canvas->strokeActive());
+}
+
 TEST_F(CanvasTest, SizesStayFiniteWithoutElapsedTime)
 {
     make();

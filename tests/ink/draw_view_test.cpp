@@ -86,6 +86,27 @@ TEST_F(DrawViewTest, MouseDrawsAndOnlyTheChangedRectangleIsPainted)
     }
 }
 
+// A press that comes while the mouse's stroke is still on means its release was lost (the grab
+// went elsewhere): the new press starts a new stroke instead of being dropped.
+TEST_F(DrawViewTest, APressAfterALostReleaseDrawsANewStroke)
+{
+    state.currentState = InkState::Draw;
+    state.colorBrightness = 0.5f;
+    DrawView view(QRect(0, 0, 768, 960), state);
+    view.show();
+    QApplication::processEvents();
+    view.updateColor();
+    mouse(view, QEvent::MouseButtonPress, QPointF(200, 300), 1000);
+    mouse(view, QEvent::MouseMove, QPointF(300, 300), 1100); // no release follows
+    mouse(view, QEvent::MouseButtonPress, QPointF(200, 500), 2000);
+    mouse(view, QEvent::MouseMove, QPointF(300, 500), 2100);
+    mouse(view, QEvent::MouseButtonRelease, QPointF(300, 500), 2200);
+    const QImage ink = view.snapshot();
+    EXPECT_GT(qAlpha(ink.pixel(250, 300)), 0);
+    EXPECT_GT(qAlpha(ink.pixel(250, 500)), 0) << "the stroke after the lost release was dropped";
+    EXPECT_FALSE(view.canvas().strokeActive());
+}
+
 TEST_F(DrawViewTest, TabletPressureIsClampedAtTheBoundary)
 {
     kit::UserDefaults::standard().setInteger("JaJaStylus", 1);

@@ -2,6 +2,7 @@
 #include "ink/draw_view/canvas_geometry.h"
 #include "ink/draw_view/curve_fit.h"
 #include "ink/draw_view/ink_color.h"
+#include "ink/draw_view/draw_view.h"
 #include "ink/draw_view/ink_touch.h"
 #include "ink/draw_view/stroke_sizing.h"
 
@@ -184,6 +185,26 @@ TEST(InkTouchRules, PalmTestPickAndGating)
     EXPECT_FALSE(isDrawableMove(300.0f));
     EXPECT_TRUE(joinsLiftOff(39.9f));
     EXPECT_FALSE(joinsLiftOff(40.0f));
+}
+
+// Touchscreens report contact diameters in points; the palm test's limits are radii on the glass in
+// millimetres. A real fingertip (8 to 20 mm across) draws on screens of any density; a palm, a
+// knuckle's edge or a pin does not.
+TEST(InkTouchRules, PalmTestReadsSizesOnTheGlass)
+{
+    struct Case {
+        double diameterMm;
+        double pointsPerInch;
+        bool draws;
+    };
+    for (const Case c : {Case{10, 96, true}, Case{10, 160, true}, Case{20, 96, true}, Case{8.5, 220, true},
+                         Case{30, 96, false}, Case{40, 160, false}, Case{5, 96, false}, Case{0, 96, true},
+                         Case{10, 0, true}, Case{10, kNaN, true}}) {
+        const double density = std::isfinite(c.pointsPerInch) && c.pointsPerInch > 0 ? c.pointsPerInch : 96;
+        InkTouch t;
+        t.majorRadius = contactRadiusMillimetres(c.diameterMm / 25.4 * density, c.pointsPerInch);
+        EXPECT_EQ(passesPalmTest(t), c.draws) << c.diameterMm << " mm at " << c.pointsPerInch;
+    }
 }
 
 TEST(InkTouchRules, BoundarySanitising)

@@ -137,22 +137,52 @@ TEST(CalibrationRecorder, EachCrosshairAsksForTheNext)
     using Next = CalibrationRecorder::Next;
     CalibrationRecorder r;
     EXPECT_EQ(r.record(0, 0, {1, 1}), Next::Nothing); // not allowed yet
-    r.allowCalibrate();
     struct Case {
         int orientation, spot;
         Next next;
     };
     const Case cases[] = {
         {0, 0, Next::Spot2}, {0, 1, Next::Spot3}, {0, 2, Next::Spot4}, {0, 3, Next::NextOrientation},
-        {2, 3, Next::NextOrientation}, {3, 3, Next::Complete},
+        {2, 3, Next::NextOrientation}, {3, 3, Next::Incomplete},
         {4, 0, Next::Nothing}, {-1, 0, Next::Nothing}, {0, 4, Next::Nothing}, {1, -1, Next::Nothing},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        r.allowCalibrate();
         EXPECT_EQ(r.record(c.orientation, c.spot, {float(c.orientation), float(c.spot)}), c.next) << c.orientation << c.spot;
+    }
     EXPECT_EQ(r.points()[2][3], (RawPoint{2, 3}));
     EXPECT_EQ(r.points()[1][0], (RawPoint{0, 0})); // never recorded
 
     r.disallowCalibrate();
     EXPECT_EQ(r.record(1, 0, {5, 5}), Next::Nothing);
     EXPECT_EQ(r.points()[1][0], (RawPoint{0, 0}));
+}
+
+// Only the sixteen taps of one walk make a table: a tap after an orientation's last crosshair
+// waits for the screen, and a walk begun again forgets the last one's points.
+TEST(CalibrationRecorder, ATableComesOnlyFromOneWholeWalk)
+{
+    using Next = CalibrationRecorder::Next;
+    const auto walk = [](CalibrationRecorder& r, int fromStep) {
+        Next last = Next::Nothing;
+        for (int step = fromStep; step < kCalibrationSteps; ++step) {
+            r.allowCalibrate(); // the screen, after the turn
+            for (int spot = 0; spot < kCalibrationSpots; ++spot)
+                last = r.record(step, spot, {float(10 * step + spot + 1), 1});
+            // A bounce while the crosshair fades: refused, and the walk does not move on.
+            EXPECT_EQ(r.record(step < 3 ? step + 1 : step, 3, {99, 99}), Next::Nothing);
+        }
+        return last;
+    };
+    CalibrationRecorder r;
+    EXPECT_EQ(walk(r, 0), Next::Complete);
+    EXPECT_EQ(r.points()[3][3], (RawPoint{34, 1}));
+
+    // An abandoned walk (closed after two orientations) leaves nothing for the next one.
+    CalibrationRecorder abandoned;
+    walk(abandoned, 0);
+    abandoned.allowCalibrate();
+    abandoned.record(0, 0, {7, 7});
+    EXPECT_EQ(abandoned.points()[1][0], (RawPoint{0, 0}));
+    EXPECT_EQ(walk(abandoned, 2), Next::Incomplete);
 }

@@ -225,6 +225,41 @@ TEST_F(PenLinkTest, OnlyThePenAndEraserToolsDraw)
     EXPECT_EQ(segments, 1);
 }
 
+// The user switches to text while the pen draws: its pen-up still ends the stroke, so snapshots
+// are taken again, and the next pen-down starts afresh instead of continuing the old stroke.
+TEST_F(PenLinkTest, APenUpInTextModeEndsTheStroke)
+{
+    makeCalibrated();
+    send(touch(100, 200));
+    send(touch(200, 200));
+    send(touch(200, 200));
+    ASSERT_EQ(segments, 1);
+    shared.currentState = 1;
+    send(kUp);
+    EXPECT_FALSE(canvas->strokeActive());
+    clock.advance(InkCanvas::kSnapshotDelay);
+    EXPECT_EQ(canvas->undoBuffers().size(), 1u);
+
+    shared.currentState = 2;
+    send(touch(100, 600));
+    EXPECT_EQ(canvas->location(), (Vec2{100, 360}));
+    send(touch(104, 600));
+    send(touch(104, 600));
+    EXPECT_EQ(segments, 2);
+    EXPECT_EQ(canvas->previousLocation2(), (Vec2{100, 360})); // from the new down, not the old end
+}
+
+// A pen whose lift never came: its next pen-down ends the old stroke rather than extend it.
+TEST_F(PenLinkTest, APenDownNeverContinuesAnOldStroke)
+{
+    makeCalibrated();
+    send(touch(100, 200));
+    link->penDownEvent(RawPoint{100, 600});
+    EXPECT_TRUE(canvas->strokeActive());
+    EXPECT_EQ(canvas->location(), (Vec2{100, 360}));
+    EXPECT_TRUE(canvas->snapshotPending());
+}
+
 TEST_F(PenLinkTest, AStreamOfPacketsIsReadInTurnsWithoutLosingAny)
 {
     makeCalibrated();
@@ -301,9 +336,10 @@ TEST_F(PenLinkTest, TapsCountOnlyWhileAllowed)
 TEST_F(PenLinkTest, TapsThatCannotMakeATableStartTheWalkAgain)
 {
     make();
-    link->allowCalibrate();
     for (int step = 0; step < 4; ++step)
         for (int spot = 0; spot < 4; ++spot) {
+            if (spot == 0)
+                link->allowCalibrate();
             shared.orientation = step;
             shared.spot = spot;
             tap(500, 500); // the same place every time
@@ -358,18 +394,36 @@ TEST_F(PenLinkTest, EveryButtonReportSelectsItsTool)
 
 TEST_F(PenLinkTest, CanvasViewTakesTheStylusOnlyWhenTheSettingSaysSo)
 {
-    for (int setting : {0, 1}) {
-        home.defaults().setInteger("JaJaStylus", setting);
+    // -1: never written, as on a first start: a tablet pen works without a trip to the preferences.
+    for (int setting : {0, 1, -1}) {
+        SCOPED_TRACE(setting);
+        posted.clear();
+        if (setting >= 0)
+            home.defaults().setInteger("JaJaStylus", setting);
+        else
+            home.defaults().remove("JaJaStylus");
+        const bool on = setting != 0;
+        inkState.currentState = InkState::Draw;
         DrawView view(QRect(0, 0, 768, 960), inkState);
         SharedEditingState viewShared;
         CanvasAccessories& accessories = attachCanvasAccessories(view, viewShared);
         EXPECT_EQ(canvasAccessories(view), &accessories);
-        EXPECT_EQ(accessories.stylus() != nullptr, setting == 1);
+        EXPECT_EQ(accessories.stylus() != nullptr, on);
 
         // The pen's lower barrel button over the canvas.
         QTabletEvent press(QEvent::TabletPress, QPointingDevice::primaryPointingDevice(), QPointF(10, 10), QPointF(10, 10),
                            0, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::MiddleButton, Qt::MiddleButton);
         QCoreApplication::sendEvent(&view, &press);
-        EXPECT_EQ(count("setStateEraseNoPopup"), setting == 1 ? 1 : 0);
+        EXPECT_EQ(count("setStateEraseNoPopup"), on ? 1 : 0);
+
+        // The tip's pressure shapes the stroke unless the stylus is switched off.
+        QTabletEvent tip(QEvent::TabletPress, QPointingDevice::primaryPointingDevice(), QPointF(50, 50), QPointF(50, 50),
+                         0.6, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+        QCoreApplication::sendEvent(&view, &tip);
+        clock.runPosted();
+        if (on)
+            EXPECT_FLOAT_EQ(view.lastPressure(), 0.6f);
+        else
+            EXPECT_EQ(view.lastPressure(), -1.0f);
     }
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <cmath>
@@ -202,6 +203,41 @@ TEST_F(ScreenTest, ClosesAFifthOfASecondAfterTheTableIsMade)
     EXPECT_EQ(shared.spot, 0);
 }
 
+// The lock closes presented screens at once, even in the middle of the crosshair's fade.
+TEST_F(ScreenTest, ClosedWithoutAnimationMidFadeRunsNothingOfTheFade)
+{
+    present();
+    shared.orientation = 1;
+    kit::postNotification("calibrateSpot1");
+    clock.advance(iPenCalibrateView::kFadeSeconds / 2);
+    posted.clear();
+    kit::ui::dismissViewController(screen, false);
+    clock.advance(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(screen.isNull());
+    shared.spot = 3;
+    clock.advance(iPenCalibrateView::kFadeSeconds);
+    EXPECT_EQ(shared.spot, 3); // the fade's end (back to the first crosshair) never ran
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ScreenTest, EscapeLeavesWithoutStoringAnything)
+{
+    home.defaults().setFloat("XOff_portrait", 7);
+    present();
+    kit::postNotification("calibrateSpot2");
+    posted.clear();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen->view(), &escape);
+    EXPECT_EQ(posted, std::vector<std::string>{"disallowCalibrate"});
+    clock.advance(kit::ui::kModalTransitionDuration);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kit::ui::presentedViewController(&root), nullptr);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_EQ(home.defaults().integerForKey("Calibrated"), 0);
+    EXPECT_EQ(home.defaults().floatForKey("XOff_portrait"), 7);
+}
+
 // ---- a whole run: taps over the pen's socket, the canvas's link and the screen together ----
 
 namespace {
@@ -251,6 +287,12 @@ TEST_F(ScreenTest, AWholeRunStoresTheTableAndCloses)
             const QPointF raw = landscape ? QPointF(at.y(), at.x()) : at;
             send(touch(int(raw.x() * 2 + 100), int(raw.y() * 2 + 100)));
             send({0x80, 0x80, 0, 0, 0, 0});
+        }
+        if (step < 3) {
+            // The pen bounces while the crosshair fades: the tap counts for no orientation.
+            send(touch(5, 5));
+            send({0x80, 0x80, 0, 0, 0, 0});
+            EXPECT_EQ(shared.orientation, step + 1);
         }
     }
     EXPECT_EQ(window->interfaceOrientation(), O::LandscapeRight);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 using namespace ink;
@@ -202,6 +203,28 @@ TEST_F(PenHandlersTest, PopoverButtonStartsACalibrationAndTheIPenButtonTogglesIt
     EXPECT_NE(calibrationScreen(), nullptr);
     EXPECT_FALSE(editor.canvas->calibrated());
     EXPECT_TRUE(editor.calls.empty()); // a recalibration logs no usage event
+}
+
+// Escape leaves a recalibration: nothing is stored, and the pen draws with the stored table again;
+// left on a first calibration, the canvas stays uncalibrated.
+TEST_F(PenHandlersTest, EscapeFromACalibrationKeepsTheStoredTableInUse)
+{
+    for (int stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        home.defaults().setInteger("Calibrated", stored);
+        handlers->recalibrateiPen();
+        iPenCalibrateView* screen = calibrationScreen();
+        ASSERT_NE(screen, nullptr);
+        clock.advance(kit::ui::kModalTransitionDuration);
+        ASSERT_FALSE(editor.canvas->calibrated());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(screen->view(), &escape);
+        clock.advance(kit::ui::kModalTransitionDuration);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(calibrationScreen(), nullptr);
+        EXPECT_EQ(editor.canvas->calibrated(), stored == 1);
+        EXPECT_EQ(home.defaults().integerForKey("Calibrated"), stored);
+    }
 }
 
 TEST_F(PenHandlersTest, PopoverGradientFollowsTheStyle)

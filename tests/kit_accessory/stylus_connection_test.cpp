@@ -80,3 +80,46 @@ TEST(StylusConnection, ReportsPressureChangesAndEveryButtonChange)
     EXPECT_EQ(recorder.reports.size(), 8u);
     EXPECT_EQ(pad.received, 6);
 }
+
+// The eraser end of a tablet pen erases while it is in use, and the tip brings the pen back; a
+// tip that never left for the eraser switches nothing.
+TEST(StylusConnection, TheEraserEndSelectsTheEraserAndTheTipThePen)
+{
+    const auto caps = QInputDevice::Capability::Position | QInputDevice::Capability::Pressure;
+    QPointingDevice tip("tip", 901, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen, caps, 1, 3);
+    QPointingDevice eraser("eraser", 902, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser, caps, 1, 3);
+    Recorder recorder;
+    Pad pad;
+    StylusConnection connection(&recorder);
+    connection.start();
+    const auto send = [&](const QPointingDevice& device, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        QTabletEvent event(type, &device, QPointF(10, 10), QPointF(10, 10), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, button, held);
+        QApplication::sendEvent(&pad, &event);
+    };
+    const auto buttons = [&] {
+        std::vector<std::string> out;
+        for (const std::string& r : recorder.reports)
+            if (r == "first" || r == "second")
+                out.push_back(r);
+        return out;
+    };
+    send(tip, QEvent::TabletPress, Qt::LeftButton, Qt::LeftButton);
+    send(tip, QEvent::TabletRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(buttons().empty());
+
+    send(eraser, QEvent::TabletPress, Qt::LeftButton, Qt::LeftButton);
+    send(eraser, QEvent::TabletMove, Qt::NoButton, Qt::LeftButton);
+    send(eraser, QEvent::TabletRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(buttons(), std::vector<std::string>{"first"});
+    EXPECT_EQ(pad.received, 5); // the eraser's own events still reach the canvas: it erases with them
+
+    send(tip, QEvent::TabletPress, Qt::LeftButton, Qt::LeftButton);
+    send(tip, QEvent::TabletMove, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(buttons(), (std::vector<std::string>{"first", "second"}));
+
+    // Turning the pen over over the tablet announces itself on entering proximity.
+    QTabletEvent near(QEvent::TabletEnterProximity, &eraser, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0, Qt::NoModifier,
+                      Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(qApp, &near);
+    EXPECT_EQ(buttons(), (std::vector<std::string>{"first", "second", "first"}));
+}

@@ -1,4 +1,5 @@
 #include "kit/gl/gl.h"
+#include "tests/kit_gl/fingerprints.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,14 @@ TEST_F(GlTest, SpriteStrokeIsBitExact)
     for (int i = 0; i < v.height * v.bytesPerRow; ++i)
         hash = (hash ^ v.pixels[i]) * 1099511628211ull;
     EXPECT_EQ(hash, 4963100400192700280ull) << "fingerprint changed";
+}
+
+// The filter choice and the largest soft eraser (fingerprints.h); the ink benchmark checks the
+// same fingerprints in its optimised build.
+TEST(GlFingerprints, FilterChoiceAndLargestSoftEraserAreBitExact)
+{
+    for (const auto& d : kit::gl::fingerprints::kDrawings)
+        EXPECT_EQ(kit::gl::fingerprints::draw(d), d.expected) << d.name;
 }
 
 // Present hands the drawable exactly what changed since the previous present.

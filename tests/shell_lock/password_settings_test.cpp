@@ -209,7 +209,7 @@ TEST_F(Preferences, ChangingOnlyTheLookSavesItAndTellsTheBars)
     EXPECT_TRUE(posted.contains("setToolbarBrown"));
     EXPECT_TRUE(defaults().contains("Locked"));
     EXPECT_EQ(defaults().integerForKey("Locked"), 0);
-    EXPECT_EQ(defaults().integerForKey("JaJaStylus"), 0);
+    EXPECT_EQ(defaults().integerForKey("JaJaStylus"), 1); // never written counts as on
 }
 
 // A look control that starts on no segment leaves the look the last screen chose.
