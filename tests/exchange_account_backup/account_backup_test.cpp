@@ -331,30 +331,44 @@ TEST_F(AccountBackupTest, ACancelWhileThePdfsAreMadeSendsNothingAndLeavesNoFile)
     addNotebook("Bravo", "Dec 2, 2026, 5:43:05 PM", day(2), 3);
     struct CancellingPane : RecordingPane {
         AccountBackup* backup = nullptr;
+        std::function<void()> beforeCancel;
         void accountPaneChanged(const AccountPaneState& state) override
         {
             RecordingPane::accountPaneChanged(state);
-            if (state.pagesRendered == 4 && backup)
+            if (state.pagesRendered == 4 && backup) {
+                beforeCancel();
                 std::exchange(backup, nullptr)->cancel();
+            }
         }
     } cancelling;
     cancelling.backup = backup.get();
     backup->setPane(&cancelling);
-    const auto runFolders = [] {
-        return QDir::temp().entryList({QStringLiteral("account-backup-*")}, QDir::Dirs | QDir::Hidden);
+    // A temporary folder of the test's own, so that runs of other tests beside it do not count.
+    QTemporaryDir ownTemp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", ownTemp.path().toUtf8());
+    const auto runFolders = [&] {
+        return QDir(ownTemp.path()).entryList({QStringLiteral("account-backup-*")}, QDir::Dirs | QDir::Hidden);
     };
-    const QStringList foldersBefore = runFolders();
+
+    int foldersWhileMaking = 0;
+    cancelling.beforeCancel = [&] { foldersWhileMaking = int(runFolders().size()); };
 
     backup->checkAccount(kEmail, kPassword);
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(backup->phase(), Phase::Idle);
+    EXPECT_EQ(foldersWhileMaking, 1);
     EXPECT_EQ(cancelling.backup, nullptr) << "the run ended before four pages were made";
     EXPECT_EQ(backup->paneState().statusKey, "EnterCredentials");
     EXPECT_EQ(backup->paneState().pagesToRender, 0);
     EXPECT_TRUE(alerts.empty());
     clock.advance(kRequestTimeout);
     EXPECT_TRUE(ftp.commands.filter("STOR ").isEmpty());
-    EXPECT_EQ(runFolders(), foldersBefore);
+    EXPECT_EQ(runFolders(), QStringList());
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
     backup->setPane(&pane);
 
     backup->checkAccount(kEmail, kPassword);
