@@ -4,7 +4,7 @@
 #include "editor/persistence/editor_state.h"
 #include "editor/share/share_panel.h"
 #include "editor/share/upload_panels.h"
-#include "exchange/pdf_renderer/notebook_pdf_renderer.h"
+#include "exchange/pdf_renderer/pdf_render_job.h"
 #include "kit/foundation/credentials.h"
 #include "kit/foundation/log.h"
 #include "kit/foundation/notification_center.h"
@@ -133,29 +133,57 @@ void ShareController::closeModal()
 
 // ---- rendering ----
 
-std::optional<QString> ShareController::makePDF()
+void ShareController::makePDF(std::function<void(const exchange::RenderResult&)> done)
 {
-    const exchange::RenderResult result = exchange::renderPageRange(store_.context(), shared_.currentPadIndex,
-                                                                    shared_.currentPadTitle, range_.lower, range_.upper);
-    host_.reloadCurrentPage();
-    if (!result.written()) {
-        kit::log(QStringLiteral("Share: the page range was not rendered (status %1)").arg(int(result.status)));
-        return std::nullopt;
-    }
-    return pathText(result.path);
+    // The overlay shown for this step tells how far the rendering has got and can stop it.
+    QPointer<kit::ui::ActivityOverlay> overlay = overlays_.empty() ? nullptr : overlays_.back();
+    const auto progress = [overlay](int pagesDone, int pageCount) {
+        if (overlay)
+            overlay->setProgress(pagesDone, pageCount);
+    };
+    job_ = exchange::PdfRenderJob::start(
+        store_.context(), shared_.currentPadIndex, exchange::PageSelection::range(range_.lower, range_.upper),
+        exchange::notebookPdfFileName(shared_.currentPadTitle), {}, progress,
+        whileAlive([this, done = std::move(done)](const exchange::RenderResult& result) {
+            // The job is over (it may be let go from its own end).
+            job_.reset();
+            host_.reloadCurrentPage();
+            if (!result.written() && result.status != exchange::RenderResult::Status::Cancelled)
+                kit::log(QStringLiteral("Share: the page range was not rendered (status %1)").arg(int(result.status)));
+            done(result);
+        }));
+    if (overlay)
+        overlay->setCancelHandler(whileAlive([this] {
+            if (job_)
+                job_->cancel();
+        }));
 }
 
-std::optional<QString> ShareController::renderForHandOver()
+bool ShareController::isRendering() const
+{
+    return job_ && job_->isRunning();
+}
+
+void ShareController::renderForHandOver(std::function<void(const QString& path)> then)
 {
     state_.clean = false;
     host_.saveBoth();
-    std::optional<QString> path = makePDF();
-    if (!path) {
-        // A file of that name from an earlier export must not go out in its place.
-        removeActivity();
-        showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
-    }
-    return path;
+    makePDF([this, then = std::move(then)](const exchange::RenderResult& result) {
+        if (result.status == exchange::RenderResult::Status::Cancelled) {
+            // Stopped by the user: nothing was written and nothing goes out.
+            removeActivity();
+            return;
+        }
+        if (!result.written()) {
+            // A file of that name from an earlier export must not go out in its place.
+            removeActivity();
+            showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
+            return;
+        }
+        if (!overlays_.empty() && overlays_.back())
+            overlays_.back()->setCancelHandler({});
+        then(pathText(result.path));
+    });
 }
 
 // ---- the share panel ----
@@ -240,31 +268,30 @@ void ShareController::emailPDF()
 
 void ShareController::emailPDF2()
 {
-    const std::optional<QString> path = renderForHandOver();
-    if (!path)
-        return;
-    later(kRemoveActivityDelay, &ShareController::removeActivity);
+    renderForHandOver([this](const QString& path) {
+        later(kRemoveActivityDelay, &ShareController::removeActivity);
 
-    // The mail program names an attachment by its file: the PDF waits under the attachment's name.
-    std::error_code error;
-    const std::filesystem::path staged = services_.mailFolder / kMailAttachmentName;
-    const bool stagedOk = kit::paths::ensureDirectory(services_.mailFolder)
-                          && (std::filesystem::remove(staged, error), true)
-                          && QFile::copy(*path, pathText(staged));
+        // The mail program names an attachment by its file: the PDF waits under the attachment's name.
+        std::error_code error;
+        const std::filesystem::path staged = services_.mailFolder / kMailAttachmentName;
+        const bool stagedOk = kit::paths::ensureDirectory(services_.mailFolder)
+                              && (std::filesystem::remove(staged, error), true)
+                              && QFile::copy(path, pathText(staged));
 
-    kit::services::MailMessage message;
-    message.subject = kit::localized(mailSubjectKey(range_));
-    message.body = mailBody(range_, state_.currentPage, host_.pagePlainText());
-    message.attachments.push_back(
-        {pathText(staged), QString::fromLatin1(kPdfMimeType), QString::fromLatin1(kMailAttachmentName)});
-    if (!stagedOk) {
-        showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("MailFailed"), 1);
-        return;
-    }
-    // The mail program's end says whether it took the message; the alert waits for it.
-    services_.mail.compose(message, [this, alive = std::weak_ptr<int>(alive_)](bool handedOver) {
-        if (!handedOver && !alive.expired())
+        kit::services::MailMessage message;
+        message.subject = kit::localized(mailSubjectKey(range_));
+        message.body = mailBody(range_, state_.currentPage, host_.pagePlainText());
+        message.attachments.push_back(
+            {pathText(staged), QString::fromLatin1(kPdfMimeType), QString::fromLatin1(kMailAttachmentName)});
+        if (!stagedOk) {
             showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("MailFailed"), 1);
+            return;
+        }
+        // The mail program's end says whether it took the message; the alert waits for it.
+        services_.mail.compose(message, [this, alive = std::weak_ptr<int>(alive_)](bool handedOver) {
+            if (!handedOver && !alive.expired())
+                showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("MailFailed"), 1);
+        });
     });
 }
 
@@ -279,11 +306,10 @@ void ShareController::printPDF()
 
 void ShareController::printPDF2()
 {
-    const std::optional<QString> path = renderForHandOver();
-    if (!path)
-        return;
-    later(kRemoveActivityDelay, &ShareController::removeActivity);
-    timers_.after(kHandOverDelay, [this, file = *path] { printPDF3(file); });
+    renderForHandOver([this](const QString& path) {
+        later(kRemoveActivityDelay, &ShareController::removeActivity);
+        timers_.after(kHandOverDelay, [this, file = path] { printPDF3(file); });
+    });
 }
 
 void ShareController::printPDF3(const QString& path)
@@ -310,11 +336,10 @@ void ShareController::openIn()
 
 void ShareController::openIn2()
 {
-    const std::optional<QString> path = renderForHandOver();
-    if (!path)
-        return;
-    later(kRemoveActivityDelay, &ShareController::removeActivity);
-    timers_.after(kHandOverDelay, [this, file = *path] { openIn3(file); });
+    renderForHandOver([this](const QString& path) {
+        later(kRemoveActivityDelay, &ShareController::removeActivity);
+        timers_.after(kHandOverDelay, [this, file = path] { openIn3(file); });
+    });
 }
 
 void ShareController::openIn3(const QString& path)
@@ -336,10 +361,10 @@ void ShareController::exportPDF()
 void ShareController::exportPDF2()
 {
     // The file stays in the Documents folder, where the desktop reaches it.
-    if (!renderForHandOver())
-        return;
-    showAlert(QStringLiteral("ExportAlertTitle"), QStringLiteral("ExportAlert"), 2);
-    later(kRemoveActivityDelay, &ShareController::removeActivity);
+    renderForHandOver([this](const QString&) {
+        showAlert(QStringLiteral("ExportAlertTitle"), QStringLiteral("ExportAlert"), 2);
+        later(kRemoveActivityDelay, &ShareController::removeActivity);
+    });
 }
 
 // ---- Box ----
@@ -391,17 +416,16 @@ void ShareController::uploadToBox()
 
 void ShareController::uploadToBox2()
 {
-    const std::optional<QString> path = renderForHandOver();
-    if (!path)
-        return;
-    const std::optional<QByteArray> data = readWhole(*path);
-    if (!data) {
-        removeActivity();
-        showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
-        return;
-    }
-    services_.box.upload(*data, QFileInfo(*path).fileName(), QString::fromLatin1(kBoxRootFolder),
-                         whileAlive([this](int code) { boxFinished(code); }));
+    renderForHandOver([this](const QString& path) {
+        const std::optional<QByteArray> data = readWhole(path);
+        if (!data) {
+            removeActivity();
+            showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
+            return;
+        }
+        services_.box.upload(*data, QFileInfo(path).fileName(), QString::fromLatin1(kBoxRootFolder),
+                             whileAlive([this](int code) { boxFinished(code); }));
+    });
 }
 
 void ShareController::boxFinished(int resultCode)
@@ -456,21 +480,20 @@ void ShareController::uploaddropbox()
 
 void ShareController::uploaddropbox2()
 {
-    const std::optional<QString> path = renderForHandOver();
-    if (!path)
-        return;
-    dropboxLocalPath_ = *path;
-    dropboxFileName_ = QFileInfo(*path).fileName();
-    // The same file as the automatic sync of this notebook: each replaces the other.
-    currentDropboxPath_ = QStringLiteral("/") + dropboxFileName_;
-    ShareDropbox* client = restClient();
-    if (!client) {
-        dropboxUploadAnswered(false);
-        return;
-    }
-    client->loadNewestRevision(currentDropboxPath_, whileAlive([this](const std::optional<QString>& newest) {
-        dropboxRevisionsAnswered(newest);
-    }));
+    renderForHandOver([this](const QString& path) {
+        dropboxLocalPath_ = path;
+        dropboxFileName_ = QFileInfo(path).fileName();
+        // The same file as the automatic sync of this notebook: each replaces the other.
+        currentDropboxPath_ = QStringLiteral("/") + dropboxFileName_;
+        ShareDropbox* client = restClient();
+        if (!client) {
+            dropboxUploadAnswered(false);
+            return;
+        }
+        client->loadNewestRevision(currentDropboxPath_, whileAlive([this](const std::optional<QString>& newest) {
+            dropboxRevisionsAnswered(newest);
+        }));
+    });
 }
 
 void ShareController::dropboxRevisionsAnswered(const std::optional<QString>& newestRevision)
@@ -580,20 +603,19 @@ void ShareController::googleDocs3()
 
 void ShareController::googleDocs4()
 {
-    const std::optional<QString> path = renderForHandOver();
-    if (!path)
-        return;
-    const std::optional<QByteArray> data = readWhole(*path);
-    if (!data || !googleService_) {
-        removeActivity();
-        showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
-        return;
-    }
-    const QString fileName = QFileInfo(*path).fileName();
-    googleService_->uploadPdf(*data, fileName, fileName,
-                              whileAlive([this](const std::optional<kit::services::GoogleDocsError>& error) {
-                                  googleUploadAnswered(!error);
-                              }));
+    renderForHandOver([this](const QString& path) {
+        const std::optional<QByteArray> data = readWhole(path);
+        if (!data || !googleService_) {
+            removeActivity();
+            showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
+            return;
+        }
+        const QString fileName = QFileInfo(path).fileName();
+        googleService_->uploadPdf(*data, fileName, fileName,
+                                  whileAlive([this](const std::optional<kit::services::GoogleDocsError>& error) {
+                                      googleUploadAnswered(!error);
+                                  }));
+    });
 }
 
 void ShareController::googleUploadAnswered(bool uploaded)

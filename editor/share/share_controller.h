@@ -35,6 +35,10 @@
 
 struct SharedEditingState;
 
+namespace exchange {
+class PdfRenderJob;
+struct RenderResult;
+} // namespace exchange
 namespace kit::services {
 class GoogleDocsService;
 struct GoogleDocsError;
@@ -136,9 +140,12 @@ public:
 
     // Removes the activity overlays shown (those of the recordings' upload too).
     void removeActivity();
-    // Renders the range into Documents/<title>.pdf and shows the editor's page again; the file's
-    // path, or nullopt when nothing could be written (the reason is logged).
-    std::optional<QString> makePDF();
+    // Renders the range into Documents/<title>.pdf on a worker thread, the newest overlay showing
+    // the pages done and a "Cancel" that stops it (no file is then written); then shows the editor's
+    // page again and tells done on the main thread. Nothing is told once the controller is gone.
+    void makePDF(std::function<void(const exchange::RenderResult&)> done);
+    // A rendering is under way.
+    bool isRendering() const;
 
     // `currentDropboxPath`: "/" plus the rendered file's name, while a Dropbox upload runs.
     const QString& currentDropboxPath() const { return currentDropboxPath_; }
@@ -146,8 +153,9 @@ public:
     QImage tweetPicture();
 
 private:
-    // Marks the page changed, saves it and renders; on failure removes the overlay and tells the user.
-    std::optional<QString> renderForHandOver();
+    // Marks the page changed, saves it and renders; then(path) once the file is written. On failure
+    // removes the overlay and tells the user; a cancelled rendering just removes the overlay.
+    void renderForHandOver(std::function<void(const QString& path)> then);
     void showOverlay(const QString& textKey);
     void later(double seconds, void (ShareController::*step)());
     void presentSheet(std::unique_ptr<kit::ui::ViewController> sheet);
@@ -188,6 +196,8 @@ private:
     QPointer<GooglePopover> googlePanel_;
     std::vector<QPointer<kit::ui::ActivityOverlay>> overlays_;
     std::unique_ptr<ShareDropbox> restClient_;
+    // The rendering under way; it stops, and tells nothing, when the controller goes.
+    std::unique_ptr<exchange::PdfRenderJob> job_;
     std::unique_ptr<kit::services::GoogleDocsService> googleService_;
     QString currentDropboxPath_;
     QString dropboxFileName_;

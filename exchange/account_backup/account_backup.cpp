@@ -32,6 +32,7 @@ AccountBackup::AccountBackup(AccountBackupEnvironment environment)
 
 AccountBackup::~AccountBackup()
 {
+    job_.reset(); // before its folder goes
     transfer_.reset();
     check_.reset();
     dropSnapshot();
@@ -177,24 +178,66 @@ void AccountBackup::startBackup()
         connectFail(QStringLiteral("no temporary folder for the PDFs"));
         return;
     }
-    const std::filesystem::path work(workDir_->path().toStdString());
-    for (const kit::store::Object& pad : pads) {
-        registerNotebook(pad);
-        const QString padId = pad.text(shell::store::pad::PadID);
-        const RenderResult pdf = renderAccountBackup(store.context(), user_, padId, work);
-        if (pdf.status == RenderResult::Status::NoPages)
-            continue;
+    renderPads_ = pads;
+    renderIndex_ = 0;
+    pane_.pagesRendered = 0;
+    pane_.pagesToRender = 0;
+    for (const kit::store::Object& pad : pads)
+        pane_.pagesToRender += store.count(shell::store::entity::Page,
+                                           kit::store::Predicate("(pagePadID == %@) AND (pageNO >= %i)",
+                                                                 {pad.text(shell::store::pad::PadID), 1}));
+    phase_ = Phase::Rendering;
+    changed();
+    renderNextNotebook();
+}
+
+void AccountBackup::renderNextNotebook()
+{
+    if (renderIndex_ == renderPads_.size()) {
+        renderingDone();
+        return;
+    }
+    const kit::store::Object& pad = renderPads_[renderIndex_];
+    registerNotebook(pad);
+    const QString padId = pad.text(shell::store::pad::PadID);
+    const int before = pane_.pagesRendered;
+    job_ = PdfRenderJob::start(
+        env_.store->context(), padId, PageSelection::wholeNotebook(), accountBackupPdfFileName(user_, padId),
+        std::filesystem::path(workDir_->path().toStdString()),
+        [this, before](int done, int) {
+            pane_.pagesRendered = std::min(before + done, pane_.pagesToRender);
+            changed();
+        },
+        [this, title = pad.text(shell::store::pad::Title)](const RenderResult& pdf) { notebookRendered(pdf, title); });
+}
+
+void AccountBackup::notebookRendered(const RenderResult& pdf, const QString& title)
+{
+    if (pdf.status == RenderResult::Status::Cancelled)
+        return; // cancel() has ended the run
+    // A notebook without pages is registered but sends nothing.
+    if (pdf.status != RenderResult::Status::NoPages) {
         if (!pdf.written()) {
             connectFail(QStringLiteral("a notebook's PDF could not be written"));
             return;
         }
-        uploads_.addPdf({QString::fromStdString(pdf.path.filename().string()),
-                         pad.text(shell::store::pad::Title), getFileSize(pdf.path)});
+        uploads_.addPdf({QString::fromStdString(pdf.path.filename().string()), title, getFileSize(pdf.path)});
     }
+    ++renderIndex_;
+    renderNextNotebook();
+}
+
+void AccountBackup::renderingDone()
+{
+    job_.reset();
+    renderPads_.clear();
+    pane_.pagesRendered = pane_.pagesToRender = 0;
+    changed();
     if (uploads_.isEmpty()) {
         noNotebooks();
         return;
     }
+    const std::filesystem::path work(workDir_->path().toStdString());
     snapshot_ = work / "Tessaron-account-upload.sqlite";
     if (const kit::store::Status s = files_.snapshot(snapshot_); !s) {
         connectFail(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
@@ -204,6 +247,13 @@ void AccountBackup::startBackup()
     phase_ = Phase::Sending;
     showSendingStep();
     sendCurrent();
+}
+
+void AccountBackup::cancel()
+{
+    if (phase_ != Phase::Rendering)
+        return;
+    backToIdle(QStringLiteral("EnterCredentials"));
 }
 
 void AccountBackup::registerNotebook(const kit::store::Object& pad)
@@ -376,6 +426,9 @@ void AccountBackup::backToIdle(const QString& statusKey)
 
 void AccountBackup::endRun()
 {
+    job_.reset();
+    renderPads_.clear();
+    pane_.pagesRendered = pane_.pagesToRender = 0;
     check_.reset();
     transfer_.reset();
     timers_.cancelAll();

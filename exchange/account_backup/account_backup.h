@@ -9,8 +9,10 @@
 //              a body of exactly one byte, with a success status, accepts the account; anything
 //              else refuses it ("AuthFailTitle" / "AuthFail"), no answer is no connection
 //   accepted   the e-mail and password go to the credential store; every notebook, newest first,
-//              is registered with the service, and each that has pages is rendered into
-//              Documents/"<e-mail>-<PadID>.pdf"; a consistent snapshot of the store is taken
+//              is registered with the service, and each that has pages is rendered on a worker
+//              thread into "<e-mail>-<PadID>.pdf" in a temporary folder of the run, the pages
+//              made counted on the pane (cancel() ends the run there); a consistent snapshot of
+//              the store is taken
 //   sending    the PDFs go up one after the other (PDF account), then the snapshot as
 //              "<e-mail>-Tessaron.sql" (store account), with both bars
 //   finishing  the service is told the backup date; "Uploading4" for 3 s, then the screen closes
@@ -32,6 +34,7 @@
 #include "exchange/account_backup/store_files.h"
 #include "exchange/account_backup/upload_list.h"
 
+#include "exchange/pdf_renderer/pdf_render_job.h"
 #include "kit/foundation/clock.h"
 
 #include <QString>
@@ -45,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kit {
 class CredentialStore;
@@ -81,6 +85,10 @@ struct AccountPaneState {
     bool spinnerShown = false;                               // `uploading`
     // `create`, `login`, `password`, `email`, `restoreBtn` and `redX` shown, the fields enabled.
     bool controlsShown = true;
+    // While the PDFs are made: the pages made of all of them (pagesToRender 0 at other times).
+    // The screen shows them on an activity overlay whose "Cancel" calls AccountBackup::cancel().
+    int pagesRendered = 0;
+    int pagesToRender = 0;
 
     bool operator==(const AccountPaneState&) const = default;
 };
@@ -126,7 +134,7 @@ struct AccountBackupEnvironment {
 
 class AccountBackup {
 public:
-    enum class Phase { Idle, Checking, Sending, Finishing, Downloading, Restored };
+    enum class Phase { Idle, Checking, Rendering, Sending, Finishing, Downloading, Restored };
 
     explicit AccountBackup(AccountBackupEnvironment environment);
     ~AccountBackup();
@@ -141,6 +149,9 @@ public:
     // `checkAccount`: the "Sync" button and the fields' return key. Starts a backup run, or a
     // restore run after `restore`.
     void checkAccount(const QString& email, const QString& password);
+    // Stops a backup run while its PDFs are made: back to the first state, no alert, nothing sent
+    // and the run's files gone.
+    void cancel();
     // `restore`: the "Restore" button.
     void restore(const QString& email, const QString& password);
     // `newAccount`: the "Signup" button opens the sign-up page; false when there is no usable
@@ -165,6 +176,9 @@ private:
     void keepCredentials();
     void startBackup();
     void registerNotebook(const kit::store::Object& pad);
+    void renderNextNotebook();
+    void notebookRendered(const RenderResult& pdf, const QString& title);
+    void renderingDone();
     void sendCurrent();
     void sent(const kit::net::FtpResult& result);
     void showSendingStep();
@@ -206,6 +220,11 @@ private:
     std::unique_ptr<kit::net::HttpGet> check_;
     std::unique_ptr<kit::net::FtpTransfer> transfer_;
     kit::Timers timers_;
+    // The notebooks of the run, newest first, and the one being made.
+    std::vector<kit::store::Object> renderPads_;
+    std::size_t renderIndex_ = 0;
+    // Last: it stops, telling nothing, before anything above goes.
+    std::unique_ptr<PdfRenderJob> job_;
 };
 
 } // namespace exchange::account

@@ -1,12 +1,13 @@
 #include "exchange/dropbox_backup/dropbox_backup.h"
 
-#include "exchange/pdf_renderer/notebook_pdf_renderer.h"
+#include "exchange/pdf_renderer/pdf_render_job.h"
 #include "kit/foundation/log.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/foundation/paths.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/dropbox_session.h"
 #include "kit/store/store.h"
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/library/dropbox_check.h"
@@ -23,6 +24,7 @@ using kit::services::DropboxClient;
 using kit::services::DropboxError;
 using kit::services::DropboxMetadata;
 using kit::services::DropboxSession;
+using kit::store::Predicate;
 namespace store = shell::store;
 
 namespace {
@@ -103,24 +105,80 @@ void DropboxBackup::autosync()
     state_.dbFilename = QString();
     transferMark_ = true;
 
-    // Every PDF is made before the first upload. A notebook whose PDF cannot be made leaves the
-    // run: an older file of the same name in Documents is not its PDF, and must neither be sent
-    // nor mark the notebook as synced.
+    // Every PDF is made before the first upload, one after the other on a worker thread. The
+    // overlay the library shows while they are made (the newest one) counts their pages and can
+    // stop the run.
     kit::paths::ensureDirectory(kit::paths::documents());
-    std::vector<kit::store::Object> ready;
+    renderQueue_ = state_.padsToSync;
+    renderIndex_ = 0;
+    pagesRendered_ = 0;
+    pagesToRender_ = 0;
+    ready_.clear();
     runFiles_.clear();
-    for (const kit::store::Object& pad : state_.padsToSync) {
+    for (const kit::store::Object& pad : renderQueue_)
+        pagesToRender_ += store_.count(store::entity::Page, Predicate("(pagePadID == %@) AND (pageNO >= %i)",
+                                                                     {pad.text(store::pad::PadID), 1}));
+    const std::vector<kit::ui::ActivityOverlay*> overlays = kit::ui::ActivityOverlay::visibleOverlays();
+    overlay_ = overlays.empty() ? nullptr : overlays.back();
+    if (overlay_) {
+        overlay_->setProgress(0, pagesToRender_);
+        overlay_->setCancelHandler([alive = std::weak_ptr<int>(alive_), this] {
+            if (!alive.expired())
+                cancelRendering();
+        });
+    }
+    renderNext();
+}
+
+void DropboxBackup::renderNext()
+{
+    while (renderIndex_ < renderQueue_.size()) {
+        const kit::store::Object& pad = renderQueue_[renderIndex_];
         const QString title = pad.text(store::pad::Title).replace(QLatin1Char('/'), QLatin1Char('-'));
-        const RenderResult made = renderNotebook(store_.context(), pad.text(store::pad::PadID), title);
         const QString name = notebookPdfFileName(title);
-        if (!made.written() || !kit::services::isPlainFileName(name)) {
+        if (!kit::services::isPlainFileName(name)) {
             kit::log(QStringLiteral("Dropbox sync: a notebook's PDF could not be made; it waits for the next sync"));
+            ++renderIndex_;
             continue;
         }
-        ready.push_back(pad);
-        runFiles_ << name;
+        job_ = PdfRenderJob::start(
+            store_.context(), pad.text(store::pad::PadID), PageSelection::wholeNotebook(), name, {},
+            [this](int done, int) {
+                if (overlay_)
+                    overlay_->setProgress(pagesRendered_ + done, pagesToRender_);
+            },
+            [this, name](const RenderResult& made) { rendered(made, name); });
+        return;
     }
-    state_.padsToSync = std::move(ready);
+    renderingDone();
+}
+
+void DropboxBackup::rendered(const RenderResult& made, const QString& name)
+{
+    if (made.status == RenderResult::Status::Cancelled)
+        return; // cancelRendering() has ended the run
+    // A notebook whose PDF cannot be made leaves the run: an older file of the same name in
+    // Documents is not its PDF, and must neither be sent nor mark the notebook as synced.
+    if (made.written()) {
+        ready_.push_back(renderQueue_[renderIndex_]);
+        runFiles_ << name;
+        pagesRendered_ += made.pageCount;
+    } else {
+        kit::log(QStringLiteral("Dropbox sync: a notebook's PDF could not be made; it waits for the next sync"));
+    }
+    ++renderIndex_;
+    renderNext();
+}
+
+void DropboxBackup::renderingDone()
+{
+    job_.reset();
+    renderQueue_.clear();
+    if (overlay_)
+        overlay_->setCancelHandler({});
+    overlay_ = nullptr;
+    state_.padsToSync = std::move(ready_);
+    ready_.clear();
 
     state_.dbUploading = 1;
     phase_ = Phase::Syncing;
@@ -132,6 +190,28 @@ void DropboxBackup::autosync()
     }
     kit::postNotification(kProgressView);
     startNotebookUpload();
+}
+
+bool DropboxBackup::isRendering() const
+{
+    return job_ != nullptr;
+}
+
+void DropboxBackup::cancelRendering()
+{
+    if (!job_)
+        return;
+    // Stopped by the user: nothing goes up and no notebook is marked synced; the PDFs already
+    // made are whole and stay, the one being made is not written. The next check queues them
+    // all again.
+    job_.reset();
+    renderQueue_.clear();
+    ready_.clear();
+    runFiles_.clear();
+    overlay_ = nullptr;
+    state_.padsToSync.clear();
+    endTransfer();
+    kit::postNotification(kRemoveActivity);
 }
 
 void DropboxBackup::startNotebookUpload()
@@ -268,6 +348,7 @@ void DropboxBackup::uploadFileFailed(DropboxClient&, const DropboxError& error)
 
 void DropboxBackup::endTransfer()
 {
+    job_.reset();
     transferMark_ = false;
     phase_ = Phase::Idle;
     state_.dbUploading = 0;

@@ -33,13 +33,15 @@
 // shows why ("NoInternetTitle" or "DropBoxError"; a missing backup is left to the screen's own
 // message) and posts "restoreFail".
 //
-// Threading: main thread only; the Dropbox client answers there.
+// Threading: main thread only; the Dropbox client answers there, and the PDF jobs tell there.
 
+#include "exchange/pdf_renderer/pdf_render_job.h"
 #include "kit/foundation/clock.h"
 #include "kit/services/dropbox_client.h"
 #include "kit/services/restore_gate.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +57,9 @@ class Store;
 }
 namespace kit::services {
 class DropboxSession;
+}
+namespace kit::ui {
+class ActivityOverlay;
 }
 
 namespace exchange {
@@ -100,7 +105,15 @@ public:
     // once its PDF is up; the end of the run asks backupSQLite() whether a backup is due. Does
     // nothing while the queue is empty or a transfer runs. A notebook whose PDF cannot be made is
     // left out of the run and stays unsynced.
+    // The PDFs are made on a worker thread, one notebook after the other; the newest activity
+    // overlay (the library's "Autosyncing") shows the pages made of all of them and a "Cancel",
+    // which ends the run before anything goes up (the queue is emptied, nothing is marked synced,
+    // "removeActivity" is posted).
     void autosync();
+    // The run's PDFs are being made.
+    bool isRendering() const;
+    // What "Cancel" does while the PDFs are made.
+    void cancelRendering();
 
     // Starts a store backup when "DropboxBackup" asks for one and enough time has passed since
     // "BackupDate" (library::storeBackupDue); otherwise ends quietly with `dbUploading` 0. Does
@@ -131,6 +144,9 @@ private:
     void startParentedUpload(Upload upload);
     void uploadCurrent(const QString& parentRev);
     void startNotebookUpload();
+    void renderNext();
+    void rendered(const RenderResult& made, const QString& name);
+    void renderingDone();
     void finishRun();
     void endTransfer();
     void failTransfer(const QString& why);
@@ -173,6 +189,18 @@ private:
     // Held from a restore's start until it fails; kept once the store is replaced.
     kit::services::RestoreClaim restoreClaim_;
     kit::Timers timers_;
+
+    // The run's PDFs being made: the queue as it was, the position in it, the notebooks made.
+    std::vector<kit::store::Object> renderQueue_;
+    std::size_t renderIndex_ = 0;
+    std::vector<kit::store::Object> ready_;
+    int pagesRendered_ = 0;
+    int pagesToRender_ = 0;
+    QPointer<kit::ui::ActivityOverlay> overlay_;
+    // Gone with the service: the overlay's "Cancel" then does nothing.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Last: it stops, telling nothing, before anything above goes.
+    std::unique_ptr<PdfRenderJob> job_;
 };
 
 // The text shown as `dbFilename` for an upload to destPath: the path without its "/"s, or the text

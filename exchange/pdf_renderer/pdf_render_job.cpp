@@ -15,7 +15,18 @@ namespace exchange {
 namespace {
 // Pages read ahead of the one being drawn: enough to keep the worker busy, few enough for memory.
 constexpr std::size_t kPagesAhead = 2;
+std::atomic<PdfRenderJob::Threading> jobThreading{PdfRenderJob::Threading::Worker};
 } // namespace
+
+void PdfRenderJob::setThreading(Threading threading)
+{
+    jobThreading = threading;
+}
+
+PdfRenderJob::Threading PdfRenderJob::threading()
+{
+    return jobThreading;
+}
 
 // The main thread owns the store side (the rows, the handlers); the worker owns the writer. They
 // meet in the queue, under the mutex.
@@ -42,6 +53,55 @@ struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
     kit::Clock* clock = nullptr; // null once the job is let go
 
     std::thread worker;
+    // MainLoop: the writer lives here and each page is one posted call.
+    bool inlineSteps = false;
+    std::unique_ptr<kit::PdfWriter> inlineWriter;
+    std::filesystem::path inlinePath;
+
+    // One page read and drawn, or the end (main thread, MainLoop only).
+    void step()
+    {
+        if (!alive || finished)
+            return;
+        RenderResult r;
+        r.path = inlinePath;
+        const int total = int(pages.size());
+        if (cancelled) {
+            inlineWriter.reset(); // the temporary file goes; an existing file stays as it was
+            r.status = RenderResult::Status::Cancelled;
+            finish(r);
+            return;
+        }
+        if (!inlineWriter) {
+            r.status = RenderResult::Status::CannotWrite;
+            kit::log(QStringLiteral("PDF: could not write the document"));
+            finish(r);
+            return;
+        }
+        if (nextToRead < pages.size()) {
+            PageContent content = renderer->readPage(pages[nextToRead], padId);
+            pages[nextToRead] = kit::store::Object();
+            ++nextToRead;
+            NotebookPDFRenderer::drawPage(inlineWriter->beginPage(), content);
+            const int done = ++drawn;
+            post([self = shared_from_this(), done, total] {
+                if (self->alive && !self->finished && self->progress)
+                    self->progress(done, total);
+            });
+            post([self = shared_from_this()] { self->step(); });
+            return;
+        }
+        const kit::PdfWriter::Status status = inlineWriter->commit();
+        inlineWriter.reset();
+        if (status == kit::PdfWriter::Status::Ok) {
+            r.status = RenderResult::Status::Written;
+            r.pageCount = total;
+        } else {
+            r.status = RenderResult::Status::CannotWrite;
+            kit::log(QStringLiteral("PDF: could not write the document"));
+        }
+        finish(r);
+    }
 
     void post(std::function<void()> fn)
     {
@@ -156,6 +216,14 @@ std::unique_ptr<PdfRenderJob> PdfRenderJob::start(kit::store::Context& context, 
         return job;
     }
     const int total = int(impl->pages.size());
+    if (jobThreading == Threading::MainLoop) {
+        impl->inlineSteps = true;
+        impl->inlinePath = *path;
+        impl->inlineWriter = kit::PdfWriter::create(
+            *path, QSizeF(NotebookPDFRenderer::kPageWidth, NotebookPDFRenderer::kPageHeight));
+        impl->post([impl] { impl->step(); });
+        return job;
+    }
     impl->readAhead();
     impl->worker = std::thread([impl, p = *path, total] { impl->work(p, total); });
     return job;
@@ -174,6 +242,7 @@ PdfRenderJob::~PdfRenderJob()
     impl_->wake.notify_all();
     if (impl_->worker.joinable())
         impl_->worker.join();
+    impl_->inlineWriter.reset(); // its temporary file goes now, not with the last posted call
 }
 
 void PdfRenderJob::cancel()
@@ -182,7 +251,7 @@ void PdfRenderJob::cancel()
         return;
     impl_->cancelled = true;
     impl_->wake.notify_all();
-    if (!impl_->worker.joinable())
+    if (!impl_->worker.joinable() && !impl_->inlineSteps)
         impl_->post([impl = impl_] {
             RenderResult r;
             r.status = RenderResult::Status::Cancelled;

@@ -14,7 +14,10 @@
 // The store's rows must not be deleted while the job runs (the callers save first and show an
 // overlay). Letting the job go stops it at once; no handler runs afterwards.
 //
-// Threading: start, cancel and the destructor on the main thread.
+// Threading: start, cancel and the destructor on the main thread. With Threading::MainLoop (for
+// tests) no thread is started: each page is read and drawn in its own call posted through the kit
+// clock, so a virtual clock's runPosted() or advance() runs a job to its end, and a handler may
+// cancel it between two pages, the same way every time.
 
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
 
@@ -27,6 +30,11 @@ class PdfRenderJob {
 public:
     using ProgressHandler = std::function<void(int pagesDone, int pageCount)>;
     using DoneHandler = std::function<void(const RenderResult&)>;
+
+    enum class Threading { Worker, MainLoop };
+    // How jobs started from now on run; Worker unless a test says otherwise.
+    static void setThreading(Threading threading);
+    static Threading threading();
 
     // Starts rendering pages of padId from context into folder/fileName (Documents when folder is
     // empty). done runs once, never before start() returns.

@@ -1,5 +1,6 @@
 #include "exchange/pdf_renderer/picture_filters.h"
 
+#include <array>
 #include <cstdint>
 
 namespace exchange {
@@ -29,14 +30,20 @@ QImage replaceColor(const QColor& color, const QImage& image, float tolerance)
     QImage bitmap = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     bitmap.setDevicePixelRatio(1);
     const QColor rgb = color.toRgb();
-    const ByteRange red = nearComponent(rgb.redF(), tolerance);
-    const ByteRange green = nearComponent(rgb.greenF(), tolerance);
-    const ByteRange blue = nearComponent(rgb.blueF(), tolerance);
+    const ByteRange ranges[3] = {nearComponent(rgb.redF(), tolerance), nearComponent(rgb.greenF(), tolerance),
+                                 nearComponent(rgb.blueF(), tolerance)};
+    // One bit per component for every byte value, so the pixel loop only looks bytes up.
+    std::array<std::uint8_t, 256> near{};
+    for (int c = 0; c < 256; ++c)
+        for (int k = 0; k < 3; ++k)
+            near[std::size_t(c)] |= std::uint8_t(ranges[k].contains(std::uint8_t(c)) << k);
+    const int width = bitmap.width();
     for (int y = 0; y < bitmap.height(); ++y) {
-        std::uint8_t* p = bitmap.scanLine(y);
-        for (int x = 0; x < bitmap.width(); ++x, p += 4) {
-            if (red.contains(p[0]) && green.contains(p[1]) && blue.contains(p[2]))
-                p[0] = p[1] = p[2] = p[3] = 0;
+        auto* row = reinterpret_cast<std::uint32_t*>(bitmap.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const auto* p = reinterpret_cast<const std::uint8_t*>(row + x);
+            if ((near[p[0]] & 1) && (near[p[1]] & 2) && (near[p[2]] & 4))
+                row[x] = 0;
         }
     }
     return bitmap;

@@ -437,6 +437,20 @@ void syncViewController::accountPaneChanged(const account::AccountPaneState& tol
         control->setVisible(pane.controlsShown);
     email_->setEnabled(pane.controlsShown);
     password_->setEnabled(pane.controlsShown);
+    if (pane.pagesToRender > 0) {
+        if (!renderingOverlay_) {
+            renderingOverlay_ = kit::ui::ActivityOverlay::show(view(), kit::localized(QStringLiteral("Exporting")),
+                                                               kit::ui::ActivityOverlay::Kind::Bezel);
+            renderingOverlay_->setCancelHandler([screen = QPointer<syncViewController>(this)] {
+                if (screen && screen->services_.account)
+                    screen->services_.account->cancel();
+            });
+        }
+        renderingOverlay_->setProgress(pane.pagesRendered, pane.pagesToRender);
+    } else if (renderingOverlay_) {
+        renderingOverlay_->remove(false);
+        renderingOverlay_ = nullptr;
+    }
 }
 
 void syncViewController::closeAccountScreen()

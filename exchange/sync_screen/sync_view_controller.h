@@ -27,7 +27,10 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/view_controller.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -122,6 +125,8 @@ public:
     sync::ProgressView* progressBar() const { return progressBar_; }
     sync::ProgressView* progressBar2() const { return progressBar2_; }
     pickers::ActivityIndicator* uploading() const { return uploading_; }
+    // The overlay counting the account backup's pages while its PDFs are made (null otherwise).
+    kit::ui::ActivityOverlay* renderingOverlay() const { return renderingOverlay_; }
 
 protected:
     void loadView() override;
@@ -173,6 +178,7 @@ private:
     sync::ProgressView* progressBar_ = nullptr;
     sync::ProgressView* progressBar2_ = nullptr;
     pickers::ActivityIndicator* uploading_ = nullptr;
+    QPointer<kit::ui::ActivityOverlay> renderingOverlay_;
 };
 
 } // namespace exchange

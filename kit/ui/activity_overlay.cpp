@@ -1,7 +1,9 @@
 #include "kit/ui/activity_overlay.h"
 
 #include "kit/ui/animation.h"
+#include "kit/ui/button.h"
 #include "kit/ui/label.h"
+#include "kit/ui/strings.h"
 #include "kit/ui/window.h"
 
 #include <QPainter>
@@ -9,12 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kit::ui {
 
 namespace {
 constexpr int kSpokes = 12;
 constexpr double kBox = 160;
+// Room under the label for the bar and the "Cancel" button.
+constexpr double kExtra = 56;
 
 std::vector<ActivityOverlay*>& shownOverlays()
 {
@@ -88,12 +93,49 @@ void ActivityOverlay::remove(bool animated)
             [guarded = QPointer<ActivityOverlay>(this)](bool) { removeFromSuperview(guarded); });
 }
 
+void ActivityOverlay::setProgress(int done, int total)
+{
+    total_ = std::max(total, 0);
+    done_ = std::clamp(done, 0, total_);
+    layoutSubviews();
+    update();
+    emit progressChanged(done_, total_);
+}
+
+double ActivityOverlay::progress() const
+{
+    return total_ > 0 ? double(done_) / total_ : -1.0;
+}
+
+void ActivityOverlay::setCancelHandler(std::function<void()> cancel)
+{
+    onCancel_ = std::move(cancel);
+    if (!onCancel_) {
+        delete std::exchange(cancel_, nullptr);
+    } else if (!cancel_) {
+        cancel_ = new Button(Button::Type::RoundedRect, QRectF(0, 0, 100, 28), this);
+        cancel_->setTitle(kit::localized(QStringLiteral("Cancel")));
+        cancel_->setAction([this] {
+            // Once: the work is told to stop and the button goes (later, not under its own click).
+            if (auto fn = std::exchange(onCancel_, nullptr)) {
+                cancel_->hide();
+                cancel_->deleteLater();
+                cancel_ = nullptr;
+                fn();
+            }
+        });
+        cancel_->show();
+    }
+    layoutSubviews();
+    update();
+}
+
 QRectF ActivityOverlay::boxRect() const
 {
     const QRectF b = bounds();
     if (kind_ == Kind::FullScreen)
         return b;
-    QRectF box(0, 0, kBox, kBox);
+    QRectF box(0, 0, kBox, kBox + (total_ > 0 || cancel_ ? kExtra : 0));
     box.moveCenter(b.center());
     return box;
 }
@@ -102,7 +144,10 @@ void ActivityOverlay::layoutSubviews()
 {
     const QRectF box = boxRect();
     const QPointF c = box.center();
-    kit::ui::setFrame(label_, QRectF(box.left() + 10, c.y() + 22, box.width() - 20, 44));
+    const double top = kind_ == Kind::Bezel && (total_ > 0 || cancel_) ? box.top() + kBox / 2 : c.y();
+    kit::ui::setFrame(label_, QRectF(box.left() + 10, top + 22, box.width() - 20, 44));
+    if (cancel_)
+        kit::ui::setFrame(cancel_, QRectF(c.x() - 50, top + 80, 100, 28));
 }
 
 void ActivityOverlay::paintEvent(QPaintEvent*)
@@ -117,8 +162,17 @@ void ActivityOverlay::paintEvent(QPaintEvent*)
         path.addRoundedRect(box, 10, 10);
         p.fillPath(path, QColor(0, 0, 0, 170));
     }
+    const double top = kind_ == Kind::Bezel && (total_ > 0 || cancel_) ? box.top() + kBox / 2 : box.center().y();
+    if (total_ > 0) {
+        const QRectF track(box.center().x() - 60, top + 68, 120, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 70));
+        p.drawRoundedRect(track, 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * done_ / total_, track.height())), 3, 3);
+    }
     // Twelve spokes, the brightest one moving round.
-    const QPointF c(box.center().x(), box.center().y() - 12);
+    const QPointF c(box.center().x(), top - 12);
     for (int i = 0; i < kSpokes; ++i) {
         const double angle = 2 * M_PI * i / kSpokes;
         const int age = (spoke_ - i + kSpokes) % kSpokes;

@@ -3,16 +3,20 @@
 // label, either over the whole of a view (full screen) or in a small dark box in its middle
 // (bezel). Either way the view below takes no clicks while it shows. The overlay removes itself
 // when told to; screens tie that to the "removeActivity" notification or to a delay.
+// Long work that knows how far it has got shows a bar of the share done under the label, and work
+// that can be stopped a "Cancel" button (the overlay stays until it is removed).
 
 #include "kit/foundation/clock.h"
 #include "kit/ui/view.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 namespace kit::ui {
 
+class Button;
 class Label;
 
 class ActivityOverlay : public View {
@@ -33,6 +37,18 @@ public:
     Kind kind() const { return kind_; }
     void remove(bool animated);
 
+    // Shows a bar at done of total (kept within 0..total; a total of 0 or below hides the bar).
+    void setProgress(int done, int total);
+    // The share the bar shows, 0 to 1; negative while no bar shows.
+    double progress() const;
+    // Shows "Cancel", which runs cancel once and then goes; an empty function takes it away.
+    void setCancelHandler(std::function<void()> cancel);
+    // The "Cancel" button, null while none shows.
+    Button* cancelButton() const { return cancel_; }
+
+signals:
+    void progressChanged(int done, int total);
+
 protected:
     void layoutSubviews() override;
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +59,10 @@ private:
 
     Kind kind_;
     Label* label_ = nullptr;
+    Button* cancel_ = nullptr;
+    std::function<void()> onCancel_;
+    int done_ = 0;
+    int total_ = 0;
     int spoke_ = 0;
     bool removing_ = false;
     kit::Timers timers_;

@@ -9,6 +9,7 @@
 #include "editor/share/upload_panels.h"
 #include "ink/pen_picker/slider.h"
 #include "kit/foundation/notification_center.h"
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
@@ -233,6 +234,63 @@ TEST_F(ShareTest, ARangeThatCannotBeWrittenIsToldAndNothingIsHandedOver)
     EXPECT_EQ(alerts(), QStringList{alert("ExportFailedTitle", "ExportFailed", 1)});
     EXPECT_TRUE(host.calls.contains("reloadCurrentPage"));
     EXPECT_TRUE(fs::exists(documents() / "a-b.pdf" / "kept"));
+}
+
+// The overlay counts the pages as they are drawn; its "Cancel" stops the rendering half-way: no
+// file, nothing handed over, no alert, the editor back on its page, and the next export whole.
+TEST_F(ShareTest, TheOverlayShowsThePagesDoneAndItsCancelLeavesNoFile)
+{
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled after two pages" : "to the end");
+        host.calls.clear();
+        openPanel();
+        tap(ShareButton::AllPages);
+        tap(ShareButton::Documents);
+        ASSERT_EQ(kit::ui::ActivityOverlay::visibleOverlays().size(), 1u);
+        kit::ui::ActivityOverlay* overlay = kit::ui::ActivityOverlay::visibleOverlays().front();
+        std::vector<std::pair<int, int>> told;
+        QObject::connect(overlay, &kit::ui::ActivityOverlay::progressChanged, overlay, [&](int done, int total) {
+            told.emplace_back(done, total);
+            if (cancel && done == 2) {
+                ASSERT_TRUE(overlay->cancelButton());
+                overlay->cancelButton()->click();
+            }
+        });
+        advance(0.1);
+        if (cancel) {
+            EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}}));
+            EXPECT_FALSE(fs::exists(documents() / "a-b.pdf"));
+            EXPECT_TRUE(alerts().isEmpty());
+            EXPECT_EQ(overlayCount(), 0);
+            EXPECT_FALSE(controller->isRendering());
+            EXPECT_TRUE(host.calls.contains("reloadCurrentPage"));
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(documents()))
+                left.push_back(entry.path().filename().string());
+            EXPECT_TRUE(left.empty()) << left.front();
+        } else {
+            EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+            EXPECT_EQ(pdfPages(exported()), 4);
+            EXPECT_EQ(alerts(), QStringList{alert("ExportAlertTitle", "ExportAlert", 2)});
+        }
+        advance(1);
+    }
+}
+
+// The controller going away mid-rendering stops it and nothing it started runs afterwards.
+TEST_F(ShareTest, AControllerGoneMidRenderingTellsNothing)
+{
+    openPanel();
+    tap(ShareButton::Documents);
+    kit::ui::ActivityOverlay* overlay = kit::ui::ActivityOverlay::visibleOverlays().front();
+    QObject::connect(overlay, &kit::ui::ActivityOverlay::progressChanged, overlay,
+                     [&](int, int) { controller.reset(); });
+    host.calls.clear();
+    advance(1);
+    EXPECT_FALSE(controller);
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_FALSE(host.calls.contains("reloadCurrentPage"));
+    EXPECT_FALSE(fs::exists(documents() / "a-b.pdf"));
 }
 
 TEST_F(ShareTest, DropboxUploadsToTheSyncsPathOverItsNewestRevision)

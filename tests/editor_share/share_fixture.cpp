@@ -1,6 +1,7 @@
 #include "share_fixture.h"
 
 #include "editor/share/share_panel.h"
+#include "exchange/pdf_renderer/pdf_render_job.h"
 #include "kit/graphics/pdf_document.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/alert_view.h"
@@ -13,6 +14,9 @@ namespace share_test {
 void ShareFixture::SetUp()
 {
     NotebookStore::SetUp();
+    // Renderings run page by page on the virtual clock, so the steps below meet them the same way
+    // every time.
+    exchange::PdfRenderJob::setThreading(exchange::PdfRenderJob::Threading::MainLoop);
     kit::StringTable::reloadShared();
     defaults = std::make_unique<kit::UserDefaults>(homePath() / "Preferences" / "test.ini");
     window.setRootViewController(&screen);
@@ -60,6 +64,7 @@ void ShareFixture::TearDown()
         kit::ui::dismissViewController(&screen, false);
     clock.advance(5);
     clock.runPosted();
+    exchange::PdfRenderJob::setThreading(exchange::PdfRenderJob::Threading::Worker);
     NotebookStore::TearDown();
 }
 

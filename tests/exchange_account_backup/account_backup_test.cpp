@@ -1,4 +1,5 @@
 #include "exchange/account_backup/account_backup.h"
+#include "exchange/pdf_renderer/pdf_render_job.h"
 
 #include "tests/kit_net/fake_ftp_server.h"
 #include "tests/kit_net/fake_http_server.h"
@@ -16,6 +17,7 @@
 #include "shell/store/location.h"
 #include "shell/store/model.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -87,6 +89,8 @@ protected:
     void SetUp() override
     {
         kit::setClock(&clock);
+        // The PDFs are made page by page on the virtual clock, which waitFor() runs.
+        exchange::PdfRenderJob::setThreading(exchange::PdfRenderJob::Threading::MainLoop);
         ASSERT_TRUE(web.isListening());
         ASSERT_TRUE(ftp.isListening());
         ASSERT_TRUE(kit::paths::ensureDirectory(kit::paths::documents()));
@@ -128,6 +132,7 @@ protected:
     {
         backup.reset();
         store.close();
+        exchange::PdfRenderJob::setThreading(exchange::PdfRenderJob::Threading::Worker);
         kit::setClock(nullptr);
     }
 
@@ -298,6 +303,14 @@ TEST_F(AccountBackupTest, BackupSendsEveryNotebookWithPagesThenTheStore)
         lastTotal = state.totalProgress;
     }
     EXPECT_EQ(titles, QStringList({"Charlie", "Alpha"}));
+    // While the PDFs were made the pane counted their pages, all notebooks together.
+    std::vector<int> pagesMade;
+    for (const AccountPaneState& state : pane.states)
+        if (state.pagesToRender > 0) {
+            EXPECT_EQ(state.pagesToRender, 4);
+            pagesMade.push_back(state.pagesRendered);
+        }
+    EXPECT_EQ(pagesMade, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_DOUBLE_EQ(pane.states.back().totalProgress, 1.0);
     EXPECT_EQ(pane.states.back().statusKey, "Uploading4");
     EXPECT_FALSE(pane.states.back().spinnerShown);
@@ -308,6 +321,60 @@ TEST_F(AccountBackupTest, BackupSendsEveryNotebookWithPagesThenTheStore)
     EXPECT_EQ(pane.closes, 1);
     expectIdlePane();
     EXPECT_EQ(exits, 0);
+}
+
+// Cancelling while the PDFs are made ends the run there: nothing is sent, no alert, the run's
+// files are gone, and the next run goes through.
+TEST_F(AccountBackupTest, ACancelWhileThePdfsAreMadeSendsNothingAndLeavesNoFile)
+{
+    addNotebook("Alpha", "Dec 1, 2026, 5:43:05 PM", day(1), 3);
+    addNotebook("Bravo", "Dec 2, 2026, 5:43:05 PM", day(2), 3);
+    struct CancellingPane : RecordingPane {
+        AccountBackup* backup = nullptr;
+        std::function<void()> beforeCancel;
+        void accountPaneChanged(const AccountPaneState& state) override
+        {
+            RecordingPane::accountPaneChanged(state);
+            if (state.pagesRendered == 4 && backup) {
+                beforeCancel();
+                std::exchange(backup, nullptr)->cancel();
+            }
+        }
+    } cancelling;
+    cancelling.backup = backup.get();
+    backup->setPane(&cancelling);
+    // A temporary folder of the test's own, so that runs of other tests beside it do not count.
+    QTemporaryDir ownTemp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", ownTemp.path().toUtf8());
+    const auto runFolders = [&] {
+        return QDir(ownTemp.path()).entryList({QStringLiteral("account-backup-*")}, QDir::Dirs | QDir::Hidden);
+    };
+
+    int foldersWhileMaking = 0;
+    cancelling.beforeCancel = [&] { foldersWhileMaking = int(runFolders().size()); };
+
+    backup->checkAccount(kEmail, kPassword);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(backup->phase(), Phase::Idle);
+    EXPECT_EQ(foldersWhileMaking, 1);
+    EXPECT_EQ(cancelling.backup, nullptr) << "the run ended before four pages were made";
+    EXPECT_EQ(backup->paneState().statusKey, "EnterCredentials");
+    EXPECT_EQ(backup->paneState().pagesToRender, 0);
+    EXPECT_TRUE(alerts.empty());
+    clock.advance(kRequestTimeout);
+    EXPECT_TRUE(ftp.commands.filter("STOR ").isEmpty());
+    EXPECT_EQ(runFolders(), QStringList());
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    backup->setPane(&pane);
+
+    backup->checkAccount(kEmail, kPassword);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(backup->phase(), Phase::Finishing);
+    EXPECT_EQ(ftp.commands.filter("STOR ").size(), 3);
 }
 
 // Each PDF's bar grows from 0 to full; a second run in the same process starts again at the first

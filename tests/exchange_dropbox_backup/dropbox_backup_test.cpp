@@ -7,6 +7,8 @@
 #include "kit/foundation/notification_center.h"
 #include "kit/foundation/paths.h"
 #include "kit/store/store.h"
+#include "kit/ui/activity_overlay.h"
+#include "kit/ui/button.h"
 #include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/store/location.h"
@@ -61,6 +63,8 @@ protected:
     DropboxBackupTest()
     {
         kit::setClock(&clock);
+        // The PDFs are made page by page on the virtual clock (autosync() below runs them out).
+        exchange::PdfRenderJob::setThreading(exchange::PdfRenderJob::Threading::MainLoop);
         linked = linkedSession();
         EXPECT_TRUE(shell::store::openNotebookStore(store).ok());
         for (const char* name : {DropboxBackup::kProgressView, DropboxBackup::kRemoveActivity,
@@ -73,6 +77,7 @@ protected:
     {
         service.reset();
         store.close();
+        exchange::PdfRenderJob::setThreading(exchange::PdfRenderJob::Threading::Worker);
         kit::setClock(nullptr);
     }
 
@@ -103,6 +108,14 @@ protected:
     }
 
     bool synced(const Object& row) { return row.boolean(pad::synced); }
+
+    // A sync run, its PDFs made to the end.
+    void autosync()
+    {
+        service->autosync();
+        clock.runPosted();
+        EXPECT_FALSE(service->isRendering());
+    }
 
     // Runs until the transfer under way has ended.
     void waitUntilIdle()
@@ -262,7 +275,7 @@ TEST_F(DropboxBackupTest, ASyncRunUploadsEveryQueuedNotebookInOrderThenChecksThe
     home.defaults().setInteger("DropboxBackup", 1); // no backup yet: one is due
     state.padsToSync = {c, b, a};                   // the library queues in descending title order
 
-    service->autosync();
+    autosync();
     // Every PDF is made before the first upload.
     EXPECT_EQ(posted["removeActivity"], 1);
     EXPECT_EQ(posted["progressView"], 1);
@@ -271,7 +284,7 @@ TEST_F(DropboxBackupTest, ASyncRunUploadsEveryQueuedNotebookInOrderThenChecksThe
         EXPECT_TRUE(readFile(kit::paths::documents() / name).startsWith("%PDF")) << name;
 
     // A second start, or a backup asked for, while the run goes on changes nothing.
-    service->autosync();
+    autosync();
     service->backupSQLite();
     EXPECT_EQ(state.dbUploading, 1);
     EXPECT_TRUE(service->transferMark());
@@ -297,7 +310,7 @@ TEST_F(DropboxBackupTest, NotebooksWhoseTitlesGiveOneNameShareOneDropboxPdf)
     const Object second = addNotebook("Plans-2024", 3);
     state.padsToSync = {first, second};
 
-    service->autosync();
+    autosync();
     waitUntilIdle();
 
     const auto made = uploads();
@@ -320,7 +333,7 @@ TEST_F(DropboxBackupTest, AFailedUploadEndsTheRunAndLeavesTheRestUnsynced)
     home.defaults().setInteger("DropboxBackup", 1);
     state.padsToSync = {c, b, a};
 
-    service->autosync();
+    autosync();
     runUntil([&] { return fake.requestsTo("/content/2/files/upload").size() == 1; });
     fake.script("/content/2/files/upload", FakeDropbox::Response{500, "trouble", {}});
     waitUntilIdle();
@@ -334,7 +347,7 @@ TEST_F(DropboxBackupTest, AFailedUploadEndsTheRunAndLeavesTheRestUnsynced)
 
     // The next check's run goes through.
     state.padsToSync = {b, a};
-    service->autosync();
+    autosync();
     waitUntilIdle();
     EXPECT_TRUE(synced(b) && synced(a));
     EXPECT_NE(fake.entryAt("/Tessaron.sqlite"), nullptr);
@@ -351,7 +364,7 @@ TEST_F(DropboxBackupTest, ANotebookWhosePdfCannotBeMadeIsLeftOutOfTheRun)
     writeFile(kit::paths::documents() / "Emptied.pdf", "an old export");
     state.padsToSync = {badName, emptied, good};
 
-    service->autosync();
+    autosync();
     waitUntilIdle();
 
     ASSERT_EQ(uploads().size(), 1u);
@@ -363,11 +376,48 @@ TEST_F(DropboxBackupTest, ANotebookWhosePdfCannotBeMadeIsLeftOutOfTheRun)
 
     // Nothing left to send still ends the run (and removes the overlay).
     state.padsToSync = {emptied};
-    service->autosync();
+    autosync();
     EXPECT_EQ(posted["removeActivity"], 2);
     EXPECT_EQ(state.dbUploading, 0);
     EXPECT_FALSE(service->transferMark());
     EXPECT_EQ(uploads().size(), 1u);
+}
+
+// The library's "Autosyncing" overlay counts the pages of all the run's PDFs; its "Cancel" ends the
+// run before anything goes up, and the PDF being made is not written.
+TEST_F(DropboxBackupTest, TheOverlayCountsTheRunsPagesAndItsCancelEndsTheRunBeforeAnyUpload)
+{
+    const Object a = addNotebook("A", 2);
+    const Object b = addNotebook("B", 3);
+    home.defaults().setInteger("DropboxBackup", 1);
+    state.padsToSync = {a, b};
+    auto* overlay = kit::ui::ActivityOverlay::show(nullptr, "Autosyncing");
+    std::vector<std::pair<int, int>> told;
+    QObject::connect(overlay, &kit::ui::ActivityOverlay::progressChanged, overlay, [&](int done, int total) {
+        told.emplace_back(done, total);
+        if (done == 3)
+            overlay->cancelButton()->click();
+    });
+
+    autosync();
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}}));
+    EXPECT_TRUE(readFile(kit::paths::documents() / "A.pdf").startsWith("%PDF"));
+    EXPECT_FALSE(std::filesystem::exists(kit::paths::documents() / "B.pdf"));
+    EXPECT_EQ(posted["removeActivity"], 1);
+    EXPECT_EQ(posted["progressView"], 0);
+    EXPECT_EQ(state.dbUploading.value_or(0), 0);
+    EXPECT_FALSE(service->transferMark());
+    EXPECT_TRUE(state.padsToSync.empty());
+    clock.advance(1);
+    EXPECT_TRUE(uploads().empty());
+    EXPECT_FALSE(synced(a) || synced(b));
+    overlay->remove(false);
+
+    // The next check's run goes through.
+    state.padsToSync = {a, b};
+    autosync();
+    waitUntilIdle();
+    EXPECT_TRUE(synced(a) && synced(b));
 }
 
 // ---- restore ----
@@ -420,7 +470,7 @@ TEST_F(DropboxBackupTest, ARestoreReplacesTheStoreInUseAndEndsTheProcessAfterwar
         EXPECT_EQ(ended, 1);
         // Nothing more goes up from the closed store.
         state.padsToSync = {mine};
-        service->autosync();
+        autosync();
         service->backupSQLite();
         EXPECT_EQ(state.dbUploading.value_or(0), 0);
     }

@@ -296,14 +296,33 @@ TEST_F(NotebookPdf, NothingToRenderWritesNoFileAndLeavesAnOldOneAlone)
     EXPECT_FALSE(fs::exists(documents() / "me@example.org-no such notebook.pdf"));
 }
 
-// Waits for a job's end, running what its worker posts to the main thread.
+// Waits for a job's end, running what its worker posts to the main thread (a job on the main loop
+// ends within one runPosted()).
 RenderResult waitFor(kit::VirtualClock& clock, std::optional<RenderResult>& result)
 {
+    if (exchange::PdfRenderJob::threading() == exchange::PdfRenderJob::Threading::MainLoop) {
+        clock.runPosted();
+        EXPECT_TRUE(result) << "a job on the main loop did not end with the calls it posted";
+        return result.value_or(RenderResult{});
+    }
     while (!result) {
         clock.runPosted();
         std::this_thread::yield();
     }
     return *result;
+}
+
+// Runs a test body once on a worker thread and once on the main loop, as the callers' tests do.
+template <typename Body>
+void onBothThreadings(Body body)
+{
+    using T = exchange::PdfRenderJob::Threading;
+    for (const T threading : {T::Worker, T::MainLoop}) {
+        SCOPED_TRACE(threading == T::Worker ? "worker thread" : "main loop");
+        exchange::PdfRenderJob::setThreading(threading);
+        body();
+    }
+    exchange::PdfRenderJob::setThreading(T::Worker);
 }
 
 // The job draws on a worker thread what render() draws on the main one, page by page, and says
@@ -313,6 +332,7 @@ TEST_F(NotebookPdf, AJobWritesTheSameDocumentOffTheMainThreadAndTellsItsProgress
     for (int n : {3, 1, 5, 2, 4, 6})
         addPage(n, QStringLiteral("page %1").arg(n)).setImage(model::page::drawdata, inkMark(n + 6));
     ASSERT_TRUE(store.save().ok());
+    onBothThreadings([&] {
     std::vector<int> progress;
     std::optional<RenderResult> result;
     auto job = exchange::PdfRenderJob::start(
@@ -330,6 +350,7 @@ TEST_F(NotebookPdf, AJobWritesTheSameDocumentOffTheMainThreadAndTellsItsProgress
     for (const QImage& page : pages(*result))
         order.push_back(markedPage(page) - 6);
     EXPECT_EQ(order, (std::vector<int>{2, 3, 4, 5}));
+    });
 }
 
 // A cancelled export leaves no file behind, and an earlier file of that name as it was.
@@ -338,6 +359,9 @@ TEST_F(NotebookPdf, AnExportCancelledHalfWayLeavesNoFile)
     for (int n = 1; n <= 12; ++n)
         addPage(n, QStringLiteral("page %1").arg(n)).setImage(model::page::drawdata, inkMark(n % 6 + 1));
     ASSERT_TRUE(store.save().ok());
+    onBothThreadings([&] {
+    std::error_code ignored;
+    fs::remove(documents() / "Note.pdf", ignored);
     for (const bool earlierFile : {false, true}) {
         SCOPED_TRACE(earlierFile);
         if (earlierFile) {
@@ -363,9 +387,11 @@ TEST_F(NotebookPdf, AnExportCancelledHalfWayLeavesNoFile)
         for (const auto& entry : fs::directory_iterator(documents()))
             left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, earlierFile ? std::vector<std::string>{"Note.pdf"} : std::vector<std::string>{});
-        if (earlierFile)
+        if (earlierFile) {
             EXPECT_EQ(fs::file_size(documents() / "Note.pdf"), 3u);
+        }
     }
+    });
 }
 
 TEST_F(NotebookPdf, FailuresAreReportedNotPassedOffAsWritten)
