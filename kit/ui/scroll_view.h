@@ -29,7 +29,7 @@ class QWindow;
 namespace kit::ui {
 
 class View;
-class ZoomStage;
+class ScaledStage;
 
 class ScrollView : public QScrollArea {
     Q_OBJECT
@@ -120,7 +120,7 @@ private:
     bool scrollEnabled_ = true;
 
     QPointer<QWidget> zoomView_;
-    ZoomStage* stage_ = nullptr;
+    ScaledStage* stage_ = nullptr;
     double zoomScale_ = 1.0;
     double minimumZoom_ = 1.0;
     double maximumZoom_ = 1.0;
