@@ -931,6 +931,8 @@ void RootViewController::showAlert(const notebooks::AlertRequest& alert, std::fu
     auto* view = new CustomAlertView(alert.titleKey, alert.messageKey, alert.cancelButtonKey, others,
                                      std::move(onButton));
     view->setStyle(alert.style);
+    if (alert.destroys)
+        view->setDestructiveButtonIndex(view->numberOfButtons() - 1);
     view->show();
 }
 
