@@ -91,6 +91,10 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    // A caret moved by the keys, or the keys coming to the text from Tab, counts as a touch: the
+    // same notifications go out. Ctrl+B, Ctrl+I and Ctrl+U toggle bold, italic and underline.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     std::function<bool()> rightToLeft_;
