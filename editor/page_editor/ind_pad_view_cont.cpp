@@ -30,6 +30,7 @@
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
 #include "kit/ui/scroll_view.h"
+#include "kit/ui/shortcuts.h"
 #include "kit/ui/snapshot.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/window.h"
@@ -204,11 +205,38 @@ void indPadViewCont::viewDidLoad()
 
     kit::postNotification(QStringLiteral("removeActivity"));
     buildZoomAndPen();
+    installKeys();
 
     state_.textEditingActive = false;
     checkState();
     if (services_.logUsageEvent)
         services_.logUsageEvent(QStringLiteral("Open Notebook"));
+}
+
+void indPadViewCont::installKeys()
+{
+    // Desktop keys for the page's own controls. None acts while something covers the page: the
+    // lock, a photo being placed, an alert, popover or sheet.
+    auto blocked = [this] { return (lockCover() && lockCover()->isVisible()) || state_.imagePlacing; };
+    auto add = [&](const QKeySequence& keys, std::function<void()> action, QWidget* control = nullptr) {
+        kit::ui::addShortcut(view(), keys, std::move(action), control, blocked);
+    };
+    add(QKeySequence(Qt::Key_PageDown), [this] { rightButton_->click(); }, rightButton_);
+    add(QKeySequence(Qt::Key_PageUp), [this] { leftButton_->click(); }, leftButton_);
+    add(QKeySequence::Undo, [this] {
+        // The text undoes its own typing when it has the keys; otherwise ink.
+        if (padState() == kTextMode)
+            pageTextView_->undo();
+        else
+            tools_->drawPixels();
+    }, control(Control::undoButtonLandscape));
+    auto zoomBy = [this](double factor) {
+        padScroll_->setZoomScale(factor == 0 ? 1.0 : padScroll_->zoomScale() * factor, true);
+    };
+    add(QKeySequence::ZoomIn, [zoomBy] { zoomBy(1.25); }, zoomEnableDisable_);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [zoomBy] { zoomBy(1.25); });
+    add(QKeySequence::ZoomOut, [zoomBy] { zoomBy(0.8); }, zoomEnableDisable_);
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), [zoomBy] { zoomBy(0); }, zoomEnableDisable_);
 }
 
 void indPadViewCont::registerObservers()

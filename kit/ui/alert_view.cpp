@@ -1,5 +1,7 @@
 #include "kit/ui/alert_view.h"
 
+#include "kit/ui/key_scope.h"
+
 #include <QApplication>
 
 #include "kit/ui/animation.h"
@@ -206,7 +208,7 @@ void AlertView::show(QWidget* host)
     View::show();
     backdrop_->show();
     backdrop_->raise();
-    previousFocus_ = QApplication::focusWidget();
+    previousFocus_ = keyFocusWidget();
     setFocus();
     shown_ = true;
     shownAlerts().push_back(this);
@@ -221,7 +223,7 @@ void AlertView::dismissWithClickedButtonIndex(int, bool animated)
     dismissed_ = true;
     std::erase(shownAlerts(), this);
     // The keys go back where they were, unless they already went elsewhere.
-    if (QWidget* now = QApplication::focusWidget(); (!now || now == this || isAncestorOf(now)) && previousFocus_ &&
+    if (QWidget* now = keyFocusWidget(); (!now || now == this || isAncestorOf(now)) && previousFocus_ &&
                                                     previousFocus_->isVisible())
         previousFocus_->setFocus(Qt::OtherFocusReason);
     View* backdrop = backdrop_;

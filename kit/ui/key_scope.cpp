@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -67,6 +70,20 @@ bool isDestructiveButton(const QWidget* button)
     return button && button->property(kDestructiveProperty).toBool();
 }
 
+QWidget* keyFocusWidget()
+{
+    QWidget* focus = QApplication::focusWidget();
+    // Through the stages (the fitted screen area, a zoomed page) to the widget that has the keys.
+    while (auto* view = qobject_cast<QGraphicsView*>(focus)) {
+        auto* proxy = view->scene() ? dynamic_cast<QGraphicsProxyWidget*>(view->scene()->focusItem()) : nullptr;
+        if (!proxy || !proxy->widget())
+            break;
+        QWidget* inner = proxy->widget()->focusWidget();
+        focus = inner ? inner : proxy->widget();
+    }
+    return focus;
+}
+
 QWidget* firstField(QWidget* scope)
 {
     if (!scope)
@@ -84,7 +101,7 @@ QWidget* firstField(QWidget* scope)
 KeyScope::KeyScope(QWidget* scope, std::function<void()> onEscape, std::function<void()> onReturn)
     : QObject(scope)
     , scope_(scope)
-    , previous_(QApplication::focusWidget())
+    , previous_(keyFocusWidget())
     , onEscape_(std::move(onEscape))
     , onReturn_(std::move(onReturn))
 {
@@ -105,7 +122,7 @@ void KeyScope::giveBack()
 {
     if (!previous_)
         return;
-    QWidget* now = QApplication::focusWidget();
+    QWidget* now = keyFocusWidget();
     const bool inside = !now || (scope_ && (now == scope_ || scope_->isAncestorOf(now)));
     if (inside && previous_ && previous_->isVisible() && previous_->isEnabled() && previous_ != scope_ &&
         !(scope_ && scope_->isAncestorOf(previous_)))

@@ -26,6 +26,10 @@ void markCancelButton(QWidget* button);
 void markDestructiveButton(QWidget* button);
 bool isDestructiveButton(const QWidget* button);
 
+// The widget that has the keys, also inside a scaled stage (where the application sees only the
+// stage's graphics view as focused); null for none.
+QWidget* keyFocusWidget();
+
 // The first text field among scope's children, in the order Tab goes through them (null: none).
 QWidget* firstField(QWidget* scope);
 

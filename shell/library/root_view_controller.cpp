@@ -1,5 +1,7 @@
 #include "shell/library/root_view_controller.h"
 
+#include "kit/ui/shortcuts.h"
+
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/dropbox_session.h"
 #include "kit/store/predicate.h"
@@ -220,6 +222,12 @@ void RootViewController::viewDidLoad()
         });
 
     currentFolder_.clear();
+
+    // Desktop keys for the library's own actions; none acts while something covers the library.
+    auto locked = [this] { return lockbg_ && lockbg_->isVisible(); };
+    kit::ui::addShortcut(view(), QKeySequence::Find, [this] { search(); }, nullptr, locked);
+    kit::ui::addShortcut(view(), QKeySequence::New, [this] { addPad(); }, nullptr, locked);
+    kit::ui::addShortcut(view(), QKeySequence(Qt::Key_F1), [this] { support(); }, nullptr, locked);
 }
 
 void RootViewController::registerObservers()
