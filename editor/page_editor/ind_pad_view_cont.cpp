@@ -237,6 +237,14 @@ void indPadViewCont::installKeys()
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [zoomBy] { zoomBy(1.25); });
     add(QKeySequence::ZoomOut, [zoomBy] { zoomBy(0.8); }, zoomEnableDisable_);
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [zoomBy] { zoomBy(0); }, zoomEnableDisable_);
+
+    // A touchpad's sideways swipe turns one page; its scrolling (and the wheel) pans a zoomed page
+    // whatever the tool, as a wheel never draws.
+    padScroll_->setWheelAlwaysScrolls(true);
+    connect(padScroll_, &kit::ui::ScrollView::horizontalSwipe, this, [this, blocked](int direction) {
+        if (!blocked())
+            (direction > 0 ? rightButton_ : leftButton_)->click();
+    });
 }
 
 void indPadViewCont::registerObservers()

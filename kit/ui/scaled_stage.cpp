@@ -5,6 +5,7 @@
 #include <QGraphicsScene>
 #include <QTabletEvent>
 #include <QTouchEvent>
+#include <QWheelEvent>
 
 #include <vector>
 
@@ -96,6 +97,12 @@ bool ScaledStage::viewportEvent(QEvent* event)
         if (handTouch(static_cast<QTouchEvent*>(event)))
             return true;
         break;
+    case QEvent::Wheel:
+        if (held()) {
+            handWheel(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+        break;
     default:
         break;
     }
@@ -141,6 +148,27 @@ bool ScaledStage::handTablet(QTabletEvent* event)
         }
     }
     return false; // taken as mouse input
+}
+
+void ScaledStage::handWheel(QWheelEvent* event)
+{
+    // Handed on whole: the scene would keep only one direction of a sideways-and-down touchpad
+    // step, and neither its phase nor its pixels.
+    QWidget* root = held();
+    const QPointF at = toHeld(event->position());
+    for (QWidget* w : receiversAt(root, at)) {
+        QWheelEvent mapped(w->mapFrom(root, at), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                           event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source(),
+                           event->pointingDevice());
+        mapped.setTimestamp(event->timestamp());
+        mapped.setAccepted(false);
+        QCoreApplication::sendEvent(w, &mapped);
+        if (mapped.isAccepted()) {
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
 }
 
 bool ScaledStage::handTouch(QTouchEvent* event)

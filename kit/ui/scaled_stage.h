@@ -1,9 +1,9 @@
 #pragma once
 // Shows one view scaled: the view sits in a scene of its own and this graphics view shows the
 // view's rectangle of that scene at a scale. The view keeps its own size and coordinates; its
-// children paint and take input in their own points. Mouse, wheel, keyboard and drops reach them
-// through the scene; pen and touch input are handed to them here, at their own coordinates,
-// because the scene would give them only as mouse input. The scene's proxy deletes a view it still
+// children paint and take input in their own points. Mouse, keyboard and drops reach them through
+// the scene; pen, touch and wheel input are handed to them here, at their own coordinates, because
+// the scene would give pen and touch only as mouse input and keep only part of a wheel step. The scene's proxy deletes a view it still
 // holds when the stage goes.
 //
 // The page scroll view zooms its page with one; the window fits the whole screen area into any
@@ -15,6 +15,7 @@
 class QGraphicsProxyWidget;
 class QTabletEvent;
 class QTouchEvent;
+class QWheelEvent;
 
 namespace kit::ui {
 
@@ -38,6 +39,7 @@ private:
     QPointF toHeld(QPointF viewportPoint) const;
     bool handTablet(QTabletEvent* event);
     bool handTouch(QTouchEvent* event);
+    void handWheel(QWheelEvent* event);
 
     QGraphicsProxyWidget* proxy_;
     QPointer<QWidget> tabletTarget_;

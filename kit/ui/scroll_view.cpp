@@ -408,7 +408,11 @@ void ScrollView::wheelEvent(QWheelEvent* event)
         event->accept();
         return;
     }
-    if (!scrollEnabled_) {
+    if (followSwipe(*event)) {
+        event->accept();
+        return;
+    }
+    if (!scrollEnabled_ && !wheelAlwaysScrolls_) {
         event->ignore();
         return;
     }
@@ -422,6 +426,45 @@ void ScrollView::wheelEvent(QWheelEvent* event)
         return;
     }
     QScrollArea::wheelEvent(event);
+}
+
+bool ScrollView::followSwipe(const QWheelEvent& event)
+{
+    if (event.phase() == Qt::ScrollBegin) {
+        swipeDistance_ = 0;
+        swiped_ = false;
+    }
+    // Pixels of a touchpad; a wheel's notch counts as 120 of them.
+    const QPointF step = event.pixelDelta().isNull() ? QPointF(event.angleDelta()) : QPointF(event.pixelDelta());
+    const bool sideways = std::abs(step.x()) > std::abs(step.y());
+    const bool canPan = horizontalScrollBar()->maximum() > 0;
+    const bool ends = event.phase() == Qt::ScrollEnd;
+    // The glide after the fingers left belongs to the gesture that is over: it turns nothing.
+    if (event.phase() == Qt::ScrollMomentum && sideways && !canPan)
+        return true;
+    if (!sideways || canPan) {
+        if (ends) {
+            swipeDistance_ = 0;
+            swiped_ = false;
+        }
+        return false;
+    }
+    swipeDistance_ += step.x();
+    if (!swiped_ && std::abs(swipeDistance_) >= kSwipeDistance) {
+        swiped_ = true;
+        emit horizontalSwipe(swipeDistance_ < 0 ? 1 : -1);
+    }
+    swipeQuiet_.cancelAll();
+    if (ends) {
+        swipeDistance_ = 0;
+        swiped_ = false;
+    } else {
+        swipeQuiet_.after(kSwipeQuietSeconds, [this] {
+            swipeDistance_ = 0;
+            swiped_ = false;
+        });
+    }
+    return true;
 }
 
 void ScrollView::resizeEvent(QResizeEvent* event)
