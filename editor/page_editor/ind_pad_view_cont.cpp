@@ -30,6 +30,7 @@
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
 #include "kit/ui/scroll_view.h"
+#include "kit/ui/file_drops.h"
 #include "kit/ui/shortcuts.h"
 #include "kit/ui/snapshot.h"
 #include "kit/ui/strings.h"
@@ -39,7 +40,11 @@
 #include "shell/store/model.h"
 #include "shell/widgets/custom_alert_view.h"
 
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
 #include <QSlider>
 
 #include <algorithm>
@@ -237,6 +242,24 @@ void indPadViewCont::installKeys()
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [zoomBy] { zoomBy(1.25); });
     add(QKeySequence::ZoomOut, [zoomBy] { zoomBy(0.8); }, zoomEnableDisable_);
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [zoomBy] { zoomBy(0); }, zoomEnableDisable_);
+
+    // A picture file dropped on the page, or a picture pasted while the text has not the keys,
+    // starts placing it as one chosen in the photo chooser.
+    auto place = [this, blocked](const PickedPhoto& photo) {
+        if (blocked() || kit::ui::isCovered(view()) || photo.image.isNull())
+            return;
+        images_->imagePickerControllerDidFinishPickingMediaWithInfo(photo);
+    };
+    kit::ui::acceptFileDrops(
+        view(), [](const QString& path) { return !QImageReader::imageFormat(path).isEmpty(); },
+        [place](const QStringList& paths) {
+            if (const PhotoRead read = readPhotoFile(paths.front()); read.photo)
+                place(*read.photo);
+        });
+    add(QKeySequence::Paste, [place] {
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage())
+            place(PickedPhoto{qvariant_cast<QImage>(data->imageData())});
+    });
 
     // A touchpad's sideways swipe turns one page; its scrolling (and the wheel) pans a zoomed page
     // whatever the tool, as a wheel never draws.

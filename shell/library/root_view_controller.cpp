@@ -1,6 +1,9 @@
 #include "shell/library/root_view_controller.h"
 
+#include "kit/ui/file_drops.h"
 #include "kit/ui/shortcuts.h"
+
+#include <QUrl>
 
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/dropbox_session.h"
@@ -228,6 +231,17 @@ void RootViewController::viewDidLoad()
     kit::ui::addShortcut(view(), QKeySequence::Find, [this] { search(); }, nullptr, locked);
     kit::ui::addShortcut(view(), QKeySequence::New, [this] { addPad(); }, nullptr, locked);
     kit::ui::addShortcut(view(), QKeySequence(Qt::Key_F1), [this] { support(); }, nullptr, locked);
+
+    // A PDF file dropped on the library is imported as one chosen in the import picker is.
+    kit::ui::acceptFileDrops(
+        view(), [](const QString& path) { return kit::ui::hasSuffix(path, {QStringLiteral("pdf")}); },
+        [this, locked](const QStringList& paths) {
+            if (locked() || kit::ui::isCovered(view()))
+                return;
+            // One import at a time: it runs from the one file the delegate names.
+            app_.launchURL = QUrl::fromLocalFile(paths.front()).toString(QUrl::FullyEncoded);
+            manager_->importPDF();
+        });
 }
 
 void RootViewController::registerObservers()

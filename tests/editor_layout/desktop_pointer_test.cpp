@@ -1,9 +1,18 @@
-// The pointer in the real application: a touchpad's sideways swipe turns one page per gesture, and
-// its scrolling pans a zoomed page also while the pen is the tool.
+// The pointer in the real application: a touchpad's sideways swipe turns one page per gesture, its
+// scrolling pans a zoomed page also while the pen is the tool, a PDF dropped on the library becomes
+// a notebook and a picture dropped on a page is placed.
 
 #include "tests/editor_layout/desktop_app.h"
 
+#include "editor/images/page_images.h"
+
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -24,6 +33,70 @@ void scrollStep(kit::ui::Window* window, QPointF at, QPoint pixels, Qt::ScrollPh
         if (wheel.isAccepted())
             return;
     }
+}
+
+// A file dragged from the desktop and let go at a window point: the drag goes to whatever the
+// window shows there and up its parents until one takes it, which then gets the move and the drop. Answers
+// whether the drop was taken.
+bool dropFile(kit::ui::Window* window, QPointF at, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    for (QWidget* w = window->childAt(at.toPoint()); w; w = w->parentWidget()) {
+        if (!w->acceptDrops())
+            continue;
+        const QPoint local = w->mapFrom(window, at).toPoint();
+        QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(w, &enter);
+        if (!enter.isAccepted())
+            continue;
+        // The pointer moves on the taker before it lets go, as in every real drag.
+        QDragMoveEvent move(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setAccepted(false);
+        QCoreApplication::sendEvent(w, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QCoreApplication::sendEvent(w, &drop);
+        return drop.isAccepted();
+    }
+    return false;
+}
+
+TEST_F(DesktopPointer, ADroppedPdfBecomesANotebookAndADroppedPictureIsPlaced)
+{
+    QTemporaryDir files;
+    const QString pdf = files.filePath(QStringLiteral("Lecture.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("page one"));
+    }
+    const QString picture = files.filePath(QStringLiteral("photo.png"));
+    QImage pixels(120, 80, QImage::Format_RGB32);
+    pixels.fill(Qt::darkGreen);
+    ASSERT_TRUE(pixels.save(picture));
+
+    RootViewController* library = launchApp();
+    ASSERT_NE(library, nullptr);
+    kit::store::Store& store = running->app.store();
+    const int before = store.count(shell::store::entity::Pad);
+    const QPointF middle = window()->mapFromScreenArea(window()->bounds().center());
+    EXPECT_FALSE(dropFile(window(), middle, picture)) << "a picture is no notebook";
+    ASSERT_TRUE(dropFile(window(), middle, pdf));
+    wait(2.0);
+    EXPECT_EQ(store.count(shell::store::entity::Pad), before + 1);
+    EXPECT_EQ(store.count(shell::store::entity::Pad, kit::store::Predicate("(Type == %@)", {QStringLiteral("PDF")})), 1);
+
+    editor::indPadViewCont* screen = openNotebookToDraw();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->images().dragger(), nullptr);
+    EXPECT_FALSE(dropFile(window(), windowPointOfPage(screen->padScroll(), QPointF(384, 480)), pdf));
+    ASSERT_TRUE(dropFile(window(), windowPointOfPage(screen->padScroll(), QPointF(384, 480)), picture));
+    wait(0.5);
+    EXPECT_NE(screen->images().dragger(), nullptr) << "the dropped picture is being placed";
 }
 
 TEST_F(DesktopPointer, ASidewaysSwipeTurnsOnePageAndScrollingPansAZoomedPageWithThePen)
