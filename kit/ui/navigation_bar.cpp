@@ -293,6 +293,12 @@ void NavigationBar::rebuild()
     if (titleView_ && titleView_->parentWidget() == this)
         titleView_->hide();
     titleView_ = nullptr;
+    // The back button goes with the screen it led back from. Later, not at once: its own tap may be
+    // what pops that screen.
+    if (backButton_) {
+        backButton_->hide();
+        backButton_->deleteLater();
+    }
     backButton_ = nullptr;
 
     title_->setText(top_ ? top_->title() : QString());

@@ -67,6 +67,9 @@ Window::Window(QWidget* parent)
     resize(screenSize(orientation_).toSize());
     auto* rotateShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(rotateShortcut, &QShortcut::activated, this, &Window::rotate);
+    // Quitting by key goes the way closing the window goes, so the open page is written.
+    auto* quitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quitShortcut, &QShortcut::activated, this, &QWidget::close);
 }
 
 Window::~Window()
