@@ -103,7 +103,7 @@ void Button::setTitleColor(const QColor& color, State state)
 
 void Button::setTitleFont(const QFont& font)
 {
-    font_ = font;
+    font_ = interfaceFont(font);
     update();
 }
 
