@@ -1,5 +1,6 @@
 #include "shell/library/root_view_controller.h"
 
+#include "kit/ui/context_menu.h"
 #include "kit/ui/file_drops.h"
 #include "kit/ui/shortcuts.h"
 
@@ -502,6 +503,15 @@ void RootViewController::fillNotebookRow(int row, kit::ui::TableViewCell& cell)
                                           movenotebook(key);
                                   });
         move->setImage(Image::named(inFolder ? QStringLiteral("FolderUp.png") : QStringLiteral("FolderMove.png")));
+        // A right click on the cover offers what the tile's own buttons do.
+        kit::ui::setContextMenu(cover, {{kit::localized(QStringLiteral("MenuOpen")), [this, key] { viewPad(key); }},
+                                        {kit::localized(QStringLiteral("MenuEdit")), [this, key] { editnotebook(key); }},
+                                        {kit::localized(inFolder ? QStringLiteral("MenuMoveOut") : QStringLiteral("MenuMove")),
+                                         [move = QPointer<Button>(move)] {
+                                             if (move)
+                                                 move->click();
+                                         }},
+                                        {kit::localized(QStringLiteral("MenuDelete")), [this, key] { deletePadAsk(key); }}});
     }
     const auto add = grid.addTileSlot();
     if (add.row == row)

@@ -5,7 +5,10 @@
 #include "tests/editor_layout/desktop_app.h"
 
 #include "editor/images/page_images.h"
+#include "kit/ui/alert_view.h"
+#include "kit/ui/strings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -97,6 +100,38 @@ TEST_F(DesktopPointer, ADroppedPdfBecomesANotebookAndADroppedPictureIsPlaced)
     ASSERT_TRUE(dropFile(window(), windowPointOfPage(screen->padScroll(), QPointF(384, 480)), picture));
     wait(0.5);
     EXPECT_NE(screen->images().dragger(), nullptr) << "the dropped picture is being placed";
+}
+
+TEST_F(DesktopPointer, ARightClickOnANotebookOffersItsActionsAndReturnNeverDeletesIt)
+{
+    RootViewController* library = launchApp();
+    ASSERT_NE(library, nullptr);
+    openNotebookToDraw(); // makes the notebook "Fitted"
+    ASSERT_TRUE(running->app.navigationController()->navigationBar()->tapBack());
+    wait(2.5);
+    kit::store::Store& store = running->app.store();
+    const auto row = store.fetchFirst(shell::store::entity::Pad,
+                                      kit::store::Predicate("(Title == %@)", {QStringLiteral("Fitted")}));
+    ASSERT_TRUE(row);
+    QWidget* cover = nullptr;
+    for (auto* w : library->view()->findChildren<QWidget*>())
+        if (w->objectName() == QStringLiteral("pad:") + row.text(shell::store::pad::PadID))
+            cover = w;
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList titles;
+    for (QAction* action : cover->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{kit::localized("MenuOpen"), kit::localized("MenuEdit"), kit::localized("MenuMove"),
+                                   kit::localized("MenuDelete")}));
+
+    // Delete asks first; Return answers with Cancel, never with the delete.
+    cover->actions().back()->trigger();
+    wait(0.5);
+    ASSERT_EQ(kit::ui::AlertView::visibleAlerts().size(), 1u);
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(store.count(shell::store::entity::Pad), 1) << "Return kept the notebook";
 }
 
 TEST_F(DesktopPointer, ASidewaysSwipeTurnsOnePageAndScrollingPansAZoomedPageWithThePen)
