@@ -4,6 +4,7 @@
 
 #include "tests/editor_layout/desktop_app.h"
 
+#include "editor/images/draggable_image.h"
 #include "editor/images/page_images.h"
 #include "kit/ui/alert_view.h"
 #include "kit/ui/strings.h"
@@ -99,7 +100,22 @@ TEST_F(DesktopPointer, ADroppedPdfBecomesANotebookAndADroppedPictureIsPlaced)
     EXPECT_FALSE(dropFile(window(), windowPointOfPage(screen->padScroll(), QPointF(384, 480)), pdf));
     ASSERT_TRUE(dropFile(window(), windowPointOfPage(screen->padScroll(), QPointF(384, 480)), picture));
     wait(0.5);
-    EXPECT_NE(screen->images().dragger(), nullptr) << "the dropped picture is being placed";
+    ASSERT_NE(screen->images().dragger(), nullptr) << "the dropped picture is being placed";
+
+    // Placed, it offers its delete on a right click.
+    screen->images().placeImage();
+    wait(1.0);
+    ASSERT_EQ(store.count(shell::store::entity::Image), 1);
+    editor::DraggableImage* placed = nullptr;
+    for (auto* photo : screen->view()->findChildren<editor::DraggableImage*>())
+        if (!photo->inserting)
+            placed = photo;
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(placed->actions().size(), 1);
+    EXPECT_EQ(placed->actions().front()->text(), kit::localized("MenuDeletePhoto"));
+    placed->actions().front()->trigger();
+    wait(1.0);
+    EXPECT_EQ(store.count(shell::store::entity::Image), 0);
 }
 
 TEST_F(DesktopPointer, ARightClickOnANotebookOffersItsActionsAndReturnNeverDeletesIt)
