@@ -7,9 +7,9 @@
 #include "editor/images/draggable_image.h"
 #include "editor/images/page_images.h"
 #include "kit/ui/alert_view.h"
+#include "kit/ui/context_menu.h"
 #include "kit/ui/strings.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -111,9 +111,10 @@ TEST_F(DesktopPointer, ADroppedPdfBecomesANotebookAndADroppedPictureIsPlaced)
         if (!photo->inserting)
             placed = photo;
     ASSERT_NE(placed, nullptr);
-    ASSERT_EQ(placed->actions().size(), 1);
-    EXPECT_EQ(placed->actions().front()->text(), kit::localized("MenuDeletePhoto"));
-    placed->actions().front()->trigger();
+    const auto items = kit::ui::contextMenuItems(placed);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().first, kit::localized("MenuDeletePhoto"));
+    items.front().second();
     wait(1.0);
     EXPECT_EQ(store.count(shell::store::entity::Image), 0);
 }
@@ -134,15 +135,16 @@ TEST_F(DesktopPointer, ARightClickOnANotebookOffersItsActionsAndReturnNeverDelet
         if (w->objectName() == QStringLiteral("pad:") + row.text(shell::store::pad::PadID))
             cover = w;
     ASSERT_NE(cover, nullptr);
-    EXPECT_EQ(cover->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_EQ(cover->contextMenuPolicy(), Qt::CustomContextMenu);
+    const auto items = kit::ui::contextMenuItems(cover);
     QStringList titles;
-    for (QAction* action : cover->actions())
-        titles << action->text();
+    for (const auto& item : items)
+        titles << item.first;
     EXPECT_EQ(titles, (QStringList{kit::localized("MenuOpen"), kit::localized("MenuEdit"), kit::localized("MenuMove"),
                                    kit::localized("MenuDelete")}));
 
     // Delete asks first; Return answers with Cancel, never with the delete.
-    cover->actions().back()->trigger();
+    items.back().second();
     wait(0.5);
     ASSERT_EQ(kit::ui::AlertView::visibleAlerts().size(), 1u);
     press(QKeySequence(Qt::Key_Return));
