@@ -6,6 +6,8 @@
 #include "kit/foundation/notification_center.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
+#include "kit/ui/context_menu.h"
+#include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
 
 #include <QEvent>
@@ -49,6 +51,12 @@ void DraggableImage::viewDidLoad()
     kit::ui::setAlpha(deleteButton_, 0);
     deleteButton_->setAction([this] { deleteImage(); });
     kit::ui::addSubview(this, deleteButton_);
+    // A right click on a placed photo offers what its delete button does; one still being placed
+    // has Insert and Cancel instead.
+    kit::ui::setContextMenu(this, {{kit::localized(QStringLiteral("MenuDeletePhoto")), [this] {
+                                        if (!inserting)
+                                            deleteImage();
+                                    }}});
 }
 
 // ---- look ----------------------------------------------------------------------------------------

@@ -31,6 +31,8 @@
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
 #include "kit/ui/scroll_view.h"
+#include "kit/ui/file_drops.h"
+#include "kit/ui/shortcuts.h"
 #include "kit/ui/snapshot.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/window.h"
@@ -39,7 +41,11 @@
 #include "shell/store/model.h"
 #include "shell/widgets/custom_alert_view.h"
 
+#include <QClipboard>
 #include <QFont>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
 #include <QSlider>
 
 #include <algorithm>
@@ -224,11 +230,64 @@ void indPadViewCont::viewDidLoad()
 
     kit::postNotification(QStringLiteral("removeActivity"));
     buildZoomAndPen();
+    installKeys();
 
     state_.textEditingActive = false;
     checkState();
     if (services_.logUsageEvent)
         services_.logUsageEvent(QStringLiteral("Open Notebook"));
+}
+
+void indPadViewCont::installKeys()
+{
+    // Desktop keys for the page's own controls. None acts while something covers the page: the
+    // lock, a photo being placed, an alert, popover or sheet.
+    auto blocked = [this] { return (lockCover() && lockCover()->isVisible()) || state_.imagePlacing; };
+    auto add = [&](const QKeySequence& keys, std::function<void()> action, QWidget* control = nullptr) {
+        kit::ui::addShortcut(view(), keys, std::move(action), control, blocked);
+    };
+    add(QKeySequence(Qt::Key_PageDown), [this] { rightButton_->click(); }, rightButton_);
+    add(QKeySequence(Qt::Key_PageUp), [this] { leftButton_->click(); }, leftButton_);
+    add(QKeySequence::Undo, [this] {
+        // The text undoes its own typing when it has the keys; otherwise ink.
+        if (padState() == kTextMode)
+            pageTextView_->undo();
+        else
+            tools_->drawPixels();
+    }, control(Control::undoButtonLandscape));
+    auto zoomBy = [this](double factor) {
+        padScroll_->setZoomScale(factor == 0 ? 1.0 : padScroll_->zoomScale() * factor, true);
+    };
+    add(QKeySequence::ZoomIn, [zoomBy] { zoomBy(1.25); }, zoomEnableDisable_);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [zoomBy] { zoomBy(1.25); });
+    add(QKeySequence::ZoomOut, [zoomBy] { zoomBy(0.8); }, zoomEnableDisable_);
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), [zoomBy] { zoomBy(0); }, zoomEnableDisable_);
+
+    // A picture file dropped on the page, or a picture pasted while the text has not the keys,
+    // starts placing it as one chosen in the photo chooser.
+    auto place = [this, blocked](const PickedPhoto& photo) {
+        if (blocked() || kit::ui::isCovered(view()) || photo.image.isNull())
+            return;
+        images_->imagePickerControllerDidFinishPickingMediaWithInfo(photo);
+    };
+    kit::ui::acceptFileDrops(
+        view(), [](const QString& path) { return !QImageReader::imageFormat(path).isEmpty(); },
+        [place](const QStringList& paths) {
+            if (const PhotoRead read = readPhotoFile(paths.front()); read.photo)
+                place(*read.photo);
+        });
+    add(QKeySequence::Paste, [place] {
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage())
+            place(PickedPhoto{qvariant_cast<QImage>(data->imageData())});
+    });
+
+    // A touchpad's sideways swipe turns one page; its scrolling (and the wheel) pans a zoomed page
+    // whatever the tool, as a wheel never draws.
+    padScroll_->setWheelAlwaysScrolls(true);
+    connect(padScroll_, &kit::ui::ScrollView::horizontalSwipe, this, [this, blocked](int direction) {
+        if (!blocked())
+            (direction > 0 ? rightButton_ : leftButton_)->click();
+    });
 }
 
 void indPadViewCont::registerObservers()

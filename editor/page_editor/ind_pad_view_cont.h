@@ -200,6 +200,7 @@ protected:
 private:
     // ---- construction steps ----
     void registerObservers();
+    void installKeys();
     void buildAudioBar();
     void openNotebookFolder();
     void buildNavigationBars();

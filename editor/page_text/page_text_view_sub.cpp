@@ -10,6 +10,8 @@
 
 #include <QMimeData>
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -179,4 +181,40 @@ bool PageTextViewSub::viewportEvent(QEvent* event)
         kit::postNotification(kTextViewDidChangeSelection);
     }
     return RichTextView::viewportEvent(event);
+}
+
+void PageTextViewSub::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier && isEditable()) {
+        const std::optional<kit::text::EditCommand> style =
+            event->key() == Qt::Key_B   ? std::optional(kit::text::EditCommand::Bold)
+            : event->key() == Qt::Key_I ? std::optional(kit::text::EditCommand::Italic)
+            : event->key() == Qt::Key_U ? std::optional(kit::text::EditCommand::Underline)
+                                        : std::nullopt;
+        if (style) {
+            execCommand(*style);
+            event->accept();
+            return;
+        }
+    }
+    const int before = textCursor().position();
+    const int anchorBefore = textCursor().anchor();
+    RichTextView::keyPressEvent(event);
+    static constexpr int kCaretKeys[] = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,       Qt::Key_Down,
+                                         Qt::Key_Home, Qt::Key_End,    Qt::Key_PageUp,   Qt::Key_PageDown};
+    const bool caretKey = std::find(std::begin(kCaretKeys), std::end(kCaretKeys), event->key()) != std::end(kCaretKeys);
+    if (caretKey && (textCursor().position() != before || textCursor().anchor() != anchorBefore)) {
+        kit::postNotification(kDidBeginEditing);
+        kit::postNotification(kTextViewDidChangeSelection);
+    }
+}
+
+void PageTextViewSub::focusInEvent(QFocusEvent* event)
+{
+    RichTextView::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (isEditable() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        kit::postNotification(kDidBeginEditing);
+        kit::postNotification(kTextViewDidChangeSelection);
+    }
 }

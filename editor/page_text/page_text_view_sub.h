@@ -95,6 +95,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool viewportEvent(QEvent* event) override;
+    // A caret moved by the keys, or the keys coming to the text from Tab, counts as a touch: the
+    // same notifications go out. Ctrl+B, Ctrl+I and Ctrl+U toggle bold, italic and underline.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     std::function<bool()> rightToLeft_;

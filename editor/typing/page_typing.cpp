@@ -186,7 +186,14 @@ void PageTyping::pageFullRule()
         values_.rollbackGuard = true;
         stopTimers();
         if (decision.restore)
-            text_.setHTML(lastHTML_);
+            text_.takeBack(lastHTML_);
+        // The text keeps the keys after an insertion: once the rollback has settled, what is typed
+        // on is watched again, so the page cannot overflow unchecked until the next click.
+        pollStart_ = timers_.after(kGuardSeconds + kPollSeconds, [this] {
+            pollStart_ = 0;
+            if (text_.isEditing())
+                startScrollTimer();
+        });
     }
     values_.timers.after(kGuardSeconds, [values = &values_] { values->isChangingToLastHTMLReset(); });
 }

@@ -44,7 +44,7 @@ void TypingControls::buildWordCountBox(QWidget* screenView)
     wordCount_ = new kit::ui::Label(QRectF(0, 0, 150, 30), QString(), wordCountBox_);
     wordCount_->setTextAlignment(Qt::AlignCenter);
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(16);
+    font.setPixelSize(16);
     wordCount_->setTextFont(font);
     wordCount_->setTextColor(Qt::white);
     wordCountLeft_ = makeButton(QRectF(5, 5, 20, 20), "WordCountLeft.png", [this] {

@@ -3,6 +3,9 @@
 #include "editor/page_text/page_text_view_sub.h"
 
 #include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
 
 namespace editor {
 
@@ -56,6 +59,22 @@ void PageTextTyping::setHTML(const std::optional<QString>& pageHtml)
 {
     if (view_)
         view_->setHTML(pageHtml);
+}
+
+void PageTextTyping::takeBack(const std::optional<QString>& pageHtml)
+{
+    if (!view_)
+        return;
+    const bool editing = view_->isEditing();
+    const int caret = view_->textCursor().position();
+    view_->setHTML(pageHtml);
+    if (!editing)
+        return;
+    view_->setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = view_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(std::min(caret, cursor.position()));
+    view_->setTextCursor(cursor);
 }
 
 void PageTextTyping::insertHTMLAtCaret(const QString& snippet)

@@ -35,6 +35,9 @@ public:
 
     // ---- Changing ----
     virtual void setHTML(const std::optional<QString>& pageHtml) = 0;
+    // Reloads the page HTML to take a change back; a text that had the keys keeps them, its caret
+    // where it was as far as the shorter text allows.
+    virtual void takeBack(const std::optional<QString>& pageHtml) { setHTML(pageHtml); }
     virtual void insertHTMLAtCaret(const QString& snippet) = 0;
     virtual bool queryCommandState(kit::text::EditCommand command) const = 0;
     virtual QString queryCommandValue(kit::text::EditCommand command) const = 0;
@@ -63,6 +66,7 @@ public:
     double contentHeight() override;
     bool isEditing() const override;
     void setHTML(const std::optional<QString>& pageHtml) override;
+    void takeBack(const std::optional<QString>& pageHtml) override;
     void insertHTMLAtCaret(const QString& snippet) override;
     bool queryCommandState(kit::text::EditCommand command) const override;
     QString queryCommandValue(kit::text::EditCommand command) const override;

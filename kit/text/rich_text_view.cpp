@@ -143,7 +143,8 @@ void RichTextView::setEditable(bool editable)
     setReadOnly(!editable);
     // Only a touch or a click makes the page the element being edited, never the window coming to
     // the front.
-    setFocusPolicy(editable ? Qt::ClickFocus : Qt::NoFocus);
+    // Editable text takes the keys from a click and from Tab, as any field of a form.
+    setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 bool RichTextView::isEditable() const

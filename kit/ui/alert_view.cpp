@@ -1,5 +1,9 @@
 #include "kit/ui/alert_view.h"
 
+#include "kit/ui/key_scope.h"
+
+#include <QApplication>
+
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
@@ -204,6 +208,7 @@ void AlertView::show(QWidget* host)
     View::show();
     backdrop_->show();
     backdrop_->raise();
+    previousFocus_ = keyFocusWidget();
     setFocus();
     shown_ = true;
     shownAlerts().push_back(this);
@@ -217,6 +222,10 @@ void AlertView::dismissWithClickedButtonIndex(int, bool animated)
         return;
     dismissed_ = true;
     std::erase(shownAlerts(), this);
+    // The keys go back where they were, unless they already went elsewhere.
+    if (QWidget* now = keyFocusWidget(); (!now || now == this || isAncestorOf(now)) && previousFocus_ &&
+                                                    previousFocus_->isVisible())
+        previousFocus_->setFocus(Qt::OtherFocusReason);
     View* backdrop = backdrop_;
     if (!backdrop) {
         deleteLater();
@@ -245,16 +254,33 @@ void AlertView::keyPressEvent(QKeyEvent* event)
         clickButton(0);
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && numberOfButtons() > 0) {
-        clickButton(numberOfButtons() - 1);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && defaultButtonIndex() >= 0) {
+        clickButton(defaultButtonIndex());
         return;
     }
     View::keyPressEvent(event);
 }
 
+int AlertView::defaultButtonIndex() const
+{
+    const int last = numberOfButtons() - 1;
+    if (last < 0)
+        return -1;
+    if (last != destructive_)
+        return last;
+    return cancelButtonIndex() != destructive_ ? cancelButtonIndex() : -1;
+}
+
 std::vector<AlertView*> AlertView::visibleAlerts()
 {
     return shownAlerts();
+}
+
+void AlertView::raiseShownAlerts()
+{
+    for (AlertView* alert : shownAlerts())
+        if (alert->backdrop_)
+            alert->backdrop_->raise();
 }
 
 } // namespace kit::ui

@@ -2,7 +2,10 @@
 // The platform's alert: a box with a title, a message and buttons in the middle of the window, over
 // a dimmed backdrop that takes every click meant for the screens below. Buttons are numbered as the
 // platform numbers them: the cancel button (when there is one) is 0, the other buttons follow from
-// 1. A tap runs the handler with the button's index and then dismisses the alert.
+// 1. A tap runs the handler with the button's index and then dismisses the alert. The keys go to
+// the alert while it is shown and back where they were after: Escape taps the cancel button,
+// Return the last button unless that one is marked destructive (then the cancel button). Alerts
+// always lie above popovers and sheets.
 //
 // The box is built from direct children: an ImageView with the background picture, a Label for the
 // title and one for the message, and a Button for each button. A look of its own (CustomAlertView)
@@ -12,6 +15,7 @@
 
 #include "kit/ui/view.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -39,6 +43,11 @@ public:
     QString buttonTitleAtIndex(int index) const;
     // 0 when there is a cancel button, else -1.
     int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
+    // A button that destroys something (a delete): Return never taps it.
+    void setDestructiveButtonIndex(int index) { destructive_ = index; }
+    // The button Return taps: the last one, or the cancel button when the last one is destructive
+    // (-1: none).
+    int defaultButtonIndex() const;
 
     // Shows the alert over the key window's screen (or over host when given).
     void show(QWidget* host = nullptr);
@@ -50,6 +59,8 @@ public:
 
     // The alerts shown now, oldest first.
     static std::vector<AlertView*> visibleAlerts();
+    // Puts the shown alerts back above whatever was laid over the screens after them.
+    static void raiseShownAlerts();
 
 protected:
     void layoutSubviews() override;
@@ -70,6 +81,8 @@ private:
     View* backdrop_ = nullptr;
     bool shown_ = false;
     bool dismissed_ = false;
+    int destructive_ = -1;
+    QPointer<QWidget> previousFocus_;
 };
 
 } // namespace kit::ui

@@ -1,5 +1,10 @@
 #include "kit/ui/button.h"
 
+#include "kit/ui/shortcuts.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "kit/ui/view.h"
 
 #include <QFontMetricsF>
@@ -34,6 +39,21 @@ Button::Button(QWidget* parent)
         if (action_)
             action_();
     });
+}
+
+bool Button::event(QEvent* event)
+{
+    // A button of pictures only says what it does from the string table.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && title(State::Normal).isEmpty()) {
+        const QString name = image(State::Normal).isNull() ? backgroundImage(State::Normal).name() : image(State::Normal).name();
+        const QString tip = pictureTooltip(name, this);
+        if (!tip.isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+        else
+            event->ignore();
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 Button::Button(Type type, const QRectF& f, QWidget* parent)
@@ -83,7 +103,7 @@ void Button::setTitleColor(const QColor& color, State state)
 
 void Button::setTitleFont(const QFont& font)
 {
-    font_ = font;
+    font_ = interfaceFont(font);
     update();
 }
 

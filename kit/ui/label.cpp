@@ -1,7 +1,11 @@
 #include "kit/ui/label.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kit::ui {
 
@@ -27,7 +31,7 @@ void Label::setText(const QString& text)
 
 void Label::setTextFont(const QFont& font)
 {
-    font_ = font;
+    font_ = interfaceFont(font);
     update();
 }
 
@@ -67,15 +71,31 @@ void Label::paintEvent(QPaintEvent* event)
     if (text_.isEmpty())
         return;
     QPainter p(this);
-    p.setFont(font_);
     const QRectF area = rect();
     const Qt::Alignment align = alignment_ | Qt::AlignVCenter;
     QString shown = text_;
     int flags = int(align);
-    if (lines_ == 1)
-        shown = QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, area.width());
-    else
+    QFont font = font_;
+    if (lines_ == 1) {
+        // Too long for the frame: smaller first, then on two lines where the frame has the room,
+        // and only then cut.
+        const double width = QFontMetricsF(font).horizontalAdvance(text_);
+        if (width > area.width() && width > 0) {
+            const double size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+            const double fitted = std::max(size * kSmallestFontFactor, size * area.width() / width);
+            font.setPixelSize(std::max(1, int(std::floor(fitted))));
+            const QFontMetricsF metrics(font);
+            if (metrics.horizontalAdvance(text_) > area.width()) {
+                if (area.height() >= 2 * metrics.lineSpacing() && text_.contains(QLatin1Char(' ')))
+                    flags |= Qt::TextWordWrap;
+                else
+                    shown = metrics.elidedText(text_, Qt::ElideRight, area.width());
+            }
+        }
+    } else {
         flags |= Qt::TextWordWrap;
+    }
+    p.setFont(font);
     if (shadowColor_.isValid()) {
         p.setPen(shadowColor_);
         p.drawText(area.translated(shadowOffset_), flags, shown);

@@ -16,14 +16,18 @@ public:
 
     void setText(const QString& text);
     QString text() const { return text_; }
+    // A size given in points is drawn as that many pixels, as everywhere in the interface.
     void setTextFont(const QFont& font);
+    static constexpr double kSmallestFontFactor = 0.7;
     QFont textFont() const { return font_; }
     void setTextColor(const QColor& color);
     QColor textColor() const { return color_; }
     // Qt::AlignLeft (default), Qt::AlignHCenter or Qt::AlignRight; always centred vertically.
     void setTextAlignment(Qt::Alignment alignment);
     Qt::Alignment textAlignment() const { return alignment_; }
-    // 1 (default) draws one line cut with an ellipsis; 0 wraps into as many lines as fit.
+    // 1 (default) draws one line; text too long for it is drawn smaller (down to
+    // kSmallestFontFactor of its size), then on two lines when the frame is tall enough, and only
+    // then cut with an ellipsis. 0 wraps into as many lines as fit.
     void setNumberOfLines(int lines);
     int numberOfLines() const { return lines_; }
     // No shadow while the colour is invalid (the default).

@@ -1,6 +1,8 @@
 #include "kit/ui/modal.h"
 
+#include "kit/ui/alert_view.h"
 #include "kit/ui/animation.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/popover.h"
 #include "kit/ui/view.h"
 
@@ -55,6 +57,7 @@ struct Presentation {
     QPointer<QWidget> area;
     QPointer<Backdrop> backdrop;
     QPointer<AreaWatcher> watcher;
+    QPointer<KeyScope> keys;
     bool leaving = false;
 };
 
@@ -165,6 +168,9 @@ bool presentViewController(ViewController* host, std::unique_ptr<ViewController>
     const QRectF target = modalFrame(how.style, area->size());
     view->show();
     view->raise();
+    // Escape closes the sheet (through its cancel button when it has one).
+    p->keys = new KeyScope(view, [guard = QPointer<ViewController>(shown)] { dismissViewController(guard, true); });
+    AlertView::raiseShownAlerts();
     Presentation* raw = p.get();
     p->watcher = new AreaWatcher(area, [raw] { place(*raw); });
     all.emplace(host, std::move(p));
@@ -223,6 +229,8 @@ void dismissViewController(ViewController* screen, bool animated, std::function<
     if (p.leaving)
         return;
     p.leaving = true;
+    if (p.keys)
+        p.keys->giveBack();
     p.screen->beginAppearanceTransition(false, animated);
     QWidget* view = p.screen->view();
     auto gone = [host, completion = std::move(completion)](bool) { finishDismissal(host, completion); };

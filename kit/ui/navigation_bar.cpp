@@ -1,5 +1,10 @@
 #include "kit/ui/navigation_bar.h"
 
+#include "kit/ui/shortcuts.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "kit/ui/label.h"
 
 #include <QAbstractButton>
@@ -55,6 +60,18 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        // A bar button of a picture only says what it does from the string table.
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && title_.isEmpty()) {
+            const QString tip = pictureTooltip(image_.name(), this);
+            if (!tip.isEmpty())
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+            return true;
+        }
+        return QAbstractButton::event(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -276,6 +293,12 @@ void NavigationBar::rebuild()
     if (titleView_ && titleView_->parentWidget() == this)
         titleView_->hide();
     titleView_ = nullptr;
+    // The back button goes with the screen it led back from. Later, not at once: its own tap may be
+    // what pops that screen.
+    if (backButton_) {
+        backButton_->hide();
+        backButton_->deleteLater();
+    }
     backButton_ = nullptr;
 
     title_->setText(top_ ? top_->title() : QString());

@@ -1,5 +1,8 @@
 #include "kit/ui/popover.h"
 
+#include "kit/ui/alert_view.h"
+#include "kit/ui/key_scope.h"
+
 #include "kit/ui/animation.h"
 #include "kit/ui/bar_button_item.h"
 #include "kit/ui/view.h"
@@ -363,6 +366,9 @@ void PopoverController::present(const QRectF& anchorInArea, QWidget* area, Popov
     panel->show();
     panel->raise();
     panel_ = panel;
+    keys_ = new KeyScope(panel, [this] { closePanel(true, true); });
+    // An alert shown as the panel opened (a first-use tip) stays above it.
+    AlertView::raiseShownAlerts();
 
     visible_ = true;
     content_->beginAppearanceTransition(true, animated);
@@ -388,6 +394,8 @@ void PopoverController::closePanel(bool animated, bool byUser)
     if (!visible_)
         return;
     visible_ = false;
+    if (keys_)
+        keys_->giveBack();
     content_->beginAppearanceTransition(false, animated);
     QPointer<Panel> panel = panel_;
     QPointer<Shield> shield = shield_;

@@ -1,7 +1,8 @@
 #pragma once
 // Popovers: a screen shown in a small floating panel beside the control it came from, with an
 // arrow pointing at it. A tap anywhere outside the panel closes it (and is not passed on), as on
-// the tablet. Where the panel goes is decided by popoverPlacement(), plain geometry that tests
+// the tablet; so does Escape, and Return presses the content's default button (KeyScope). Where
+// the panel goes is decided by popoverPlacement(), plain geometry that tests
 // call directly; the panel is laid over the window's screen area, above everything else.
 
 #include "kit/ui/view_controller.h"
@@ -17,6 +18,7 @@
 namespace kit::ui {
 
 class BarButtonItem;
+class KeyScope;
 
 // Which way the arrow may point: Up means the panel lies below the anchor.
 enum class PopoverArrowDirection { Up = 1, Down = 2, Left = 4, Right = 8, Any = 15, Unknown = 0 };
@@ -91,6 +93,7 @@ private:
     QPointer<Shield> shield_;
     QPointer<Panel> panel_;
     QPointer<Panel> fading_; // a closed panel still fading out
+    QPointer<KeyScope> keys_;
     bool visible_ = false;
 };
 

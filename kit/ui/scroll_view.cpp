@@ -1,5 +1,6 @@
 #include "kit/ui/scroll_view.h"
 
+#include "kit/ui/scaled_stage.h"
 #include "kit/ui/view.h"
 
 #include <QApplication>
@@ -54,187 +55,7 @@ QPoint origin(const QWidget* view)
     return view->geometry().topLeft();
 }
 
-// The widget under point (in root's coordinates) that takes this kind of input first, and the
-// parents after it, up to root.
-std::vector<QWidget*> receiversAt(QWidget* root, QPointF point)
-{
-    std::vector<QWidget*> chain;
-    QWidget* w = root->childAt(point.toPoint());
-    for (; w && w != root; w = w->parentWidget())
-        chain.push_back(w);
-    chain.push_back(root);
-    return chain;
-}
 } // namespace
-
-// Shows the zoomed view scaled: the view sits in a scene of its own, this graphics view shows the
-// view's rectangle of that scene at the zoom scale, and the scroll view places the stage where the
-// zoomed view stands in the content. Mouse and keyboard input reach the view's children through the
-// scene; pen and touch input are handed to them here, at their own coordinates, because the scene
-// would give them only as mouse input. The scene's proxy deletes a view it still holds when the
-// stage goes, as the content view would have.
-class ZoomStage : public QGraphicsView {
-public:
-    explicit ZoomStage(QWidget* parent) : QGraphicsView(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setTransformationAnchor(QGraphicsView::NoAnchor);
-        setResizeAnchor(QGraphicsView::NoAnchor);
-        setRenderHint(QPainter::SmoothPixmapTransform);
-        setBackgroundBrush(Qt::NoBrush);
-        setAutoFillBackground(false);
-        viewport()->setAutoFillBackground(false);
-        viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
-        setScene(new QGraphicsScene(this));
-        proxy_ = new QGraphicsProxyWidget();
-        scene()->addItem(proxy_);
-    }
-
-    QWidget* held() const { return proxy_->widget(); }
-
-    void hold(QWidget* view)
-    {
-        const QRect frame = view->geometry();
-        view->hide();
-        view->setParent(nullptr);
-        proxy_->setWidget(view);
-        view->setGeometry(frame);
-        view->show();
-        proxy_->show();
-    }
-
-    // Gives the view back, hidden and without a parent.
-    QWidget* release()
-    {
-        QWidget* view = proxy_->widget();
-        if (!view)
-            return nullptr;
-        view->hide();
-        proxy_->setWidget(nullptr);
-        return view;
-    }
-
-    // Shows the held view's rectangle at scale.
-    void frameHeld(double scale)
-    {
-        QWidget* view = held();
-        if (!view)
-            return;
-        setSceneRect(QRectF(view->geometry()));
-        setTransform(QTransform::fromScale(scale, scale));
-    }
-
-protected:
-    bool viewportEvent(QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-            if (handTablet(static_cast<QTabletEvent*>(event)))
-                return true;
-            break;
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-            if (handTouch(static_cast<QTouchEvent*>(event)))
-                return true;
-            break;
-        default:
-            break;
-        }
-        return QGraphicsView::viewportEvent(event);
-    }
-
-private:
-    // A viewport point as a point of the held view.
-    QPointF toHeld(QPointF viewportPoint) const
-    {
-        return proxy_->mapFromScene(mapToScene(QPoint(0, 0)) + viewportPoint / transform().m11());
-    }
-
-    bool handTablet(QTabletEvent* event)
-    {
-        QWidget* root = held();
-        if (!root)
-            return false;
-        const QPointF at = toHeld(event->position());
-        auto send = [&](QWidget* w) {
-            QTabletEvent mapped(event->type(), event->pointingDevice(), w->mapFrom(root, at), event->globalPosition(),
-                                event->pressure(), event->xTilt(), event->yTilt(), event->tangentialPressure(),
-                                event->rotation(), event->z(), event->modifiers(), event->button(), event->buttons());
-            mapped.setTimestamp(event->timestamp());
-            mapped.setAccepted(false);
-            QCoreApplication::sendEvent(w, &mapped);
-            return mapped.isAccepted();
-        };
-        // A pen that went down on a widget stays with it until it is lifted.
-        if (tabletTarget_ && event->type() != QEvent::TabletPress) {
-            QPointer<QWidget> target = tabletTarget_;
-            if (event->type() == QEvent::TabletRelease)
-                tabletTarget_ = nullptr;
-            if (target)
-                send(target);
-            event->accept();
-            return true;
-        }
-        for (QWidget* w : receiversAt(root, at)) {
-            if (send(w)) {
-                if (event->type() == QEvent::TabletPress)
-                    tabletTarget_ = w;
-                event->accept();
-                return true;
-            }
-        }
-        return false; // taken as mouse input
-    }
-
-    bool handTouch(QTouchEvent* event)
-    {
-        QWidget* root = held();
-        if (!root || event->points().isEmpty())
-            return false;
-        auto send = [&](QWidget* w) {
-            QList<QEventPoint> points;
-            for (const QEventPoint& p : event->points())
-                points.append(QEventPoint(p.id(), p.state(), w->mapFrom(root, toHeld(p.position())), p.globalPosition()));
-            QTouchEvent mapped(event->type(), event->pointingDevice(), event->modifiers(), points);
-            mapped.setTimestamp(event->timestamp());
-            mapped.setAccepted(false);
-            QCoreApplication::sendEvent(w, &mapped);
-            return mapped.isAccepted();
-        };
-        if (event->type() != QEvent::TouchBegin) {
-            QPointer<QWidget> target = touchTarget_;
-            if (!target)
-                return false;
-            if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
-                touchTarget_ = nullptr;
-            send(target);
-            event->accept();
-            return true;
-        }
-        touchTarget_ = nullptr;
-        for (QWidget* w : receiversAt(root, toHeld(event->points().front().position()))) {
-            if (!w->testAttribute(Qt::WA_AcceptTouchEvents))
-                continue;
-            if (send(w)) {
-                touchTarget_ = w;
-                event->accept();
-                return true;
-            }
-        }
-        return false; // taken as mouse input, or by the scroll view's pinch
-    }
-
-    QGraphicsProxyWidget* proxy_;
-    QPointer<QWidget> tabletTarget_;
-    QPointer<QWidget> touchTarget_;
-};
 
 ScrollView::ScrollView(QWidget* parent)
     : QScrollArea(parent)
@@ -373,7 +194,7 @@ void ScrollView::setViewForZooming(QWidget* view)
         // Its moves and size changes resize the content (and the stage, while it is zoomed).
         view->installEventFilter(this);
         if (!stage_) {
-            stage_ = new ZoomStage(content_);
+            stage_ = new ScaledStage(content_);
             stage_->hide();
         }
     }
@@ -587,7 +408,11 @@ void ScrollView::wheelEvent(QWheelEvent* event)
         event->accept();
         return;
     }
-    if (!scrollEnabled_) {
+    if (followSwipe(*event)) {
+        event->accept();
+        return;
+    }
+    if (!scrollEnabled_ && !wheelAlwaysScrolls_) {
         event->ignore();
         return;
     }
@@ -601,6 +426,45 @@ void ScrollView::wheelEvent(QWheelEvent* event)
         return;
     }
     QScrollArea::wheelEvent(event);
+}
+
+bool ScrollView::followSwipe(const QWheelEvent& event)
+{
+    if (event.phase() == Qt::ScrollBegin) {
+        swipeDistance_ = 0;
+        swiped_ = false;
+    }
+    // Pixels of a touchpad; a wheel's notch counts as 120 of them.
+    const QPointF step = event.pixelDelta().isNull() ? QPointF(event.angleDelta()) : QPointF(event.pixelDelta());
+    const bool sideways = std::abs(step.x()) > std::abs(step.y());
+    const bool canPan = horizontalScrollBar()->maximum() > 0;
+    const bool ends = event.phase() == Qt::ScrollEnd;
+    // The glide after the fingers left belongs to the gesture that is over: it turns nothing.
+    if (event.phase() == Qt::ScrollMomentum && sideways && !canPan)
+        return true;
+    if (!sideways || canPan) {
+        if (ends) {
+            swipeDistance_ = 0;
+            swiped_ = false;
+        }
+        return false;
+    }
+    swipeDistance_ += step.x();
+    if (!swiped_ && std::abs(swipeDistance_) >= kSwipeDistance) {
+        swiped_ = true;
+        emit horizontalSwipe(swipeDistance_ < 0 ? 1 : -1);
+    }
+    swipeQuiet_.cancelAll();
+    if (ends) {
+        swipeDistance_ = 0;
+        swiped_ = false;
+    } else {
+        swipeQuiet_.after(kSwipeQuietSeconds, [this] {
+            swipeDistance_ = 0;
+            swiped_ = false;
+        });
+    }
+    return true;
 }
 
 void ScrollView::resizeEvent(QResizeEvent* event)

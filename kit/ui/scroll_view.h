@@ -24,12 +24,13 @@
 
 class QScrollBar;
 class QTouchEvent;
+class QWheelEvent;
 class QWindow;
 
 namespace kit::ui {
 
 class View;
-class ZoomStage;
+class ScaledStage;
 
 class ScrollView : public QScrollArea {
     Q_OBJECT
@@ -61,6 +62,16 @@ public:
     // When false the content stays where it is for touches and the wheel (zooming still works).
     void setScrollEnabled(bool enabled);
     bool isScrollEnabled() const { return scrollEnabled_; }
+    // The wheel (and a touchpad's scrolling) moves the content even while touches may not: on a
+    // desk the wheel never draws, so it can pan what a pen is drawing on.
+    void setWheelAlwaysScrolls(bool always) { wheelAlwaysScrolls_ = always; }
+
+    // A touchpad's sideways two-finger swipe (or a sideways wheel) where the content cannot move
+    // sideways: horizontalSwipe is emitted once per gesture, +1 towards what lies to the right (the
+    // fingers moved left), -1 towards the left. The gesture ends with the touchpad's end of
+    // scrolling, or after kSwipeQuietSeconds without a sideways step.
+    static constexpr double kSwipeDistance = 60;      // pixels of a touchpad (half a notch: 60 of 120)
+    static constexpr double kSwipeQuietSeconds = 0.4;
 
     // Removes every child of the content view.
     void removeAllContent();
@@ -84,6 +95,7 @@ public:
 
 signals:
     void didScroll();
+    void horizontalSwipe(int direction);
     // After every change of the zoom scale (each step of an animated or gestured zoom).
     void didZoom();
 
@@ -118,9 +130,15 @@ private:
     bool showsVertical_ = true;
     QSizeF contentSize_;
     bool scrollEnabled_ = true;
+    bool wheelAlwaysScrolls_ = false;
+    // The sideways gesture being followed: how far it went, and whether it has turned already.
+    bool followSwipe(const QWheelEvent& event);
+    double swipeDistance_ = 0;
+    bool swiped_ = false;
+    kit::Timers swipeQuiet_;
 
     QPointer<QWidget> zoomView_;
-    ZoomStage* stage_ = nullptr;
+    ScaledStage* stage_ = nullptr;
     double zoomScale_ = 1.0;
     double minimumZoom_ = 1.0;
     double maximumZoom_ = 1.0;

@@ -1,5 +1,10 @@
 #include "kit/ui/segmented_control.h"
 
+#include "kit/ui/shortcuts.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -190,6 +195,24 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     p.setPen(QPen(base.darker(170), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
+}
+
+bool SegmentedControl::event(QEvent* event)
+{
+    // A segment of pictures only says what it does from the string table.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int segment = segmentAt(help->pos());
+        QString tip;
+        if (segment != kNoSegment && segments_[size_t(segment)].title.isEmpty())
+            tip = pictureTooltip(segments_[size_t(segment)].image.name());
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip, this, segmentRect(segment).toAlignedRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 } // namespace kit::ui

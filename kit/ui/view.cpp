@@ -103,6 +103,13 @@ void setAlpha(QWidget* view, double a)
         detail::present(view, detail::AnimatedProperty::Alpha, a);
 }
 
+QFont interfaceFont(QFont font)
+{
+    if ((font.resolveMask() & QFont::SizeResolved) && font.pixelSize() <= 0 && font.pointSizeF() > 0)
+        font.setPixelSize(qRound(font.pointSizeF()));
+    return font;
+}
+
 double alpha(const QWidget* view)
 {
     if (!view)

@@ -6,6 +6,7 @@
 #include "kit/ui/geometry.h"
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 
 namespace kit::ui {
@@ -21,6 +22,9 @@ QRectF bounds(const QWidget* view);
 // Opacity 0..1 of a view and everything in it. Below 0.01 a view no longer takes touches or clicks,
 // as a hidden one. Inside animate() the change is animated.
 void setAlpha(QWidget* view, double alpha);
+// The interface draws one pixel per point: a font whose size was set in points gets that many
+// pixels instead (a font without a size of its own is left as it is).
+QFont interfaceFont(QFont font);
 double alpha(const QWidget* view);
 
 // Adds view to parent, on top of its other children, and shows it.

@@ -2,12 +2,18 @@
 
 #include "kit/foundation/notification_center.h"
 #include "kit/ui/modal.h"
+#include "kit/ui/scaled_stage.h"
 #include "kit/ui/view_controller.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QKeySequence>
 #include <QResizeEvent>
 #include <QShortcut>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kit::ui {
 
@@ -31,6 +37,20 @@ InterfaceOrientation Device::orientation()
     return keyWindowPtr ? keyWindowPtr->interfaceOrientation() : InterfaceOrientation::Portrait;
 }
 
+double fitScale(const QSizeF& area, const QSizeF& points)
+{
+    if (points.isEmpty() || area.isEmpty())
+        return 1.0;
+    return std::min(area.width() / points.width(), area.height() / points.height());
+}
+
+QSize openingSize(const QSizeF& available, const QSizeF& points)
+{
+    const double scale = std::min(1.0, fitScale(available, points));
+    // Whole pixels inside the area: a rounded-up edge would stand out of it.
+    return QSize(int(points.width() * scale + 1e-6), int(points.height() * scale + 1e-6));
+}
+
 Window::Window(QWidget* parent)
     : QWidget(parent)
 {
@@ -40,9 +60,16 @@ Window::Window(QWidget* parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     screen_ = new View(QRectF(QPointF(0, 0), screenSize(orientation_)), this);
+    stage_ = new ScaledStage(this);
+    stage_->hide();
+    // Any size goes: the screen area scales to fit.
+    setMinimumSize(120, 120);
     resize(screenSize(orientation_).toSize());
     auto* rotateShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(rotateShortcut, &QShortcut::activated, this, &Window::rotate);
+    // Quitting by key goes the way closing the window goes, so the open page is written.
+    auto* quitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quitShortcut, &QShortcut::activated, this, &QWidget::close);
 }
 
 Window::~Window()
@@ -50,6 +77,9 @@ Window::~Window()
     // The root screen's view is the screen's, not ours: hand it back before our children go.
     if (root_ && root_->isViewLoaded() && root_->view()->parentWidget() == screen_)
         root_->view()->setParent(nullptr);
+    // The screen area is ours whether or not the stage holds it.
+    if (stage_->held())
+        stage_->release()->setParent(this);
 }
 
 Window* Window::keyWindow()
@@ -88,6 +118,19 @@ void Window::makeKeyAndVisible()
     const bool appearing = root_ && !root_->isOnScreen();
     if (appearing)
         root_->beginAppearanceTransition(true, false);
+    if (!isVisible()) {
+        if (QScreen* shown = screen()) {
+            const QRect free = shown->availableGeometry();
+            const QMargins edge(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                                frameGeometry().right() - geometry().right(),
+                                frameGeometry().bottom() - geometry().bottom());
+            const QRect inside = free.marginsRemoved(edge);
+            const QSize size = openingSize(QSizeF(inside.size()), screenSize(orientation_));
+            resize(size);
+            move(inside.topLeft() + QPoint((inside.width() - size.width()) / 2, (inside.height() - size.height()) / 2) -
+                 QPoint(edge.left(), edge.top()));
+        }
+    }
     placeScreen();
     show();
     raise();
@@ -102,7 +145,7 @@ void Window::setInterfaceOrientation(InterfaceOrientation o)
         applyOrientation(o);
         // Bring the window's shape along, so that the next resize does not turn it back.
         if (isLandscape(orientation_) != (width() > height()))
-            resize(screenSize(orientation_).toSize());
+            resize((screenSize(orientation_) * std::min(1.0, scale_)).toSize());
     }
 }
 
@@ -151,12 +194,54 @@ void Window::applyOrientation(InterfaceOrientation o)
         kit::postNotification(kDeviceOrientationDidChangeNotification);
 }
 
+QRectF Window::screenRectInWindow() const
+{
+    const QSizeF shown = screenSize(orientation_) * scale_;
+    return QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+}
+
+QPointF Window::mapFromScreenArea(const QPointF& point) const
+{
+    return screenRectInWindow().topLeft() + point * scale_;
+}
+
+QPointF Window::mapToScreenArea(const QPointF& windowPoint) const
+{
+    return (windowPoint - screenRectInWindow().topLeft()) / scale_;
+}
+
 void Window::placeScreen()
 {
     const QSizeF s = screenSize(orientation_);
-    const double x = std::max(0.0, (width() - s.width()) / 2);
-    const double y = std::max(0.0, (height() - s.height()) / 2);
-    setFrame(screen_, QRectF(QPointF(x, y), s));
+    scale_ = fitScale(QSizeF(size()), s);
+    const bool scaled = std::abs(scale_ - 1.0) > 1e-9;
+    if (scaled && !stage_->held()) {
+        // The keys stay where they were while the screen area moves into the stage.
+        QWidget* focus = QApplication::focusWidget();
+        const bool hadFocus = focus && screen_->isAncestorOf(focus);
+        stage_->hold(screen_);
+        stage_->show();
+        if (hadFocus) {
+            stage_->setFocus();
+            focus->setFocus();
+        }
+    } else if (!scaled && stage_->held()) {
+        QWidget* focus = stage_->hasFocus() ? screen_->focusWidget() : nullptr;
+        stage_->release();
+        stage_->hide();
+        screen_->setParent(this);
+        screen_->show();
+        if (focus)
+            focus->setFocus();
+    }
+    const QRectF shown = screenRectInWindow();
+    if (stage_->held()) {
+        screen_->setGeometry(QRect(QPoint(0, 0), s.toSize()));
+        stage_->frameHeld(scale_);
+        stage_->setGeometry(shown.toAlignedRect());
+    } else {
+        setFrame(screen_, shown);
+    }
 }
 
 void Window::resizeEvent(QResizeEvent* event)

@@ -1,9 +1,12 @@
 #pragma once
 // The application window: the tablet's screen below its status bar, 768 x 1004 points in portrait
-// and 1024 x 748 in landscape. The screen area keeps that size whatever the window's size; a window
-// that is made wider than tall turns the interface to landscape, and taller than wide back to
-// portrait (Ctrl+R, the rotate command, turns the window itself). Room the screen area does not
-// fill stays black.
+// and 1024 x 748 in landscape. The window can take any size: the whole screen area is shown scaled
+// to fit it, its shape kept, centred, and room it does not fill stays black. At one point per
+// pixel the screen area is an ordinary child of the window; at any other scale a stage shows it
+// scaled, and mouse, pen, touch, wheel, keys and drops reach its views at their own points. A
+// window made wider than tall turns the interface to landscape, taller than wide back to portrait
+// (Ctrl+R, the rotate command, turns the window itself). It opens at the largest size that fits
+// the screen's free area, at most one point per pixel.
 
 #include "kit/ui/geometry.h"
 #include "kit/ui/view.h"
@@ -24,6 +27,14 @@ struct Device {
     // The orientation of the key window (portrait when there is none).
     static InterfaceOrientation orientation();
 };
+
+class ScaledStage;
+
+// The scale at which the screen area (points) fits wholly into area (pixels), its shape kept.
+double fitScale(const QSizeF& area, const QSizeF& points);
+// The window size to open with inside the screen's free area: the screen area at the largest scale
+// that fits, but never above one point per pixel.
+QSize openingSize(const QSizeF& available, const QSizeF& points);
 
 class Window : public QWidget {
     Q_OBJECT
@@ -57,6 +68,16 @@ public:
     void rotate();
     bool isMinimizedNow() const { return isMinimized(); }
 
+    // Pixels of the window per point of the screen area (1 unless the window is smaller or larger
+    // than the screen area).
+    double screenScale() const { return scale_; }
+    // The screen area's rectangle in the window's own coordinates.
+    QRectF screenRectInWindow() const;
+    // A point of the screen area (or of one of its views, given in the screen area's points) as a
+    // point of the window, and back.
+    QPointF mapFromScreenArea(const QPointF& point) const;
+    QPointF mapToScreenArea(const QPointF& windowPoint) const;
+
 signals:
     void minimizedChanged(bool minimized);
     void orientationChanged(kit::ui::InterfaceOrientation orientation);
@@ -72,6 +93,8 @@ private:
     void placeScreen();
 
     View* screen_ = nullptr;
+    ScaledStage* stage_ = nullptr;
+    double scale_ = 1.0;
     QPointer<ViewController> root_;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool rotating_ = false;

@@ -1,5 +1,11 @@
 #include "shell/library/root_view_controller.h"
 
+#include "kit/ui/context_menu.h"
+#include "kit/ui/file_drops.h"
+#include "kit/ui/shortcuts.h"
+
+#include <QUrl>
+
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/dropbox_session.h"
 #include "kit/store/predicate.h"
@@ -224,6 +230,23 @@ void RootViewController::viewDidLoad()
         });
 
     currentFolder_.clear();
+
+    // Desktop keys for the library's own actions; none acts while something covers the library.
+    auto locked = [this] { return lockbg_ && lockbg_->isVisible(); };
+    kit::ui::addShortcut(view(), QKeySequence::Find, [this] { search(); }, nullptr, locked);
+    kit::ui::addShortcut(view(), QKeySequence::New, [this] { addPad(); }, nullptr, locked);
+    kit::ui::addShortcut(view(), QKeySequence(Qt::Key_F1), [this] { support(); }, nullptr, locked);
+
+    // A PDF file dropped on the library is imported as one chosen in the import picker is.
+    kit::ui::acceptFileDrops(
+        view(), [](const QString& path) { return kit::ui::hasSuffix(path, {QStringLiteral("pdf")}); },
+        [this, locked](const QStringList& paths) {
+            if (locked() || kit::ui::isCovered(view()))
+                return;
+            // One import at a time: it runs from the one file the delegate names.
+            app_.launchURL = QUrl::fromLocalFile(paths.front()).toString(QUrl::FullyEncoded);
+            manager_->importPDF();
+        });
 }
 
 void RootViewController::registerObservers()
@@ -484,6 +507,15 @@ void RootViewController::fillNotebookRow(int row, kit::ui::TableViewCell& cell)
                                           movenotebook(key);
                                   });
         move->setImage(Image::named(inFolder ? QStringLiteral("FolderUp.png") : QStringLiteral("FolderMove.png")));
+        // A right click on the cover offers what the tile's own buttons do.
+        kit::ui::setContextMenu(cover, {{kit::localized(QStringLiteral("MenuOpen")), [this, key] { viewPad(key); }},
+                                        {kit::localized(QStringLiteral("MenuEdit")), [this, key] { editnotebook(key); }},
+                                        {kit::localized(inFolder ? QStringLiteral("MenuMoveOut") : QStringLiteral("MenuMove")),
+                                         [move = QPointer<Button>(move)] {
+                                             if (move)
+                                                 move->click();
+                                         }},
+                                        {kit::localized(QStringLiteral("MenuDelete")), [this, key] { deletePadAsk(key); }}});
     }
     const auto add = grid.addTileSlot();
     if (add.row == row)
@@ -995,6 +1027,8 @@ void RootViewController::showAlert(const notebooks::AlertRequest& alert, std::fu
     auto* view = new CustomAlertView(alert.titleKey, alert.messageKey, alert.cancelButtonKey, others,
                                      std::move(onButton));
     view->setStyle(alert.style);
+    if (alert.destroys)
+        view->setDestructiveButtonIndex(view->numberOfButtons() - 1);
     view->show();
 }
 

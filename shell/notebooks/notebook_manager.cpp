@@ -250,7 +250,7 @@ void NotebookManager::deletePadAsk(const QString& padID)
 {
     padToDelete_ = padID;
     screen_.showAlert({QStringLiteral("DeletePad"), QStringLiteral("DeletePadMsg"), QStringLiteral("BuyAlertNo"),
-                       QStringLiteral("ImportCompleteOK"), 1, kNotebookTag},
+                       QStringLiteral("ImportCompleteOK"), 1, kNotebookTag, true},
                       [this](int button) { alertViewClickedButtonAtIndex(kNotebookTag, button); });
 }
 
@@ -258,7 +258,7 @@ void NotebookManager::deleteFolderAsk(const QString& folderID)
 {
     folderToDelete_ = folderID;
     screen_.showAlert({QStringLiteral("DeleteFolder"), QStringLiteral("DeleteFolderMsg"), QStringLiteral("BuyAlertNo"),
-                       QStringLiteral("ImportCompleteOK"), 1, kFolderTag},
+                       QStringLiteral("ImportCompleteOK"), 1, kFolderTag, true},
                       [this](int button) { alertViewClickedButtonAtIndex(kFolderTag, button); });
 }
 

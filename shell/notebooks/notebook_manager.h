@@ -60,6 +60,7 @@ struct AlertRequest {
     QString otherButtonKey; // empty: a single button
     int style = 0;
     int tag = 0;
+    bool destroys = false; // the other button deletes: Return never presses it
 };
 
 enum class ImportPicker { DocumentsFolder, Dropbox };

@@ -212,7 +212,7 @@ TEST_F(BookmarkScreen, RowsListByPageAndATapJumpsToTheBookmark)
     auto* title = rowView(0)->findChild<kit::ui::Label*>();
     EXPECT_EQ(title->textColor(), QColor(Qt::white));
     EXPECT_EQ(title->textFont().family(), "ArialMT");
-    EXPECT_EQ(title->textFont().pointSizeF(), 18);
+    EXPECT_EQ(title->textFont().pixelSize(), 18) << "one pixel per point, as the rest of the interface";
 
     click(rowView(2));
     EXPECT_EQ(shared.bookmarkTurnPage, 9);

@@ -174,6 +174,46 @@ TEST_F(PageText, EachTouchTellsTheEditorOnceInOrder)
     EXPECT_FALSE(view->isEditing());
 }
 
+TEST_F(PageText, TheKeysTellTheEditorAsATouchAndToggleTheStyles)
+{
+    view->setHTML(QString("abc def"));
+    view->enableEdit();
+    show();
+    EXPECT_TRUE(view->focusPolicy() & Qt::TabFocus) << "Tab reaches the editable text";
+    std::vector<QString> told;
+    kit::Observers observers;
+    observers.on("didBeginEditing", [&told] { told.push_back("didBeginEditing"); });
+    observers.on("textViewDidChangeSelection", [&told] { told.push_back("textViewDidChangeSelection"); });
+    caretAt(3);
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool tells;
+    } cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, true},
+        {Qt::Key_End, Qt::NoModifier, true},
+        {Qt::Key_End, Qt::NoModifier, false}, // the caret stays: nothing to tell
+        {Qt::Key_Left, Qt::ShiftModifier, true},
+        {Qt::Key_X, Qt::NoModifier, false},   // typing is no caret placing
+    };
+    for (const Case& c : cases) {
+        told.clear();
+        QTest::keyClick(view.get(), c.key, c.modifiers);
+        EXPECT_EQ(told.size(), c.tells ? 2u : 0u) << c.key;
+    }
+
+    view->selectAll();
+    for (auto [key, command] : {std::pair{Qt::Key_B, kit::text::EditCommand::Bold},
+                                {Qt::Key_I, kit::text::EditCommand::Italic},
+                                {Qt::Key_U, kit::text::EditCommand::Underline}}) {
+        QTest::keyClick(view.get(), key, Qt::ControlModifier);
+        EXPECT_TRUE(view->queryCommandState(command)) << key;
+        QTest::keyClick(view.get(), key, Qt::ControlModifier);
+        EXPECT_FALSE(view->queryCommandState(command)) << key;
+    }
+}
+
 TEST_F(PageText, TheEditMenuInsertsTheDateAndTheTime)
 {
     view->setHTML(std::nullopt);

@@ -56,6 +56,12 @@ public:
         caret = 0;
         editing = false;
     }
+    void takeBack(const std::optional<QString>& html) override
+    {
+        const bool was = editing;
+        setHTML(html);
+        editing = was;
+    }
     void insertHTMLAtCaret(const QString& s) override
     {
         log << "insert " + s;
@@ -336,6 +342,34 @@ TEST_F(Typing, AnInsertionIntoAFullPageIsUndoneWithAnAlertOnlyTheFirstTime)
     poll();
     EXPECT_EQ(editor.alerts, 1);
     EXPECT_THAT(text.log, ElementsAre("updateLineTest", "setHTML full page"));
+}
+
+TEST_F(Typing, TypingOnAfterAnInsertionIntoAFullPageIsStillChecked)
+{
+    text.page = "full page";
+    beginSession();
+    text.height = 990;
+    text.page = "full pasted text page";
+    text.caret = 16;
+    poll();
+    ASSERT_EQ(editor.alerts, 1);
+    ASSERT_FALSE(typing->isPolling());
+
+    // The text keeps the keys; the user types on in the middle of the full page without a new click.
+    EXPECT_TRUE(text.editing);
+    clock.advance(PageTyping::kGuardSeconds + PageTyping::kPollSeconds + 0.01);
+    EXPECT_TRUE(typing->isPolling());
+    text.log.clear();
+    text.page = "full more text page";
+    text.caret = 12;
+    poll();
+    EXPECT_THAT(text.log, ElementsAre("updateLineTest", "setHTML full page")) << "taken back again";
+    EXPECT_EQ(editor.alerts, 1) << "the alert stays once only";
+
+    // Once the text has lost the keys, nothing is watched until the next session.
+    text.editing = false;
+    clock.advance(PageTyping::kGuardSeconds + PageTyping::kPollSeconds + 0.01);
+    EXPECT_FALSE(typing->isPolling());
 }
 
 TEST_F(Typing, AnInsertionIntoAFullPageWithoutTextStays)

@@ -100,6 +100,21 @@ TEST_F(Navigation, PopFromTheBackButtonDeletesThePoppedScreenAfterItSlidOut)
     EXPECT_TRUE(deleted);
 }
 
+TEST_F(Navigation, TheBackButtonGoesWithTheScreenItLedBackFrom)
+{
+    for (int round = 0; round < 2; ++round) {
+        nav->pushViewController(std::make_unique<Recorder>("next", journal), false);
+        ASSERT_EQ(nav->navigationBar()->shownBackTitle(), "root");
+        ASSERT_TRUE(nav->navigationBar()->tapBack());
+        clock.advance(1.0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int shownButtons = 0;
+        for (auto* button : nav->navigationBar()->findChildren<QAbstractButton*>())
+            shownButtons += button->isVisibleTo(nav->navigationBar());
+        EXPECT_EQ(shownButtons, 0) << "no back button left drawn on the root's bar";
+    }
+}
+
 TEST_F(Navigation, PushWhileSlidingCompletesTheFirstMoveAndPopStopsAtTheRoot)
 {
     nav->pushViewController(std::make_unique<Recorder>("a", journal), true);

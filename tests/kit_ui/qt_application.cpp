@@ -2,7 +2,12 @@
 // test: the guarded one, so that its crash guard can be tested too.
 #include "kit/ui/guarded_application.h"
 
+#include "tests/support/test_screen.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
+
 
 namespace {
 class QtApplication : public ::testing::Environment {
@@ -12,7 +17,10 @@ public:
         static int argc = 1;
         static char name[] = "kit_ui_tests";
         static char* argv[] = {name, nullptr};
+        const QString screen = test_support::useTestScreen();
         app_ = new kit::ui::GuardedApplication(argc, argv);
+        if (!screen.isEmpty())
+            QFile::remove(screen);
     }
     void TearDown() override { delete app_; }
 

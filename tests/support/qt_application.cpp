@@ -2,7 +2,12 @@
 // first test and destroyed after the last.
 #include <QApplication>
 
+#include "tests/support/test_screen.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
+
 
 namespace {
 class QtApplication : public ::testing::Environment {
@@ -12,7 +17,10 @@ public:
         static int argc = 1;
         static char name[] = "inkwright_tests";
         static char* argv[] = {name, nullptr};
+        const QString screen = test_support::useTestScreen();
         app_ = new QApplication(argc, argv);
+        if (!screen.isEmpty())
+            QFile::remove(screen);
     }
     void TearDown() override { delete app_; }
 

@@ -1,0 +1,52 @@
+#include "kit/ui/context_menu.h"
+
+#include <QMenu>
+#include <QWidget>
+
+#include <map>
+
+namespace kit::ui {
+
+namespace {
+// The menus by view; an entry goes with its view.
+std::map<const QWidget*, std::vector<MenuItem>>& menus()
+{
+    static std::map<const QWidget*, std::vector<MenuItem>> all;
+    return all;
+}
+} // namespace
+
+void setContextMenu(QWidget* view, std::vector<MenuItem> items)
+{
+    if (!view)
+        return;
+    const bool known = menus().count(view) > 0;
+    if (items.empty()) {
+        menus().erase(view);
+        view->setContextMenuPolicy(Qt::DefaultContextMenu);
+        return;
+    }
+    menus()[view] = std::move(items);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (known)
+        return;
+    QObject::connect(view, &QObject::destroyed, [view] { menus().erase(view); });
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view](const QPoint& at) {
+        auto* menu = new QMenu(view);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (const auto& [title, action] : contextMenuItems(view))
+            QObject::connect(menu->addAction(title), &QAction::triggered, view, [action] {
+                if (action)
+                    action();
+            });
+        menu->popup(view->mapToGlobal(at));
+    });
+}
+
+std::vector<MenuItem> contextMenuItems(const QWidget* view)
+{
+    const auto it = menus().find(view);
+    return it == menus().end() ? std::vector<MenuItem>{} : it->second;
+}
+
+} // namespace kit::ui

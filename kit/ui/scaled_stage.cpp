@@ -1,0 +1,212 @@
+#include "kit/ui/scaled_stage.h"
+
+#include <QCoreApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QTabletEvent>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <vector>
+
+namespace kit::ui {
+
+namespace {
+// The widget under point (in root's coordinates) that takes this kind of input first, and the
+// parents after it, up to root.
+std::vector<QWidget*> receiversAt(QWidget* root, QPointF point)
+{
+    std::vector<QWidget*> chain;
+    QWidget* w = root->childAt(point.toPoint());
+    for (; w && w != root; w = w->parentWidget())
+        chain.push_back(w);
+    chain.push_back(root);
+    return chain;
+}
+} // namespace
+
+ScaledStage::ScaledStage(QWidget* parent)
+    : QGraphicsView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setRenderHint(QPainter::SmoothPixmapTransform);
+    setBackgroundBrush(Qt::NoBrush);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    setScene(new QGraphicsScene(this));
+    proxy_ = new QGraphicsProxyWidget();
+    scene()->addItem(proxy_);
+}
+
+QWidget* ScaledStage::held() const
+{
+    return proxy_->widget();
+}
+
+void ScaledStage::hold(QWidget* view)
+{
+    const QRect frame = view->geometry();
+    view->hide();
+    view->setParent(nullptr);
+    proxy_->setWidget(view);
+    // Files dragged over the view reach whichever of its children takes them.
+    proxy_->setAcceptDrops(true);
+    view->setGeometry(frame);
+    view->show();
+    proxy_->show();
+}
+
+QWidget* ScaledStage::release()
+{
+    QWidget* view = proxy_->widget();
+    if (!view)
+        return nullptr;
+    view->hide();
+    proxy_->setWidget(nullptr);
+    return view;
+}
+
+void ScaledStage::frameHeld(double scale)
+{
+    QWidget* view = held();
+    if (!view)
+        return;
+    setSceneRect(QRectF(view->geometry()));
+    setTransform(QTransform::fromScale(scale, scale));
+}
+
+bool ScaledStage::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        if (handTablet(static_cast<QTabletEvent*>(event)))
+            return true;
+        break;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        if (handTouch(static_cast<QTouchEvent*>(event)))
+            return true;
+        break;
+    case QEvent::Wheel:
+        if (held()) {
+            handWheel(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+QPointF ScaledStage::toHeld(QPointF viewportPoint) const
+{
+    return proxy_->mapFromScene(mapToScene(QPoint(0, 0)) + viewportPoint / transform().m11());
+}
+
+bool ScaledStage::handTablet(QTabletEvent* event)
+{
+    QWidget* root = held();
+    if (!root)
+        return false;
+    const QPointF at = toHeld(event->position());
+    auto send = [&](QWidget* w) {
+        QTabletEvent mapped(event->type(), event->pointingDevice(), w->mapFrom(root, at), event->globalPosition(),
+                            event->pressure(), event->xTilt(), event->yTilt(), event->tangentialPressure(),
+                            event->rotation(), event->z(), event->modifiers(), event->button(), event->buttons());
+        mapped.setTimestamp(event->timestamp());
+        mapped.setAccepted(false);
+        QCoreApplication::sendEvent(w, &mapped);
+        return mapped.isAccepted();
+    };
+    // A pen that went down on a widget stays with it until it is lifted.
+    if (tabletTarget_ && event->type() != QEvent::TabletPress) {
+        QPointer<QWidget> target = tabletTarget_;
+        if (event->type() == QEvent::TabletRelease)
+            tabletTarget_ = nullptr;
+        if (target)
+            send(target);
+        event->accept();
+        return true;
+    }
+    for (QWidget* w : receiversAt(root, at)) {
+        if (send(w)) {
+            if (event->type() == QEvent::TabletPress)
+                tabletTarget_ = w;
+            event->accept();
+            return true;
+        }
+    }
+    return false; // taken as mouse input
+}
+
+void ScaledStage::handWheel(QWheelEvent* event)
+{
+    // Handed on whole: the scene would keep only one direction of a sideways-and-down touchpad
+    // step, and neither its phase nor its pixels.
+    QWidget* root = held();
+    const QPointF at = toHeld(event->position());
+    for (QWidget* w : receiversAt(root, at)) {
+        QWheelEvent mapped(w->mapFrom(root, at), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                           event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source(),
+                           event->pointingDevice());
+        mapped.setTimestamp(event->timestamp());
+        mapped.setAccepted(false);
+        QCoreApplication::sendEvent(w, &mapped);
+        if (mapped.isAccepted()) {
+            event->accept();
+            return;
+        }
+    }
+    event->ignore();
+}
+
+bool ScaledStage::handTouch(QTouchEvent* event)
+{
+    QWidget* root = held();
+    if (!root || event->points().isEmpty())
+        return false;
+    auto send = [&](QWidget* w) {
+        QList<QEventPoint> points;
+        for (const QEventPoint& p : event->points())
+            points.append(QEventPoint(p.id(), p.state(), w->mapFrom(root, toHeld(p.position())), p.globalPosition()));
+        QTouchEvent mapped(event->type(), event->pointingDevice(), event->modifiers(), points);
+        mapped.setTimestamp(event->timestamp());
+        mapped.setAccepted(false);
+        QCoreApplication::sendEvent(w, &mapped);
+        return mapped.isAccepted();
+    };
+    if (event->type() != QEvent::TouchBegin) {
+        QPointer<QWidget> target = touchTarget_;
+        if (!target)
+            return false;
+        if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+            touchTarget_ = nullptr;
+        send(target);
+        event->accept();
+        return true;
+    }
+    touchTarget_ = nullptr;
+    for (QWidget* w : receiversAt(root, toHeld(event->points().front().position()))) {
+        if (!w->testAttribute(Qt::WA_AcceptTouchEvents))
+            continue;
+        if (send(w)) {
+            touchTarget_ = w;
+            event->accept();
+            return true;
+        }
+    }
+    return false; // taken as mouse input, or by a pinch followed elsewhere
+}
+
+} // namespace kit::ui

@@ -1,0 +1,49 @@
+#pragma once
+// Shows one view scaled: the view sits in a scene of its own and this graphics view shows the
+// view's rectangle of that scene at a scale. The view keeps its own size and coordinates; its
+// children paint and take input in their own points. Mouse, keyboard and drops reach them through
+// the scene; pen, touch and wheel input are handed to them here, at their own coordinates, because
+// the scene would give pen and touch only as mouse input and keep only part of a wheel step. The scene's proxy deletes a view it still
+// holds when the stage goes.
+//
+// The page scroll view zooms its page with one; the window fits the whole screen area into any
+// window size with another.
+
+#include <QGraphicsView>
+#include <QPointer>
+
+class QGraphicsProxyWidget;
+class QTabletEvent;
+class QTouchEvent;
+class QWheelEvent;
+
+namespace kit::ui {
+
+class ScaledStage : public QGraphicsView {
+public:
+    explicit ScaledStage(QWidget* parent);
+
+    QWidget* held() const;
+    // Takes the view (it loses its parent) and shows it.
+    void hold(QWidget* view);
+    // Gives the view back, hidden and without a parent.
+    QWidget* release();
+    // Shows the held view's rectangle at scale.
+    void frameHeld(double scale);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    // A viewport point as a point of the held view.
+    QPointF toHeld(QPointF viewportPoint) const;
+    bool handTablet(QTabletEvent* event);
+    bool handTouch(QTouchEvent* event);
+    void handWheel(QWheelEvent* event);
+
+    QGraphicsProxyWidget* proxy_;
+    QPointer<QWidget> tabletTarget_;
+    QPointer<QWidget> touchTarget_;
+};
+
+} // namespace kit::ui

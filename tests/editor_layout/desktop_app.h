@@ -1,0 +1,151 @@
+#pragma once
+// The real application on the desk screen of the test run, with a notebook open: what the tests of
+// the desktop routes (window fit, keys, pointer) start from.
+
+#include "app/features.h"
+#include "editor/page_editor/ind_pad_view_cont.h"
+#include "ink/draw_view/draw_view.h"
+#include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/services/dropbox_session.h"
+#include "kit/ui/application.h"
+#include "kit/ui/button.h"
+#include "kit/ui/navigation_bar.h"
+#include "kit/ui/navigation_controller.h"
+#include "kit/ui/scroll_view.h"
+#include "kit/ui/window.h"
+#include "shell/app_delegate/tessaron_app_delegate.h"
+#include "shell/library/library_hooks.h"
+#include "shell/library/root_view_controller.h"
+#include "shell/store/model.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace test_support {
+
+namespace pad = shell::store::pad;
+
+struct RunningApp {
+    explicit RunningApp(AppEnvironment env) : app(std::move(env)), application(app) {}
+    TessaronAppDelegate app;
+    kit::ui::Application application;
+};
+
+class DesktopApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("INKWRIGHT_HOME", home.path().toUtf8());
+        kit::UserDefaults::resetStandard();
+        // Past the first-use screens, which would lie over the page.
+        for (const char* flag : {"FirstStart2", "JaJaAnnouncement", "FirstDraw"})
+            kit::UserDefaults::standard().setInteger(flag, 1);
+        kit::UserDefaults::standard().setInteger("FirstStart", 2);
+        kit::UserDefaults::standard().synchronize();
+        kit::setClock(&clock);
+        editor::editorState() = {};
+    }
+    void TearDown() override
+    {
+        running.reset();
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        clock.runPosted();
+        kit::setClock(nullptr);
+        kit::services::DropboxSession::setSharedSession(nullptr);
+        editor::editorState() = {};
+        library::hooks().makePageEditor = {};
+        qunsetenv("INKWRIGHT_HOME");
+        kit::UserDefaults::resetStandard();
+    }
+
+    void wait(double seconds)
+    {
+        for (double t = 0; t < seconds; t += 0.05) {
+            clock.advance(0.05);
+            QCoreApplication::sendPostedEvents(nullptr, 0);
+        }
+        clock.runPosted();
+    }
+
+    // The application launched, showing the library.
+    RootViewController* launchApp()
+    {
+        app::installFeatures();
+        running = std::make_unique<RunningApp>(app::standardEnvironment());
+        EXPECT_TRUE(running->application.launch({}));
+        QCoreApplication::processEvents();
+        wait(1.0);
+        return dynamic_cast<RootViewController*>(running->app.navigationController()->viewControllers().front());
+    }
+
+    // The application launched, a notebook made and opened, the pen chosen.
+    editor::indPadViewCont* openNotebookToDraw()
+    {
+        if (!running)
+            launchApp();
+        TessaronAppDelegate& app = running->app;
+        app.padTitleNew = QStringLiteral("Fitted");
+        app.padTypeNew = QStringLiteral("Notebook");
+        app.padorfolder = 0;
+        kit::postNotification(QStringLiteral("addPadYes"));
+        wait(0.5);
+        const auto row = app.store().fetchFirst(shell::store::entity::Pad,
+                                                kit::store::Predicate("(Title == %@)", {QStringLiteral("Fitted")}));
+        auto* library = dynamic_cast<RootViewController*>(app.navigationController()->viewControllers().front());
+        if (!row || !library)
+            return nullptr;
+        library->viewPad(row.text(pad::PadID));
+        wait(1.0);
+        auto* screen = dynamic_cast<editor::indPadViewCont*>(app.navigationController()->topViewController());
+        if (screen)
+            screen->setStateDraw();
+        wait(0.5);
+        return screen;
+    }
+
+    kit::ui::Window* window() const { return running->app.window(); }
+
+    // Keys pressed on the desk: through the window, as the desktop hands them over.
+    void press(QKeySequence keys)
+    {
+        const QKeyCombination k = keys[0];
+        QTest::keyClick(window()->windowHandle(), k.key(), k.keyboardModifiers());
+        wait(1.5);
+    }
+
+    // A point of a view in the window's pixels, wherever the screen area is shown and at what scale.
+    QPointF inWindow(QWidget* view, QPointF point) const
+    {
+        return window()->mapFromScreenArea(view->mapTo(window()->screenView(), point));
+    }
+
+    // The page point shown at a point of the window, through the page scroll view and its zoom.
+    QPointF windowPointOfPage(kit::ui::ScrollView* scroll, QPointF pagePoint) const
+    {
+        const QPointF origin = scroll->zoomedViewFrame().topLeft() - scroll->contentOffset();
+        return inWindow(scroll->viewport(), origin + pagePoint * scroll->zoomScale());
+    }
+
+    // A mouse stroke given to the window as the desktop gives it, from one window point to another.
+    void strokeInWindow(QPointF from, QPointF to)
+    {
+        QWindow* native = window()->windowHandle();
+        QTest::mousePress(native, Qt::LeftButton, {}, from.toPoint());
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(native, (from + (to - from) * (i / 10.0)).toPoint(), 5);
+        QTest::mouseRelease(native, Qt::LeftButton, {}, to.toPoint(), 5);
+    }
+
+    QTemporaryDir home;
+    kit::VirtualClock clock;
+    std::unique_ptr<RunningApp> running;
+};
+
+} // namespace test_support

@@ -1,0 +1,193 @@
+// The pointer in the real application: a touchpad's sideways swipe turns one page per gesture, its
+// scrolling pans a zoomed page also while the pen is the tool, a PDF dropped on the library becomes
+// a notebook and a picture dropped on a page is placed.
+
+#include "tests/editor_layout/desktop_app.h"
+
+#include "editor/images/draggable_image.h"
+#include "editor/images/page_images.h"
+#include "kit/ui/alert_view.h"
+#include "kit/ui/context_menu.h"
+#include "kit/ui/strings.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using DesktopPointer = test_support::DesktopApp;
+
+// One step of a touchpad's scrolling at a window point, given to whatever the window shows there
+// and passed on to its parents until one takes it, as the desktop delivers it.
+void scrollStep(kit::ui::Window* window, QPointF at, QPoint pixels, Qt::ScrollPhase phase)
+{
+    for (QWidget* w = window->childAt(at.toPoint()); w && w != window; w = w->parentWidget()) {
+        QWheelEvent wheel(w->mapFrom(window, at), window->mapToGlobal(at), pixels, pixels * 4, Qt::NoButton,
+                          Qt::NoModifier, phase, false);
+        wheel.setAccepted(false);
+        QCoreApplication::sendEvent(w, &wheel);
+        if (wheel.isAccepted())
+            return;
+    }
+}
+
+// A file dragged from the desktop and let go at a window point: the drag goes to whatever the
+// window shows there and up its parents until one takes it, which then gets the move and the drop. Answers
+// whether the drop was taken.
+bool dropFile(kit::ui::Window* window, QPointF at, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    for (QWidget* w = window->childAt(at.toPoint()); w; w = w->parentWidget()) {
+        if (!w->acceptDrops())
+            continue;
+        const QPoint local = w->mapFrom(window, at).toPoint();
+        QDragEnterEvent enter(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(w, &enter);
+        if (!enter.isAccepted())
+            continue;
+        // The pointer moves on the taker before it lets go, as in every real drag.
+        QDragMoveEvent move(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setAccepted(false);
+        QCoreApplication::sendEvent(w, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(local), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QCoreApplication::sendEvent(w, &drop);
+        return drop.isAccepted();
+    }
+    return false;
+}
+
+TEST_F(DesktopPointer, ADroppedPdfBecomesANotebookAndADroppedPictureIsPlaced)
+{
+    QTemporaryDir files;
+    const QString pdf = files.filePath(QStringLiteral("Lecture.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("page one"));
+    }
+    const QString picture = files.filePath(QStringLiteral("photo.png"));
+    QImage pixels(120, 80, QImage::Format_RGB32);
+    pixels.fill(Qt::darkGreen);
+    ASSERT_TRUE(pixels.save(picture));
+
+    RootViewController* library = launchApp();
+    ASSERT_NE(library, nullptr);
+    kit::store::Store& store = running->app.store();
+    const int before = store.count(shell::store::entity::Pad);
+    const QPointF middle = window()->mapFromScreenArea(window()->bounds().center());
+    EXPECT_FALSE(dropFile(window(), middle, picture)) << "a picture is no notebook";
+    ASSERT_TRUE(dropFile(window(), middle, pdf));
+    wait(2.0);
+    EXPECT_EQ(store.count(shell::store::entity::Pad), before + 1);
+    EXPECT_EQ(store.count(shell::store::entity::Pad, kit::store::Predicate("(Type == %@)", {QStringLiteral("PDF")})), 1);
+
+    editor::indPadViewCont* screen = openNotebookToDraw();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->images().dragger(), nullptr);
+    EXPECT_FALSE(dropFile(window(), windowPointOfPage(screen->padScroll(), QPointF(384, 480)), pdf));
+    ASSERT_TRUE(dropFile(window(), windowPointOfPage(screen->padScroll(), QPointF(384, 480)), picture));
+    wait(0.5);
+    ASSERT_NE(screen->images().dragger(), nullptr) << "the dropped picture is being placed";
+
+    // Placed, it offers its delete on a right click.
+    screen->images().placeImage();
+    wait(1.0);
+    ASSERT_EQ(store.count(shell::store::entity::Image), 1);
+    editor::DraggableImage* placed = nullptr;
+    for (auto* photo : screen->view()->findChildren<editor::DraggableImage*>())
+        if (!photo->inserting)
+            placed = photo;
+    ASSERT_NE(placed, nullptr);
+    const auto items = kit::ui::contextMenuItems(placed);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().first, kit::localized("MenuDeletePhoto"));
+    items.front().second();
+    wait(1.0);
+    EXPECT_EQ(store.count(shell::store::entity::Image), 0);
+}
+
+TEST_F(DesktopPointer, ARightClickOnANotebookOffersItsActionsAndReturnNeverDeletesIt)
+{
+    RootViewController* library = launchApp();
+    ASSERT_NE(library, nullptr);
+    openNotebookToDraw(); // makes the notebook "Fitted"
+    ASSERT_TRUE(running->app.navigationController()->navigationBar()->tapBack());
+    wait(2.5);
+    kit::store::Store& store = running->app.store();
+    const auto row = store.fetchFirst(shell::store::entity::Pad,
+                                      kit::store::Predicate("(Title == %@)", {QStringLiteral("Fitted")}));
+    ASSERT_TRUE(row);
+    QWidget* cover = nullptr;
+    for (auto* w : library->view()->findChildren<QWidget*>())
+        if (w->objectName() == QStringLiteral("pad:") + row.text(shell::store::pad::PadID))
+            cover = w;
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->contextMenuPolicy(), Qt::CustomContextMenu);
+    const auto items = kit::ui::contextMenuItems(cover);
+    QStringList titles;
+    for (const auto& item : items)
+        titles << item.first;
+    EXPECT_EQ(titles, (QStringList{kit::localized("MenuOpen"), kit::localized("MenuEdit"), kit::localized("MenuMove"),
+                                   kit::localized("MenuDelete")}));
+
+    // Delete asks first; Return answers with Cancel, never with the delete.
+    items.back().second();
+    wait(0.5);
+    ASSERT_EQ(kit::ui::AlertView::visibleAlerts().size(), 1u);
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(store.count(shell::store::entity::Pad), 1) << "Return kept the notebook";
+}
+
+TEST_F(DesktopPointer, ASidewaysSwipeTurnsOnePageAndScrollingPansAZoomedPageWithThePen)
+{
+    editor::indPadViewCont* screen = openNotebookToDraw();
+    ASSERT_NE(screen, nullptr);
+    kit::ui::ScrollView* scroll = screen->padScroll();
+    const QPointF middle = windowPointOfPage(scroll, QPointF(384, 480));
+    auto page = [] { return editor::editorState().currentPage; };
+
+    // A gesture of many sideways steps, with the glide after it: one turn.
+    auto swipe = [&](int dx) {
+        scrollStep(window(), middle, QPoint(0, 0), Qt::ScrollBegin);
+        for (int i = 0; i < 8; ++i)
+            scrollStep(window(), middle, QPoint(dx, 2), Qt::ScrollUpdate);
+        scrollStep(window(), middle, QPoint(0, 0), Qt::ScrollEnd);
+        for (int i = 0; i < 5; ++i)
+            scrollStep(window(), middle, QPoint(dx, 0), Qt::ScrollMomentum);
+        wait(1.5);
+    };
+    swipe(-30);
+    EXPECT_EQ(page(), 2) << "fingers to the left: forward, once";
+    swipe(-30);
+    EXPECT_EQ(page(), 3);
+    swipe(30);
+    EXPECT_EQ(page(), 2) << "to the right: back";
+
+    // A short sideways brush is no swipe.
+    scrollStep(window(), middle, QPoint(-20, 0), Qt::NoScrollPhase);
+    wait(1.0);
+    EXPECT_EQ(page(), 2);
+
+    // Zoomed, with the pen as the tool: scrolling moves the page, and draws nothing.
+    scroll->setZoomScale(1.8);
+    const double before = scroll->contentOffset().y();
+    for (int i = 0; i < 5; ++i)
+        scrollStep(window(), windowPointOfPage(scroll, QPointF(384, 480)), QPoint(0, -40), Qt::NoScrollPhase);
+    EXPECT_GT(scroll->contentOffset().y(), before + 100);
+}
+
+} // namespace
