@@ -39,7 +39,6 @@ void iPenCalibrateView::viewDidLoad()
     kit::ui::addSubview(view(), description_);
 
     view()->setFocusPolicy(Qt::StrongFocus);
-    view()->installEventFilter(this);
     view()->setFocus();
 
     kit::postNotification(QStringLiteral("allowCalibrate"));
@@ -119,14 +118,10 @@ void iPenCalibrateView::calibrateComplete()
     timers_.after(kCloseDelay, [this] { closeModal(); });
 }
 
-bool iPenCalibrateView::eventFilter(QObject* watched, QEvent* event)
+bool iPenCalibrateView::escapePressed()
 {
-    if (watched == view() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        closeModal();
-        return true;
-    }
-    return kit::ui::ViewController::eventFilter(watched, event);
+    closeModal();
+    return true;
 }
 
 void iPenCalibrateView::closeModal()

@@ -57,10 +57,11 @@ public:
     void closeModal();
 
     bool shouldAutorotateToInterfaceOrientation(kit::ui::InterfaceOrientation o) override;
+    // Leaving early stores nothing and tells the pen handlers the walk is over.
+    bool escapePressed() override;
 
 protected:
     void viewDidLoad() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void willAnimateRotationToInterfaceOrientation(kit::ui::InterfaceOrientation, double) override {}
 
 private:

@@ -117,6 +117,7 @@ void sendAndForget(const QUrl& url, double timeoutSeconds)
 {
     // The request lives until it ends by itself; the application object takes what is left at exit.
     auto* request = new HttpGet(QCoreApplication::instance());
+    request->setObjectName(QLatin1String(kForgottenRequestName));
     request->get(url, timeoutSeconds, [request](const HttpResponse&) { request->deleteLater(); }, 0);
 }
 

@@ -74,6 +74,8 @@ private:
 
 // Sends GET url and reads nothing of the answer (the service is told something and its answer does
 // not matter). The request goes on by itself; it ends with its response, or after timeoutSeconds.
+// Such a request is a child of the application named kForgottenRequestName until it ends.
 void sendAndForget(const QUrl& url, double timeoutSeconds);
+inline constexpr char kForgottenRequestName[] = "kit.net.forgottenRequest";
 
 } // namespace kit::net

@@ -169,7 +169,10 @@ bool presentViewController(ViewController* host, std::unique_ptr<ViewController>
     view->show();
     view->raise();
     // Escape closes the sheet (through its cancel button when it has one).
-    p->keys = new KeyScope(view, [guard = QPointer<ViewController>(shown)] { dismissViewController(guard, true); });
+    p->keys = new KeyScope(view, [guard = QPointer<ViewController>(shown)] {
+        if (guard && !guard->escapePressed())
+            dismissViewController(guard, true);
+    });
     AlertView::raiseShownAlerts();
     Presentation* raw = p.get();
     p->watcher = new AreaWatcher(area, [raw] { place(*raw); });

@@ -76,6 +76,11 @@ protected:
     // The screens that get the rotation calls after this one (the navigation controller's top).
     virtual std::vector<ViewController*> rotationChildren() const { return {}; }
 
+public:
+    // Escape on this screen presented as a sheet: true when the screen left in its own way (one
+    // that must tell others it is going); false lets the sheet simply close.
+    virtual bool escapePressed() { return false; }
+
 private:
     enum class Appearance { Off, Appearing, On, Disappearing };
     QPointer<QWidget> view_;

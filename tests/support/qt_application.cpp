@@ -4,6 +4,7 @@
 
 #include "tests/support/test_screen.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -22,9 +23,26 @@ public:
         if (!screen.isEmpty())
             QFile::remove(screen);
     }
-    void TearDown() override { delete app_; }
+    void TearDown() override
+    {
+        letForgottenRequestsEnd();
+        delete app_;
+    }
 
 private:
+    // A request sent and forgotten ends by itself, soon once the test's server is gone. Torn down
+    // mid-flight with the application, it leaves what Qt's network thread held for it unfreed, and
+    // the leak check would blame the test that happened to send it last.
+    void letForgottenRequestsEnd()
+    {
+        const QString name = QStringLiteral("kit.net.forgottenRequest"); // kit::net::kForgottenRequestName
+        const QDeadlineTimer deadline(10000);
+        while (!app_->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly).isEmpty() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
     QApplication* app_ = nullptr;
 };
 
