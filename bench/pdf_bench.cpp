@@ -1,6 +1,7 @@
 // What a notebook PDF costs: a notebook whose every page has ink, a full page of typed text, two
 // placed photos and an imported PDF page picture, rendered from a real store into Documents the way
-// the application renders it (read on the main thread, drawn on a worker). Measured against the
+// the application renders it (read on the main thread, decoded on helper threads, drawn on a
+// worker). Measured against the
 // floor: the same pages' stored pictures decoded and written into a PDF with no layout at all.
 // Prints the 200-page time, pages a second, the peak memory (which should not grow with the page
 // count) and the ratio to the floor, with the goal.

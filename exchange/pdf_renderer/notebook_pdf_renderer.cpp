@@ -34,6 +34,30 @@ int wholePart(double value)
     return int(std::clamp(std::trunc(value), double(INT_MIN), double(INT_MAX)));
 }
 
+// The image in the form the PDF engine embeds as it is: RGB32 when every pixel is opaque (no
+// transparency mask goes into the document), else ARGB32. Any other format would be converted
+// while the page is written, on the one thread that writes the document.
+QImage embeddable(QImage image)
+{
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(1);
+    if (image.format() == QImage::Format_RGB32)
+        return image;
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(row[x]) != 255)
+                return image;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 void drawStretched(QPainter& painter, const QRectF& target, const QImage& image)
 {
     if (image.isNull() || target.isEmpty())
@@ -124,7 +148,7 @@ RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelecti
     auto writer = kit::PdfWriter::create(*path, kWholePage.size(), &status);
     if (writer) {
         for (Object& page : pages) {
-            drawPage(writer->beginPage(), readPage(page, padId));
+            drawPage(writer->beginPage(), preparePage(readPage(page, padId)));
             // Let go of the page's decoded pictures before the next page loads its own.
             page = Object();
         }
@@ -140,13 +164,13 @@ RenderResult NotebookPDFRenderer::render(const QString& padId, const PageSelecti
     return result;
 }
 
-PageContent NotebookPDFRenderer::readPage(const Object& page, const QString& padId) const
+PageSource NotebookPDFRenderer::readPage(const Object& page, const QString& padId) const
 {
-    PageContent content;
+    PageSource source;
     if (page.hasValue(store::page::text))
-        content.text = page.text(store::page::text);
+        source.text = page.text(store::page::text);
     // The direction as it is now, for every page.
-    content.rightToLeft = content.text && rightToLeft_();
+    source.rightToLeft = source.text && rightToLeft_();
     const std::vector<Object> images = context_.fetch(
         store::entity::Image,
         Predicate("(imagePadID == %@) AND (imagePageNO == %i)", {padId, qint64(page.integer(store::page::pageNO))}));
@@ -158,10 +182,40 @@ PageContent NotebookPDFRenderer::readPage(const Object& page, const QString& pad
         if (!std::isfinite(frame.x()) || !std::isfinite(frame.y()) || !std::isfinite(frame.width())
             || !std::isfinite(frame.height()))
             continue;
-        content.images.emplace_back(frame, row.image(store::image::image));
+        source.images.emplace_back(frame, row.storedImage(store::image::image));
     }
-    content.picture = page.image(store::page::pdfdata);
-    content.ink = page.image(store::page::drawdata);
+    source.picture = page.storedImage(store::page::pdfdata);
+    source.ink = page.storedImage(store::page::drawdata);
+    return source;
+}
+
+PageContent NotebookPDFRenderer::preparePage(const PageSource& source)
+{
+    PageContent content;
+    content.text = source.text;
+    content.rightToLeft = source.rightToLeft;
+    for (const auto& [frame, stored] : source.images) {
+        QImage image = stored.decode();
+        if (!image.isNull())
+            content.images.emplace_back(frame, embeddable(std::move(image)));
+    }
+    QImage ink = source.ink.decode();
+    const QImage picture = source.picture.decode();
+    if (picture.isNull()) {
+        content.ink = embeddable(std::move(ink));
+        return content;
+    }
+    QImage top = replaceColor(Qt::white, picture, 10.0f);
+    if (!ink.isNull() && ink.size() == top.size()) {
+        // The picture and the ink cover the same whole page at the same resolution: one picture
+        // of the two in the document draws the same and is encoded once, not twice.
+        QPainter over(&top);
+        over.drawImage(0, 0, ink);
+        over.end();
+        ink = QImage();
+    }
+    content.picture = embeddable(std::move(top));
+    content.ink = embeddable(std::move(ink));
     return content;
 }
 
@@ -172,21 +226,7 @@ void NotebookPDFRenderer::drawPage(QPainter& painter, const PageContent& content
         drawText(painter, *content.text, content.rightToLeft);
     for (const auto& [frame, image] : content.images)
         drawStretched(painter, frame, image);
-    if (content.picture.isNull()) {
-        drawStretched(painter, kWholePage, content.ink);
-        return;
-    }
-    QImage top = replaceColor(Qt::white, content.picture, 10.0f);
-    if (!content.ink.isNull() && content.ink.size() == top.size()) {
-        // The picture and the ink cover the same whole page at the same resolution: one picture
-        // of the two in the document draws the same and is encoded once, not twice.
-        QPainter over(&top);
-        over.drawImage(0, 0, content.ink);
-        over.end();
-        drawStretched(painter, kWholePage, top);
-        return;
-    }
-    drawStretched(painter, kWholePage, top);
+    drawStretched(painter, kWholePage, content.picture);
     drawStretched(painter, kWholePage, content.ink);
 }
 

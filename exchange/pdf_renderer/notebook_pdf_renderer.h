@@ -27,7 +27,8 @@
 // let go once it is drawn, so a long notebook needs no more memory than its largest page.
 //
 // Threading: render() runs on the main thread (the store's main context) and blocks it;
-// PdfRenderJob (pdf_render_job.h) reads each page there and draws it on a worker thread.
+// PdfRenderJob (pdf_render_job.h) reads each page there, decodes its pictures on helper threads
+// and draws it on a worker thread.
 
 #include "kit/store/predicate.h"
 #include "kit/store/store.h"
@@ -61,12 +62,25 @@ private:
     std::optional<std::pair<int, int>> range_;
 };
 
-// Everything one PDF page shows, read from the store on the main thread; drawn on any thread.
+// One page as read from the store on the main thread, its pictures still as stored: decoding them
+// is left to preparePage on another thread.
+struct PageSource {
+    std::optional<QString> text; // the page HTML; none: no text layer
+    std::vector<std::pair<QRectF, kit::store::StoredImage>> images; // placed images on their PDF frames
+    kit::store::StoredImage picture; // the imported PDF page picture
+    kit::store::StoredImage ink;     // the page ink image
+    bool rightToLeft = false;
+};
+
+// Everything one PDF page shows, ready to draw on any thread. The pictures are in the form the PDF
+// embeds without converting them again: opaque ones as QImage::Format_RGB32 (no transparency mask),
+// the others as QImage::Format_ARGB32.
 struct PageContent {
     std::optional<QString> text; // the page HTML; none: no text layer
     std::vector<std::pair<QRectF, QImage>> images; // placed images on their PDF frames
-    QImage picture;              // the imported PDF page picture
-    QImage ink;                  // the page ink image
+    QImage picture;              // the filtered picture, with the ink already drawn over it when both
+                                 // have the same pixel size (one picture for the two in the PDF)
+    QImage ink;                  // the page ink image, when it is not part of picture
     bool rightToLeft = false;
 };
 
@@ -117,8 +131,10 @@ public:
     // (StoreFailed) or none (NoPages).
     std::vector<kit::store::Object> selectedPages(const QString& padId, const PageSelection& pages,
                                                   RenderResult::Status* status) const;
-    // One page's content (main thread: reads the store).
-    PageContent readPage(const kit::store::Object& page, const QString& padId) const;
+    // One page as stored (main thread: reads the store).
+    PageSource readPage(const kit::store::Object& page, const QString& padId) const;
+    // Decodes a page's pictures, filters the imported picture and puts the ink over it (any thread).
+    static PageContent preparePage(const PageSource& source);
     // Draws content as one PDF page (any thread).
     static void drawPage(QPainter& painter, const PageContent& content);
     // folder/fileName (Documents when folder is empty); none for a name that is not one plain name.

@@ -4,17 +4,30 @@
 #include "kit/foundation/log.h"
 #include "kit/graphics/pdf_writer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include <pthread.h>
 
 namespace exchange {
 
 namespace {
-// Pages read ahead of the one being drawn: enough to keep the worker busy, few enough for memory.
-constexpr std::size_t kPagesAhead = 2;
+// Threads that decode and filter pages' pictures while the worker writes the document.
+int preparerCount()
+{
+    return int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 3u));
+}
+// Pages read and not yet drawn: enough to keep every thread busy, few enough for memory (each
+// holds a page's pictures).
+std::size_t pagesAhead()
+{
+    return std::size_t(preparerCount()) + 2;
+}
 std::atomic<PdfRenderJob::Threading> jobThreading{PdfRenderJob::Threading::Worker};
 } // namespace
 
@@ -28,8 +41,9 @@ PdfRenderJob::Threading PdfRenderJob::threading()
     return jobThreading;
 }
 
-// The main thread owns the store side (the rows, the handlers); the worker owns the writer. They
-// meet in the queue, under the mutex.
+// The main thread owns the store side (the rows, the handlers); the worker owns the writer and the
+// preparers. They meet in the queues, under the mutex: a page read on the main thread waits in
+// `pending` (in page order) until a preparer has decoded it and the worker draws it.
 struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
     // ---- main thread ----
     std::unique_ptr<NotebookPDFRenderer> renderer;
@@ -43,10 +57,15 @@ struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
     RenderResult result;
 
     // ---- shared ----
+    struct Slot {
+        PageSource source;
+        std::optional<PageContent> content; // set by a preparer
+    };
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<PageContent> queue;
-    bool noMorePages = false;
+    std::deque<std::shared_ptr<Slot>> pending;   // read, not yet drawn, in page order
+    std::deque<std::shared_ptr<Slot>> toPrepare; // read, no preparer has taken it yet
+    bool writerDone = false;                      // the preparers may end
     std::atomic<bool> cancelled{false};
     std::atomic<int> drawn{0};
     std::mutex postMutex;
@@ -79,7 +98,7 @@ struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
             return;
         }
         if (nextToRead < pages.size()) {
-            PageContent content = renderer->readPage(pages[nextToRead], padId);
+            PageContent content = NotebookPDFRenderer::preparePage(renderer->readPage(pages[nextToRead], padId));
             pages[nextToRead] = kit::store::Object();
             ++nextToRead;
             NotebookPDFRenderer::drawPage(inlineWriter->beginPage(), content);
@@ -110,24 +129,26 @@ struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
             clock->postToMain(std::move(fn));
     }
 
-    // Reads pages until kPagesAhead wait in the queue (main thread).
+    // Reads pages until pagesAhead() wait to be drawn (main thread).
     void readAhead()
     {
+        const std::size_t ahead = pagesAhead();
         while (alive && !cancelled && nextToRead < pages.size()) {
             {
                 std::lock_guard lock(mutex);
-                if (queue.size() >= kPagesAhead)
+                if (pending.size() >= ahead)
                     return;
             }
-            PageContent content = renderer->readPage(pages[nextToRead], padId);
+            auto slot = std::make_shared<Slot>();
+            slot->source = renderer->readPage(pages[nextToRead], padId);
             pages[nextToRead] = kit::store::Object(); // its pictures go with the page
             ++nextToRead;
             {
                 std::lock_guard lock(mutex);
-                queue.push_back(std::move(content));
-                noMorePages = nextToRead == pages.size();
+                pending.push_back(slot);
+                toPrepare.push_back(std::move(slot));
             }
-            wake.notify_one();
+            wake.notify_all();
         }
     }
 
@@ -143,9 +164,35 @@ struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
             handler(result); // last: it may let the job go
     }
 
+    // ---- preparer threads ----
+    void prepare()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return cancelled || writerDone || !toPrepare.empty(); });
+            if (cancelled || writerDone)
+                return;
+            std::shared_ptr<Slot> slot = std::move(toPrepare.front());
+            toPrepare.pop_front();
+            lock.unlock();
+            PageContent content = NotebookPDFRenderer::preparePage(slot->source);
+            lock.lock();
+            slot->source = PageSource();
+            slot->content = std::move(content);
+            wake.notify_all();
+        }
+    }
+
     // ---- worker thread ----
     void work(std::filesystem::path path, int total)
     {
+        pthread_setname_np(pthread_self(), "pdf-writer");
+        std::vector<std::thread> preparers;
+        for (int i = preparerCount(); i > 0; --i)
+            preparers.emplace_back([this] {
+                pthread_setname_np(pthread_self(), "pdf-prepare");
+                prepare();
+            });
         kit::PdfWriter::Status status = kit::PdfWriter::Status::Ok;
         auto writer = kit::PdfWriter::create(path, QSizeF(NotebookPDFRenderer::kPageWidth, NotebookPDFRenderer::kPageHeight),
                                              &status);
@@ -155,11 +202,11 @@ struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
             PageContent content;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return cancelled || !queue.empty(); });
+                wake.wait(lock, [&] { return cancelled || (!pending.empty() && pending.front()->content); });
                 if (cancelled)
                     break;
-                content = std::move(queue.front());
-                queue.pop_front();
+                content = std::move(*pending.front()->content);
+                pending.pop_front();
             }
             // Room in the queue: the main thread reads the next page while this one is drawn.
             post([self = shared_from_this()] { self->readAhead(); });
@@ -171,6 +218,15 @@ struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
                     self->progress(done, total);
             });
         }
+        {
+            std::lock_guard lock(mutex);
+            writerDone = true;
+            pending.clear();
+            toPrepare.clear();
+        }
+        wake.notify_all();
+        for (auto& preparer : preparers)
+            preparer.join();
         if (cancelled) {
             writer.reset(); // the temporary file goes; an existing file stays as it was
             r.status = RenderResult::Status::Cancelled;

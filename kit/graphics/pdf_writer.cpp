@@ -23,8 +23,10 @@ PdfWriter::PdfWriter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 PdfWriter::~PdfWriter()
 {
-    if (impl_->painter.isActive())
+    if (impl_->painter.isActive()) {
+        impl_->painter.restore(); // the page's state, saved by beginPage()
         impl_->painter.end();
+    }
     // An uncommitted QSaveFile removes its temporary file and leaves the destination alone.
 }
 

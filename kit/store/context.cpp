@@ -72,6 +72,26 @@ void ContextState::forget(const std::shared_ptr<Row>& row)
     rows.erase(key);
 }
 
+bool ContextState::readStoredImage(const Row& row, int a, QByteArray& data)
+{
+    data.clear();
+    if (!connection)
+        return false;
+    if (row.inserted)
+        return true;
+    const Attribute& attr = row.info->attributes()[size_t(a)];
+    Statement st(*connection, QStringLiteral("SELECT %1 FROM %2 WHERE \"_pk\" = ?")
+                                  .arg(quoted(attr.name), quoted(row.info->name())));
+    st.bind(1, QVariant::fromValue<qlonglong>(row.key));
+    if (st.next() && !st.isNull(0))
+        data = st.blob(0);
+    if (!st.status().ok()) {
+        setLast(st.status());
+        return false;
+    }
+    return true;
+}
+
 bool ContextState::loadImage(Row& row, int a)
 {
     if (!connection)
@@ -80,19 +100,13 @@ bool ContextState::loadImage(Row& row, int a)
         row.loaded[size_t(a)] = 1;
         return true;
     }
-    const Attribute& attr = row.info->attributes()[size_t(a)];
-    Statement st(*connection, QStringLiteral("SELECT %1 FROM %2 WHERE \"_pk\" = ?")
-                                  .arg(quoted(attr.name), quoted(row.info->name())));
-    st.bind(1, QVariant::fromValue<qlonglong>(row.key));
-    QVariant value;
-    if (st.next()) {
-        if (!st.isNull(0))
-            value = attr.transformer->reverseTransformedValue(st.blob(0));
-    }
-    if (!st.status().ok()) {
-        setLast(st.status());
+    QByteArray data;
+    if (!readStoredImage(row, a, data))
         return false;
-    }
+    const Attribute& attr = row.info->attributes()[size_t(a)];
+    QVariant value;
+    if (!data.isEmpty())
+        value = attr.transformer->reverseTransformedValue(data);
     row.values[size_t(a)] = value;
     row.loaded[size_t(a)] = 1;
     return true;

@@ -82,6 +82,31 @@ QImage Object::image(QAnyStringView attribute) const
     return value(attribute).value<QImage>();
 }
 
+StoredImage Object::storedImage(QAnyStringView attribute) const
+{
+    StoredImage stored;
+    if (!row_)
+        return stored;
+    const int a = attributeIndex(*row_, attribute);
+    if (a < 0)
+        return stored;
+    const Attribute& attr = row_->info->attributes()[size_t(a)];
+    if (row_->loaded[size_t(a)] || attr.kind != AttributeKind::Image || !attr.transformer) {
+        stored.image = value(attribute).value<QImage>();
+        return stored;
+    }
+    if (row_->context && row_->context->readStoredImage(*row_, a, stored.data))
+        stored.transformer = attr.transformer;
+    return stored;
+}
+
+QImage StoredImage::decode() const
+{
+    if (!image.isNull() || data.isEmpty() || !transformer)
+        return image;
+    return transformer->reverseTransformedValue(data).value<QImage>();
+}
+
 void Object::setImage(QAnyStringView attribute, const QImage& value)
 {
     setValue(attribute, value.isNull() ? QVariant() : QVariant(value));

@@ -26,6 +26,18 @@ namespace kit::store {
 namespace detail {
 struct Row;
 }
+class ValueTransformer;
+
+// An image value as the file holds it, read without being decoded, so that the decoding can run
+// on another thread: decode() may be called on any thread, also after the row is let go.
+struct StoredImage {
+    QImage image;     // the value itself when the context already holds it decoded (or unsaved)
+    QByteArray data;  // else the stored bytes; empty for no value
+    std::shared_ptr<const ValueTransformer> transformer;
+
+    // The image value (null for none, or for bytes that are not a picture).
+    QImage decode() const;
+};
 
 // Identity of a row: its entity's position in the model and its key. Stable from creation on,
 // valid in every context of the same store.
@@ -58,6 +70,8 @@ public:
     QDateTime date(QAnyStringView attribute) const;
     bool boolean(QAnyStringView attribute) const;
     QImage image(QAnyStringView attribute) const;
+    // An image attribute without decoding it; the row does not keep what is read for it.
+    StoredImage storedImage(QAnyStringView attribute) const;
 
     // Writing: the change stays in the context until it is saved. A null QVariant (or a null
     // image) removes the value. The value is converted to the attribute's kind (a "3" for a whole

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,37 @@ TEST_F(NotebookPdf, PlacedImagesLandOnFramesRoundedUpToWholePoints)
     EXPECT_TRUE(near(page.pixel(89, 30), Qt::white));
     EXPECT_TRUE(near(page.pixel(30, 56), Qt::white));
     EXPECT_TRUE(near(page.pixel(260, 340), Qt::white));
+}
+
+// Pictures go into the document in the form that needs no transparency mask when they have no
+// transparency: an opaque photo (stored with an alpha channel) gets none, half-transparent ink keeps
+// its soft mask and still blends with the page.
+TEST_F(NotebookPdf, OnlyPicturesWithTransparencyCarryAMask)
+{
+    QImage ink(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    ink.fill(Qt::transparent);
+    QPainter(&ink).fillRect(QRect(400, 480, 40, 40), QColor(0, 0, 255, 128));
+    addPage(1).setImage(model::page::drawdata, ink);
+    addImage(1, QRectF(0, 0, 100, 100), picture(QSize(50, 50), QRect(0, 0, 50, 50), Qt::red));
+    const RenderResult result = render();
+    ASSERT_TRUE(result.written());
+
+    QFile file(QString::fromStdString(result.path.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    auto count = [&](const char* pattern) {
+        int n = 0;
+        for (auto it = QRegularExpression(pattern).globalMatch(text); it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("/Subtype /Image"), 3) << "photo, ink and the ink's soft mask";
+    EXPECT_EQ(count("/SMask \\d+ 0 R"), 1);
+    EXPECT_EQ(count("/Mask \\d+ 0 R"), 0);
+
+    const QImage page = onlyPage(render());
+    EXPECT_TRUE(near(page.pixel(40, 40), Qt::red));
+    EXPECT_TRUE(near(page.pixel(332, 396), QColor(127, 127, 255), 12)) << "half blue over white";
 }
 
 TEST_F(NotebookPdf, ImportedPictureCoversTextAndImagesButItsNearWhiteLetsThemThrough)

@@ -58,14 +58,22 @@ TEST_F(StoreFixture, EveryKindSurvivesTheFileAndAbsentValuesStayAbsent)
     EXPECT_EQ(r.real("x"), double(0.1f)); // single precision
     EXPECT_EQ(r.date("when"), when);
     EXPECT_TRUE(r.boolean("flag"));
+    // Read as stored, decoded on another thread after the row is let go, then as a value.
+    kit::store::StoredImage stored = r.storedImage("pic");
+    EXPECT_TRUE(stored.image.isNull());
+    QImage decoded;
+    std::thread([&] { decoded = stored.decode(); }).join();
+    EXPECT_EQ(decoded.pixel(3, 2), pic.pixel(3, 2));
     const QImage back = r.image("pic");
     EXPECT_EQ(back.size(), pic.size());
     EXPECT_EQ(back.pixel(3, 2), pic.pixel(3, 2));
+    EXPECT_EQ(r.storedImage("pic").decode(), back) << "a value already read comes as it is";
 
     const Object e = store.fetchFirst("Note", Predicate("(key == %@)", {"empty"}));
     ASSERT_TRUE(e);
     for (const char* a : {"body", "n", "x", "when", "flag", "pic"})
         EXPECT_FALSE(e.hasValue(a)) << a;
+    EXPECT_TRUE(e.storedImage("pic").decode().isNull());
     EXPECT_EQ(pragma(file, "PRAGMA journal_mode"), "wal");
 }
 

@@ -93,6 +93,8 @@ struct ContextState {
     void forget(const std::shared_ptr<Row>& row);
     // Loads image attribute a of row from the file; false when it could not be read.
     bool loadImage(Row& row, int a);
+    // The stored bytes of image attribute a of row, left out of the row; false when unreadable.
+    bool readStoredImage(const Row& row, int a, QByteArray& data);
     void merge(const ChangeSet& changes);
 };
 
