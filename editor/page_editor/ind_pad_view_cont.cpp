@@ -243,7 +243,7 @@ void indPadViewCont::installKeys()
     // Desktop keys for the page's own controls. None acts while something covers the page: the
     // lock, a photo being placed, an alert, popover or sheet.
     auto blocked = [this] { return (lockCover() && lockCover()->isVisible()) || state_.imagePlacing; };
-    auto add = [&](const QKeySequence& keys, std::function<void()> action, QWidget* control = nullptr) {
+    auto add = [&](const QKeySequence& keys, std::function<void()> action, QObject* control = nullptr) {
         kit::ui::addShortcut(view(), keys, std::move(action), control, blocked);
     };
     add(QKeySequence(Qt::Key_PageDown), [this] { rightButton_->click(); }, rightButton_);
@@ -255,6 +255,9 @@ void indPadViewCont::installKeys()
         else
             tools_->drawPixels();
     }, control(Control::undoButtonLandscape));
+    kit::ui::noteShortcut(navButtons_, QKeySequence::Undo, kUndoSegment);
+    add(QKeySequence::Print, [this] { share().printShownPage(); }, emailButton_);
+    kit::ui::noteShortcut(control(Control::mailLandscape), QKeySequence::Print);
     auto zoomBy = [this](double factor) {
         padScroll_->setZoomScale(factor == 0 ? 1.0 : padScroll_->zoomScale() * factor, true);
     };
@@ -1430,7 +1433,9 @@ void indPadViewCont::uploadFile(const QString& filename, const QString& toPath, 
 ShareController& indPadViewCont::share()
 {
     if (!share_)
-        share_ = std::make_unique<ShareController>(*this, ShareServices::fromApplication(), shared_, state_, store_);
+        share_ = std::make_unique<ShareController>(
+            *this, services_.makeShareServices ? services_.makeShareServices() : ShareServices::fromApplication(),
+            shared_, state_, store_);
     return *share_;
 }
 

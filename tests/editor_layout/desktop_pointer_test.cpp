@@ -152,6 +152,58 @@ TEST_F(DesktopPointer, ARightClickOnANotebookOffersItsActionsAndReturnNeverDelet
     EXPECT_EQ(store.count(shell::store::entity::Pad), 1) << "Return kept the notebook";
 }
 
+TEST_F(DesktopPointer, ARightClickOnAFolderOffersOpenEditAndDeleteAndReturnNeverDeletesIt)
+{
+    RootViewController* library = launchApp();
+    ASSERT_NE(library, nullptr);
+    TessaronAppDelegate& app = running->app;
+    app.padTitleNew = QStringLiteral("Drafts");
+    app.padorfolder = 1;
+    kit::postNotification(QStringLiteral("addFolderYes"));
+    wait(1.0);
+    ASSERT_EQ(library->folderArray().size(), 1u);
+    const QString key = library->folderArray().front().text(shell::store::folder::folderID);
+    auto menu = [&] {
+        QWidget* tile = nullptr;
+        for (auto* w : library->view()->findChildren<QWidget*>())
+            if (w->objectName() == QStringLiteral("folder:") + key)
+                tile = w;
+        return tile ? kit::ui::contextMenuItems(tile) : std::vector<kit::ui::MenuItem>{};
+    };
+    auto titles = [](const std::vector<kit::ui::MenuItem>& items) {
+        QStringList out;
+        for (const auto& item : items)
+            out << item.first;
+        return out;
+    };
+    const QStringList closed{kit::localized("MenuOpen"), kit::localized("MenuEdit"), kit::localized("MenuDelete")};
+    ASSERT_EQ(titles(menu()), closed);
+
+    // Open, as a tap does; the open folder's menu then closes it.
+    menu().front().second();
+    wait(1.0);
+    EXPECT_EQ(library->currentFolder(), key);
+    EXPECT_EQ(titles(menu()).front(), kit::localized("MenuCloseFolder"));
+    menu().front().second();
+    wait(1.0);
+    EXPECT_TRUE(library->currentFolder().isEmpty());
+
+    // Edit opens the folder's editor.
+    menu()[1].second();
+    wait(1.0);
+    ASSERT_TRUE(library->popoverController() && library->popoverController()->isPopoverVisible());
+    EXPECT_EQ(app.padorfolder, 1);
+    press(QKeySequence(Qt::Key_Escape));
+
+    // Delete asks first; Return answers with Cancel.
+    menu().back().second();
+    wait(0.5);
+    ASSERT_EQ(kit::ui::AlertView::visibleAlerts().size(), 1u);
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(running->app.store().count(shell::store::entity::Folder), 1) << "Return kept the folder";
+}
+
 TEST_F(DesktopPointer, ASidewaysSwipeTurnsOnePageAndScrollingPansAZoomedPageWithThePen)
 {
     editor::indPadViewCont* screen = openNotebookToDraw();
