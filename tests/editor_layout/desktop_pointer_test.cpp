@@ -89,8 +89,10 @@ TEST_F(DesktopPointer, ADroppedPdfBecomesANotebookAndADroppedPictureIsPlaced)
     const int before = store.count(shell::store::entity::Pad);
     const QPointF middle = window()->mapFromScreenArea(window()->bounds().center());
     EXPECT_FALSE(dropFile(window(), middle, picture)) << "a picture is no notebook";
+    Heard imported(QStringLiteral("importPDFDone"));
     ASSERT_TRUE(dropFile(window(), middle, pdf));
-    wait(2.0);
+    ASSERT_TRUE(waitUntil([&] { return imported.posted; }));
+    wait(1.0);
     EXPECT_EQ(store.count(shell::store::entity::Pad), before + 1);
     EXPECT_EQ(store.count(shell::store::entity::Pad, kit::store::Predicate("(Type == %@)", {QStringLiteral("PDF")})), 1);
 
