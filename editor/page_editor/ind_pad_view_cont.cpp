@@ -30,6 +30,7 @@
 #include "kit/ui/modal.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
+#include "kit/ui/scaled_stage.h"
 #include "kit/ui/scroll_view.h"
 #include "kit/ui/file_drops.h"
 #include "kit/ui/shortcuts.h"
@@ -505,7 +506,11 @@ void indPadViewCont::buildTextLayer()
     loadPageImages();
 
     syncInkState();
-    drawView_ = new ink::DrawView(QRect(0, 0, 768, 960), inkState_);
+    // The ink is kept as finely as the window shows the page (at the page's zoom of 1): a window
+    // made larger than the screen area shows more pixels per point than the screen itself has.
+    const kit::ui::Window* shownIn = kit::ui::Window::keyWindow();
+    drawView_ = new ink::DrawView(QRect(0, 0, 768, 960), inkState_, nullptr,
+                                  kit::ui::effectivePixelRatio(shownIn ? shownIn->screenView() : view()));
     ink::attachCanvasAccessories(*drawView_, shared_);
     drawView_->clearUndo();
     drawView_->eraseNoUndo();

@@ -25,6 +25,23 @@ std::vector<QWidget*> receiversAt(QWidget* root, QPointF point)
 }
 } // namespace
 
+double effectivePixelRatio(const QWidget* view)
+{
+    double scale = 1.0;
+    const QWidget* w = view;
+    // Up through the stages: a view held in a stage has a proxy as its top level's stand-in.
+    while (w) {
+        const QWidget* top = w->window();
+        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+        const QList<QGraphicsView*> views = proxy && proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>{};
+        if (views.isEmpty())
+            return scale * top->devicePixelRatioF();
+        scale *= views.front()->transform().m11();
+        w = views.front();
+    }
+    return scale;
+}
+
 ScaledStage::ScaledStage(QWidget* parent)
     : QGraphicsView(parent)
 {

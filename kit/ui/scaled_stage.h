@@ -19,6 +19,10 @@ class QWheelEvent;
 
 namespace kit::ui {
 
+// Device pixels per point of view as the screen shows it: the screen's pixel ratio times the scale
+// of every stage the view is shown through (a window larger than the screen area, a zoomed page).
+double effectivePixelRatio(const QWidget* view);
+
 class ScaledStage : public QGraphicsView {
 public:
     explicit ScaledStage(QWidget* parent);
