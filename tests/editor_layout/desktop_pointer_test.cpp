@@ -244,4 +244,24 @@ TEST_F(DesktopPointer, ASidewaysSwipeTurnsOnePageAndScrollingPansAZoomedPageWith
     EXPECT_GT(scroll->contentOffset().y(), before + 100);
 }
 
+TEST_F(DesktopPointer, TwoFingersSpreadOnThePageZoomItAtAnyWindowScale)
+{
+    editor::indPadViewCont* screen = openNotebookToDraw();
+    ASSERT_NE(screen, nullptr);
+    kit::ui::ScrollView* scroll = screen->padScroll();
+    static QPointingDevice* fingers = QTest::createTouchDevice();
+    QWindow* native = window()->windowHandle();
+    const QPointF centre = windowPointOfPage(scroll, QPointF(384, 480));
+    // The fingers' distance in window pixels; the page sees it in its points.
+    auto at = [&](double apart, int finger) {
+        return (centre + QPointF(finger == 0 ? -apart : apart, 0) * window()->screenScale() / 2).toPoint();
+    };
+    QTest::touchEvent(native, fingers).press(0, at(100, 0)).press(1, at(100, 1));
+    for (double apart = 110; apart <= 200; apart += 10)
+        QTest::touchEvent(native, fingers).move(0, at(apart, 0)).move(1, at(apart, 1));
+    QTest::touchEvent(native, fingers).release(0, at(200, 0)).release(1, at(200, 1));
+    wait(0.5);
+    EXPECT_NEAR(scroll->zoomScale(), 1.8, 0.05) << "spread to twice their distance: the largest zoom";
+}
+
 } // namespace
