@@ -30,6 +30,7 @@
 #include "kit/ui/modal.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
+#include "kit/ui/scaled_stage.h"
 #include "kit/ui/scroll_view.h"
 #include "kit/ui/file_drops.h"
 #include "kit/ui/shortcuts.h"
@@ -243,7 +244,7 @@ void indPadViewCont::installKeys()
     // Desktop keys for the page's own controls. None acts while something covers the page: the
     // lock, a photo being placed, an alert, popover or sheet.
     auto blocked = [this] { return (lockCover() && lockCover()->isVisible()) || state_.imagePlacing; };
-    auto add = [&](const QKeySequence& keys, std::function<void()> action, QWidget* control = nullptr) {
+    auto add = [&](const QKeySequence& keys, std::function<void()> action, QObject* control = nullptr) {
         kit::ui::addShortcut(view(), keys, std::move(action), control, blocked);
     };
     add(QKeySequence(Qt::Key_PageDown), [this] { rightButton_->click(); }, rightButton_);
@@ -255,6 +256,9 @@ void indPadViewCont::installKeys()
         else
             tools_->drawPixels();
     }, control(Control::undoButtonLandscape));
+    kit::ui::noteShortcut(navButtons_, QKeySequence::Undo, kUndoSegment);
+    add(QKeySequence::Print, [this] { share().printShownPage(); }, emailButton_);
+    kit::ui::noteShortcut(control(Control::mailLandscape), QKeySequence::Print);
     auto zoomBy = [this](double factor) {
         padScroll_->setZoomScale(factor == 0 ? 1.0 : padScroll_->zoomScale() * factor, true);
     };
@@ -502,7 +506,11 @@ void indPadViewCont::buildTextLayer()
     loadPageImages();
 
     syncInkState();
-    drawView_ = new ink::DrawView(QRect(0, 0, 768, 960), inkState_);
+    // The ink is kept as finely as the window shows the page (at the page's zoom of 1): a window
+    // made larger than the screen area shows more pixels per point than the screen itself has.
+    const kit::ui::Window* shownIn = kit::ui::Window::keyWindow();
+    drawView_ = new ink::DrawView(QRect(0, 0, 768, 960), inkState_, nullptr,
+                                  kit::ui::effectivePixelRatio(shownIn ? shownIn->screenView() : view()));
     ink::attachCanvasAccessories(*drawView_, shared_);
     drawView_->clearUndo();
     drawView_->eraseNoUndo();
@@ -1430,7 +1438,9 @@ void indPadViewCont::uploadFile(const QString& filename, const QString& toPath, 
 ShareController& indPadViewCont::share()
 {
     if (!share_)
-        share_ = std::make_unique<ShareController>(*this, ShareServices::fromApplication(), shared_, state_, store_);
+        share_ = std::make_unique<ShareController>(
+            *this, services_.makeShareServices ? services_.makeShareServices() : ShareServices::fromApplication(),
+            shared_, state_, store_);
     return *share_;
 }
 

@@ -106,6 +106,8 @@ struct PageEditorServices {
     std::function<std::unique_ptr<kit::ui::ViewController>(Popover)> makePopoverScreen = {};
     // Where photos to place come from (the desktop's picture chooser and camera).
     PhotoServices photos = PhotoServices::desktop();
+    // What sharing hands its PDFs to (null: the desktop's mail, printers and programs).
+    std::function<ShareServices()> makeShareServices = {};
 
     // The running application's (its delegate, the library's first-use screen and the hooks).
     static PageEditorServices fromApplication();

@@ -225,6 +225,22 @@ void ShareController::sendEmailDismissKB()
     host_.presentSharePopover(std::move(panel), sharePanelPlacement(host_.isLandscape(), state_.toolSide));
 }
 
+void ShareController::printShownPage()
+{
+    // What the share button and then the panel's print button do, the panel never shown: the
+    // page as it is on screen, the range at the current page.
+    if (state_.imagePlacing || host_.isPopoverVisible() || !services_.printer.isPrintingAvailable())
+        return;
+    host_.hideKeyboard();
+    state_.clean = false;
+    host_.saveBothMainThread();
+    host_.logSignificantEvent();
+    pageCount_ = std::max(1, notebookPageCount(store_, shared_.currentPadIndex));
+    const double page = std::clamp(state_.currentPage, 1, pageCount_);
+    range_ = {page, page};
+    printPDF();
+}
+
 SharePanelViewController* ShareController::panel() const
 {
     return panel_;

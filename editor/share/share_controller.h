@@ -97,6 +97,9 @@ public:
     void selectAllPages();
     const PageRange& range() const { return range_; }
     int pageCount() const { return pageCount_; }
+    // The print of the panel for the page shown, as the share button and then the print button
+    // would start it; nothing without a printer, while a photo is placed or a popover is up.
+    void printShownPage();
     // The panel shown now (null when closed).
     SharePanelViewController* panel() const;
 

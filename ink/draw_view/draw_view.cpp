@@ -44,10 +44,11 @@ float contactRadiusMillimetres(double diameterPoints, double pointsPerInch)
     return static_cast<float>(diameterPoints / 2.0 / pointsPerInch * 25.4);
 }
 
-DrawView::DrawView(const QRect& frame, const InkState& state, QWidget* parent) : QWidget(parent)
+DrawView::DrawView(const QRect& frame, const InkState& state, QWidget* parent, double pixelRatio) : QWidget(parent)
 {
     // The canvas exists before the first geometry change can reach resizeEvent.
-    canvas_ = std::make_unique<InkCanvas>(state, frame.width(), frame.height(), canvasScaleFor(devicePixelRatioF()));
+    canvas_ = std::make_unique<InkCanvas>(state, frame.width(), frame.height(),
+                                          canvasScaleFor(pixelRatio > 0 ? pixelRatio : devicePixelRatioF()));
     canvas_->setPresentHandler([this](const kit::gl::SurfaceView&, const kit::gl::PixelRect& dirty) { surfacePresented(dirty); });
 
     setGeometry(frame);

@@ -35,8 +35,9 @@ class DrawView : public QWidget {
     Q_OBJECT
 
 public:
-    // The canvas scale is 2.14 when the widget's device pixel ratio exceeds 1, else 1.0.
-    DrawView(const QRect& frame, const InkState& state, QWidget* parent = nullptr);
+    // The canvas scale is 2.14 when the device pixel ratio exceeds 1, else 1.0: the ratio given
+    // (device pixels per point where the canvas is shown), or the widget's own when none is.
+    DrawView(const QRect& frame, const InkState& state, QWidget* parent = nullptr, double pixelRatio = 0);
     ~DrawView() override;
 
     // Surface.

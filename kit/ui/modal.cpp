@@ -190,20 +190,20 @@ bool presentViewController(ViewController* host, std::unique_ptr<ViewController>
     if (!animated) {
         setAlpha(backdrop, dim);
         setFrame(view, target);
-        animate(0, [] {}, std::move(arrived));
+        animate(host, 0, [] {}, std::move(arrived));
         return true;
     }
     setAlpha(backdrop, 0);
     if (how.transition == ModalTransitionStyle::CoverVertical) {
         setFrame(view, offscreenFrame(target, area->size()));
-        animate(kModalTransitionDuration, [&] {
+        animate(host, kModalTransitionDuration, [&] {
             setAlpha(backdrop, dim);
             setFrame(view, target);
         }, std::move(arrived), 0, AnimationCurve::EaseOut);
     } else {
         setFrame(view, target);
         setAlpha(view, 0);
-        animate(kModalTransitionDuration, [&] {
+        animate(host, kModalTransitionDuration, [&] {
             setAlpha(backdrop, dim);
             setAlpha(view, 1);
         }, std::move(arrived));
@@ -238,7 +238,7 @@ void dismissViewController(ViewController* screen, bool animated, std::function<
     QWidget* view = p.screen->view();
     auto gone = [host, completion = std::move(completion)](bool) { finishDismissal(host, completion); };
     if (!animated || !p.area) {
-        animate(0, [] {}, std::move(gone));
+        animate(host, 0, [] {}, std::move(gone));
         if (p.backdrop)
             p.backdrop->hide();
         view->hide();
@@ -247,13 +247,13 @@ void dismissViewController(ViewController* screen, bool animated, std::function<
     QPointer<Backdrop> backdrop = p.backdrop;
     const QSizeF size = p.area->size();
     if (p.how.transition == ModalTransitionStyle::CoverVertical) {
-        animate(kModalTransitionDuration, [&] {
+        animate(host, kModalTransitionDuration, [&] {
             if (backdrop)
                 setAlpha(backdrop, 0);
             setFrame(view, offscreenFrame(frame(view), size));
         }, std::move(gone), 0, AnimationCurve::EaseIn);
     } else {
-        animate(kModalTransitionDuration, [&] {
+        animate(host, kModalTransitionDuration, [&] {
             if (backdrop)
                 setAlpha(backdrop, 0);
             setAlpha(view, 0);

@@ -137,7 +137,7 @@ void NavigationController::setToolbarHidden(bool hidden, bool animated)
         return;
     if (!hidden)
         toolbar_->show();
-    animate(animated ? 0.2 : 0, [this] { layout(); }, [this](bool) {
+    animate(this, animated ? 0.2 : 0, [this] { layout(); }, [this](bool) {
         if (toolbarHidden_)
             toolbar_->hide();
     });
@@ -227,7 +227,7 @@ void NavigationController::transition(ViewController* from, bool forward, bool a
         return;
     }
     setFrame(toView, content.translated(forward ? w : -w, 0));
-    transition_ = animate(kTransitionDuration, [&] {
+    transition_ = animate(this, kTransitionDuration, [&] {
         setFrame(toView, content);
         if (fromView)
             setFrame(fromView, content.translated(forward ? -w : w, 0));

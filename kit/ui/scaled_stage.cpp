@@ -25,6 +25,56 @@ std::vector<QWidget*> receiversAt(QWidget* root, QPointF point)
 }
 } // namespace
 
+double effectivePixelRatio(const QWidget* view)
+{
+    double scale = 1.0;
+    const QWidget* w = view;
+    // Up through the stages: a view held in a stage has a proxy as its top level's stand-in.
+    while (w) {
+        const QWidget* top = w->window();
+        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+        const QList<QGraphicsView*> views = proxy && proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>{};
+        if (views.isEmpty())
+            return scale * top->devicePixelRatioF();
+        scale *= views.front()->transform().m11();
+        w = views.front();
+    }
+    return scale;
+}
+
+namespace {
+// The stage that shows view's top level, with the proxy standing in for it there.
+QGraphicsView* stageShowing(const QWidget* view, QGraphicsProxyWidget** proxyOut = nullptr)
+{
+    QGraphicsProxyWidget* proxy = view->window()->graphicsProxyWidget();
+    if (proxyOut)
+        *proxyOut = proxy;
+    if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+        return nullptr;
+    return proxy->scene()->views().front();
+}
+} // namespace
+
+QWindow* nativeWindowOf(const QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    if (QGraphicsView* stage = stageShowing(view))
+        return nativeWindowOf(stage);
+    return view->window()->windowHandle();
+}
+
+QPointF mapFromGlobalThroughStages(const QWidget* view, QPointF global)
+{
+    QGraphicsProxyWidget* proxy = nullptr;
+    QGraphicsView* stage = stageShowing(view, &proxy);
+    if (!stage)
+        return view->mapFromGlobal(global);
+    const QPointF onStage = mapFromGlobalThroughStages(stage->viewport(), global);
+    const QPointF inTop = proxy->mapFromScene(stage->mapToScene(QPoint(0, 0)) + onStage / stage->transform().m11());
+    return view->mapFrom(view->window(), inTop);
+}
+
 ScaledStage::ScaledStage(QWidget* parent)
     : QGraphicsView(parent)
 {
@@ -178,8 +228,14 @@ bool ScaledStage::handTouch(QTouchEvent* event)
         return false;
     auto send = [&](QWidget* w) {
         QList<QEventPoint> points;
+        // A finger's widget may have moved out from under the held view meanwhile (a zoomed page
+        // goes into a stage of its own): it is then reached by the desktop's coordinates.
+        const bool under = w == root || root->isAncestorOf(w);
         for (const QEventPoint& p : event->points())
-            points.append(QEventPoint(p.id(), p.state(), w->mapFrom(root, toHeld(p.position())), p.globalPosition()));
+            points.append(QEventPoint(p.id(), p.state(),
+                                      under ? w->mapFrom(root, toHeld(p.position()))
+                                            : mapFromGlobalThroughStages(w, p.globalPosition()),
+                                      p.globalPosition()));
         QTouchEvent mapped(event->type(), event->pointingDevice(), event->modifiers(), points);
         mapped.setTimestamp(event->timestamp());
         mapped.setAccepted(false);

@@ -16,8 +16,17 @@ class QGraphicsProxyWidget;
 class QTabletEvent;
 class QTouchEvent;
 class QWheelEvent;
+class QWindow;
 
 namespace kit::ui {
+
+// Device pixels per point of view as the screen shows it: the screen's pixel ratio times the scale
+// of every stage the view is shown through (a window larger than the screen area, a zoomed page).
+double effectivePixelRatio(const QWidget* view);
+// The desktop's window that shows view, also through stages (null: not shown in one).
+QWindow* nativeWindowOf(const QWidget* view);
+// A point of the desktop (global pixels) as a point of view, also through stages.
+QPointF mapFromGlobalThroughStages(const QWidget* view, QPointF global);
 
 class ScaledStage : public QGraphicsView {
 public:

@@ -341,7 +341,8 @@ void ScrollView::showEvent(QShowEvent* event)
 
 void ScrollView::watchWindowTouches()
 {
-    QWindow* window = zoomView_ && this->window() ? this->window()->windowHandle() : nullptr;
+    // Inside a stage (a window not at one point per pixel) the touches come to the window that shows it.
+    QWindow* window = zoomView_ ? nativeWindowOf(this) : nullptr;
     if (window == touchWindow_)
         return;
     if (touchWindow_)
@@ -358,20 +359,20 @@ void ScrollView::followPinch(const QTouchEvent& touches)
         pinch_ = {};
         return;
     }
+    // The fingers in the viewport's points, wherever and at what scale the window shows it.
     std::vector<QPointF> down;
     for (const QEventPoint& p : touches.points())
         if (p.state() != QEventPoint::Released)
-            down.push_back(p.globalPosition());
+            down.push_back(mapFromGlobalThroughStages(viewport(), p.globalPosition()));
     if (down.size() != 2 || !zoomView_ || !isVisible()) {
         pinch_ = {};
         return;
     }
     const double distance = QLineF(down[0], down[1]).length();
-    const QPoint centreOnScreen = ((down[0] + down[1]) / 2).toPoint();
-    const QPoint centre = viewport()->mapFromGlobal(centreOnScreen);
+    const QPoint centre = ((down[0] + down[1]) / 2).toPoint();
     if (!pinch_.tracking) {
         // Only fingers on this view, not on something laid over it.
-        QWidget* under = window()->childAt(window()->mapFromGlobal(centreOnScreen));
+        QWidget* under = window()->childAt(viewport()->mapTo(window(), centre));
         if (!under || !isAncestorOf(under) || distance <= 0)
             return;
         pinch_ = Pinch{true, false, distance, zoomScale_,

@@ -205,7 +205,7 @@ bool SegmentedControl::event(QEvent* event)
         const int segment = segmentAt(help->pos());
         QString tip;
         if (segment != kNoSegment && segments_[size_t(segment)].title.isEmpty())
-            tip = pictureTooltip(segments_[size_t(segment)].image.name());
+            tip = pictureTooltip(segments_[size_t(segment)].image.name(), this, segment);
         if (!tip.isEmpty())
             QToolTip::showText(help->globalPos(), tip, this, segmentRect(segment).toAlignedRect());
         else

@@ -11,22 +11,42 @@
 namespace kit::ui {
 
 namespace {
-constexpr const char* kShortcutProperty = "kit_shortcut";
+QByteArray shortcutProperty(int segment)
+{
+    return segment < 0 ? QByteArrayLiteral("kit_shortcut") : "kit_shortcut_" + QByteArray::number(segment);
+}
 } // namespace
 
-QString shortcutText(const QWidget* control)
+QString shortcutText(const QObject* control, int segment)
 {
-    return control ? control->property(kShortcutProperty).toString() : QString();
+    if (!control)
+        return {};
+    const QString own = control->property(shortcutProperty(segment)).toString();
+    if (!own.isEmpty())
+        return own;
+    // A bar button is made anew whenever its bar is laid out; the keys stay with its item.
+    if (auto* item = control->property("kit_bar_item").value<QObject*>(); item && item != control)
+        return shortcutText(item, segment);
+    return {};
 }
 
-QString pictureTooltip(const QString& pictureName, const QWidget* control)
+void noteShortcut(QObject* control, const QKeySequence& keys, int segment)
+{
+    if (!control)
+        return;
+    const QString text = control->property(shortcutProperty(segment)).toString();
+    const QString more = keys.toString(QKeySequence::NativeText);
+    control->setProperty(shortcutProperty(segment), text.isEmpty() ? more : text + QStringLiteral(", ") + more);
+}
+
+QString pictureTooltip(const QString& pictureName, const QObject* control, int segment)
 {
     if (pictureName.isEmpty())
         return {};
     const QString key = QStringLiteral("Tip.") + pictureName;
     if (!kit::StringTable::shared().contains(key))
         return {};
-    const QString keys = shortcutText(control);
+    const QString keys = shortcutText(control, segment);
     const QString text = kit::StringTable::shared().text(key);
     return keys.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, keys);
 }
@@ -49,7 +69,7 @@ bool isCovered(const QWidget* view)
     return !(top == view || view->isAncestorOf(top) || top->isAncestorOf(view));
 }
 
-QShortcut* addShortcut(QWidget* owner, const QKeySequence& keys, std::function<void()> action, QWidget* control,
+QShortcut* addShortcut(QWidget* owner, const QKeySequence& keys, std::function<void()> action, QObject* control,
                        std::function<bool()> blocked)
 {
     auto* shortcut = new QShortcut(keys, owner);
@@ -60,11 +80,7 @@ QShortcut* addShortcut(QWidget* owner, const QKeySequence& keys, std::function<v
                              return;
                          action();
                      });
-    if (control) {
-        QString text = shortcutText(control);
-        const QString more = keys.toString(QKeySequence::NativeText);
-        control->setProperty(kShortcutProperty, text.isEmpty() ? more : text + QStringLiteral(", ") + more);
-    }
+    noteShortcut(control, keys);
     return shortcut;
 }
 

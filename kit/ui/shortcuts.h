@@ -15,25 +15,29 @@
 
 #include <functional>
 
+class QObject;
 class QShortcut;
 class QWidget;
 
 namespace kit::ui {
 
-// The tooltip of a picture (its string-table text), with the keys of shortcutOwner's shortcut
-// when it has one; empty when the table has no text for the picture.
-QString pictureTooltip(const QString& pictureName, const QWidget* control = nullptr);
-// The keys a control's shortcut is pressed with, in the desktop's words; empty for none.
-QString shortcutText(const QWidget* control);
+// The tooltip of a picture (its string-table text), with the keys of the shortcut of control (of
+// its segment, when one is given) when it has one; empty when the table has no text for the picture.
+QString pictureTooltip(const QString& pictureName, const QObject* control = nullptr, int segment = -1);
+// The keys a control's shortcut (or that of one of its segments) is pressed with, in the desktop's
+// words; empty for none. A bar button answers for the bar item it shows.
+QString shortcutText(const QObject* control, int segment = -1);
+// Says that keys stand for control (for its segment, when one is given), so its tooltip names them.
+void noteShortcut(QObject* control, const QKeySequence& keys, int segment = -1);
 
 // Whether something lies over view: an alert, a popover, a sheet over the screen area, or any view
 // laid over its middle that is not its own.
 bool isCovered(const QWidget* view);
 
 // keys run action while owner is shown and not covered and blocked (when given) answers false.
-// control, when given, is the button the keys stand for: its tooltip names them. The shortcut
-// lives as long as owner.
+// control, when given, is the button (or bar item) the keys stand for: its tooltip names them. The
+// shortcut lives as long as owner.
 QShortcut* addShortcut(QWidget* owner, const QKeySequence& keys, std::function<void()> action,
-                       QWidget* control = nullptr, std::function<bool()> blocked = {});
+                       QObject* control = nullptr, std::function<bool()> blocked = {});
 
 } // namespace kit::ui

@@ -467,6 +467,12 @@ void RootViewController::fillFolderRow(kit::ui::TableViewCell& cell)
         Button* edit = tileButton(strip, FolderStrip::editButtonFrame(j, open), QStringLiteral("editFolder:") + key,
                                   [this, key] { editfolder(key); });
         edit->setImage(Image::named(QStringLiteral("infowhite.png")));
+        // A right click on the folder offers what a tap and the tile's buttons do.
+        kit::ui::setContextMenu(
+            tile, {{kit::localized(open ? QStringLiteral("MenuCloseFolder") : QStringLiteral("MenuOpen")),
+                    [this, key] { viewFolder(key); }},
+                   {kit::localized(QStringLiteral("MenuEdit")), [this, key] { editfolder(key); }},
+                   {kit::localized(QStringLiteral("MenuDelete")), [this, key] { deleteFolderAsk(key); }}});
     }
     plusTile(strip, FolderStrip::addFolderFrame(int(folderArray_.size())), QStringLiteral("addFolder"),
              QStringLiteral("Folder.png"), [this] { addFolderButton(); });

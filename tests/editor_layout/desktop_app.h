@@ -21,6 +21,7 @@
 #include "shell/store/model.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,13 +66,43 @@ protected:
         kit::UserDefaults::resetStandard();
     }
 
+    // Time passing on the virtual clock. The store's writer thread is let finish what was asked of
+    // it first and again at the end, so a row written "in the background" has landed, however
+    // busy the machine.
     void wait(double seconds)
     {
+        settleStore();
         for (double t = 0; t < seconds; t += 0.05) {
             clock.advance(0.05);
             QCoreApplication::sendPostedEvents(nullptr, 0);
         }
+        settleStore();
+    }
+    void settleStore()
+    {
+        if (running)
+            running->app.store().waitForBlockSaves();
         clock.runPosted();
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+    }
+
+    // Whether a notification has come since this was made.
+    struct Heard {
+        explicit Heard(const QString& name) { observers.on(name, [this] { posted = true; }); }
+        bool posted = false;
+        kit::Observers observers;
+    };
+
+    // Lets time pass until done answers true: for work on a worker thread, which takes whatever
+    // time the machine gives it. False only when it never ends (a hung worker).
+    bool waitUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer giveUp(std::chrono::minutes(1));
+        while (!done() && !giveUp.hasExpired()) {
+            wait(0.05);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return done();
     }
 
     // The application launched, showing the library.

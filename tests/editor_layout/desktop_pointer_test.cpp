@@ -89,8 +89,10 @@ TEST_F(DesktopPointer, ADroppedPdfBecomesANotebookAndADroppedPictureIsPlaced)
     const int before = store.count(shell::store::entity::Pad);
     const QPointF middle = window()->mapFromScreenArea(window()->bounds().center());
     EXPECT_FALSE(dropFile(window(), middle, picture)) << "a picture is no notebook";
+    Heard imported(QStringLiteral("importPDFDone"));
     ASSERT_TRUE(dropFile(window(), middle, pdf));
-    wait(2.0);
+    ASSERT_TRUE(waitUntil([&] { return imported.posted; }));
+    wait(1.0);
     EXPECT_EQ(store.count(shell::store::entity::Pad), before + 1);
     EXPECT_EQ(store.count(shell::store::entity::Pad, kit::store::Predicate("(Type == %@)", {QStringLiteral("PDF")})), 1);
 
@@ -152,6 +154,58 @@ TEST_F(DesktopPointer, ARightClickOnANotebookOffersItsActionsAndReturnNeverDelet
     EXPECT_EQ(store.count(shell::store::entity::Pad), 1) << "Return kept the notebook";
 }
 
+TEST_F(DesktopPointer, ARightClickOnAFolderOffersOpenEditAndDeleteAndReturnNeverDeletesIt)
+{
+    RootViewController* library = launchApp();
+    ASSERT_NE(library, nullptr);
+    TessaronAppDelegate& app = running->app;
+    app.padTitleNew = QStringLiteral("Drafts");
+    app.padorfolder = 1;
+    kit::postNotification(QStringLiteral("addFolderYes"));
+    wait(1.0);
+    ASSERT_EQ(library->folderArray().size(), 1u);
+    const QString key = library->folderArray().front().text(shell::store::folder::folderID);
+    auto menu = [&] {
+        QWidget* tile = nullptr;
+        for (auto* w : library->view()->findChildren<QWidget*>())
+            if (w->objectName() == QStringLiteral("folder:") + key)
+                tile = w;
+        return tile ? kit::ui::contextMenuItems(tile) : std::vector<kit::ui::MenuItem>{};
+    };
+    auto titles = [](const std::vector<kit::ui::MenuItem>& items) {
+        QStringList out;
+        for (const auto& item : items)
+            out << item.first;
+        return out;
+    };
+    const QStringList closed{kit::localized("MenuOpen"), kit::localized("MenuEdit"), kit::localized("MenuDelete")};
+    ASSERT_EQ(titles(menu()), closed);
+
+    // Open, as a tap does; the open folder's menu then closes it.
+    menu().front().second();
+    wait(1.0);
+    EXPECT_EQ(library->currentFolder(), key);
+    EXPECT_EQ(titles(menu()).front(), kit::localized("MenuCloseFolder"));
+    menu().front().second();
+    wait(1.0);
+    EXPECT_TRUE(library->currentFolder().isEmpty());
+
+    // Edit opens the folder's editor.
+    menu()[1].second();
+    wait(1.0);
+    ASSERT_TRUE(library->popoverController() && library->popoverController()->isPopoverVisible());
+    EXPECT_EQ(app.padorfolder, 1);
+    press(QKeySequence(Qt::Key_Escape));
+
+    // Delete asks first; Return answers with Cancel.
+    menu().back().second();
+    wait(0.5);
+    ASSERT_EQ(kit::ui::AlertView::visibleAlerts().size(), 1u);
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
+    EXPECT_EQ(running->app.store().count(shell::store::entity::Folder), 1) << "Return kept the folder";
+}
+
 TEST_F(DesktopPointer, ASidewaysSwipeTurnsOnePageAndScrollingPansAZoomedPageWithThePen)
 {
     editor::indPadViewCont* screen = openNotebookToDraw();
@@ -188,6 +242,26 @@ TEST_F(DesktopPointer, ASidewaysSwipeTurnsOnePageAndScrollingPansAZoomedPageWith
     for (int i = 0; i < 5; ++i)
         scrollStep(window(), windowPointOfPage(scroll, QPointF(384, 480)), QPoint(0, -40), Qt::NoScrollPhase);
     EXPECT_GT(scroll->contentOffset().y(), before + 100);
+}
+
+TEST_F(DesktopPointer, TwoFingersSpreadOnThePageZoomItAtAnyWindowScale)
+{
+    editor::indPadViewCont* screen = openNotebookToDraw();
+    ASSERT_NE(screen, nullptr);
+    kit::ui::ScrollView* scroll = screen->padScroll();
+    static QPointingDevice* fingers = QTest::createTouchDevice();
+    QWindow* native = window()->windowHandle();
+    const QPointF centre = windowPointOfPage(scroll, QPointF(384, 480));
+    // The fingers' distance in window pixels; the page sees it in its points.
+    auto at = [&](double apart, int finger) {
+        return (centre + QPointF(finger == 0 ? -apart : apart, 0) * window()->screenScale() / 2).toPoint();
+    };
+    QTest::touchEvent(native, fingers).press(0, at(100, 0)).press(1, at(100, 1));
+    for (double apart = 110; apart <= 200; apart += 10)
+        QTest::touchEvent(native, fingers).move(0, at(apart, 0)).move(1, at(apart, 1));
+    QTest::touchEvent(native, fingers).release(0, at(200, 0)).release(1, at(200, 1));
+    wait(0.5);
+    EXPECT_NEAR(scroll->zoomScale(), 1.8, 0.05) << "spread to twice their distance: the largest zoom";
 }
 
 } // namespace

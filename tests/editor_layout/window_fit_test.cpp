@@ -66,6 +66,38 @@ TEST_F(FittedWindow, TheWholeScreenAreaShowsInsideTheScreenAndStrokesLandWhereTh
     EXPECT_TRUE(shown.size().width() * 2 >= window()->screenRectInWindow().right() - 1);
 }
 
+TEST_F(FittedWindow, TheInkIsKeptAsFinelyAsTheWindowShowsThePage)
+{
+    const double deskRatio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    struct Case {
+        double enlarge; // the window's size over the one it opened with
+        const char* what;
+    } cases[] = {{1.0, "as opened"}, {2.5, "enlarged past one point per pixel"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        launchApp();
+        window()->resize((QSizeF(window()->size()) * c.enlarge).toSize());
+        QCoreApplication::processEvents();
+        editor::indPadViewCont* screen = openNotebookToDraw();
+        ASSERT_NE(screen, nullptr);
+        const double shown = window()->screenScale() * deskRatio;
+        EXPECT_EQ(screen->drawView()->canvasScale(), shown > 1.0 ? 2.14f : 1.0f) << "pixels per point " << shown;
+        if (c.enlarge > 1)
+            EXPECT_GT(window()->screenScale(), 1.0);
+
+        // Strokes still land where they are drawn on the finer canvas.
+        kit::ui::ScrollView* scroll = screen->padScroll();
+        strokeInWindow(windowPointOfPage(scroll, QPointF(300, 400)), windowPointOfPage(scroll, QPointF(400, 400)));
+        const QImage ink = screen->drawView()->snapshot();
+        const double sx = ink.width() / 768.0, sy = ink.height() / 960.0;
+        EXPECT_GT(ink.pixelColor(int(350 * sx), int(400 * sy)).alpha(), 0);
+        EXPECT_EQ(ink.pixelColor(int(350 * sx), int(440 * sy)).alpha(), 0);
+        running.reset();
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        clock.runPosted();
+    }
+}
+
 TEST(WindowFit, TheScreenAreaKeepsItsShapeAndIsNeverClipped)
 {
     struct Case {

@@ -1,5 +1,9 @@
 #include "kit/ui/animation.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/navigation_controller.h"
 #include "kit/ui/view.h"
+#include "kit/ui/view_controller.h"
+#include "kit/ui/window.h"
 
 #include "ui_fixture.h"
 
@@ -52,6 +56,52 @@ TEST_F(AnimationContext, DestroyedAnimatedViewAndContextLeaveNothingRunning)
     delete doomed;
     clock.advance(1);
     EXPECT_EQ(runs, 0);
+}
+
+// A screen whose presentations and bars are still moving when it goes: nothing of it runs later.
+TEST_F(AnimationContext, ScreensGoneMidAnimationRunNoCompletion)
+{
+    class Screen : public kit::ui::ViewController {
+    protected:
+        void loadView() override { setView(new View(QRectF(0, 0, 768, 1004))); }
+    };
+    enum class Step { Present, Dismiss, HideToolbar, Push };
+    for (const Step step : {Step::Present, Step::Dismiss, Step::HideToolbar, Step::Push}) {
+        SCOPED_TRACE(int(step));
+        kit::ui::Window window;
+        auto nav = std::make_unique<kit::ui::NavigationController>(std::make_unique<Screen>());
+        window.setRootViewController(nav.get());
+        window.makeKeyAndVisible();
+        kit::ui::ViewController* host = nav->topViewController();
+        int runs = 0;
+        switch (step) {
+        case Step::Present:
+            ASSERT_TRUE(kit::ui::presentViewController(host, std::make_unique<Screen>(),
+                                                       {kit::ui::ModalPresentationStyle::FormSheet}, true,
+                                                       [&runs] { ++runs; }));
+            break;
+        case Step::Dismiss:
+            ASSERT_TRUE(kit::ui::presentViewController(host, std::make_unique<Screen>(),
+                                                       {kit::ui::ModalPresentationStyle::FormSheet}, false));
+            clock.advance(1);
+            kit::ui::dismissViewController(host, true, [&runs] { ++runs; });
+            break;
+        case Step::HideToolbar:
+            nav->setToolbarHidden(false, false);
+            clock.advance(1);
+            nav->setToolbarHidden(true, true);
+            break;
+        case Step::Push:
+            nav->pushViewController(std::make_unique<Screen>(), true);
+            break;
+        }
+        clock.advance(0.1);
+        window.setRootViewController(nullptr);
+        nav.reset();
+        clock.advance(1);
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        EXPECT_EQ(runs, 0);
+    }
 }
 
 } // namespace
