@@ -19,14 +19,27 @@ namespace {
 constexpr int kSubTexelBits = 8;
 constexpr int kSubTexelOne = 1 << kSubTexelBits;
 
-std::int64_t toFixed(double texel)
+// floor(x) for finite x, clamped to +-1e15, without a call into the maths library (x86-64's
+// baseline has no rounding instruction, and this runs for every row and column of every sprite).
+inline std::int64_t floorClamped(double x)
 {
-    // Coordinates are finite here; the clamp only keeps the conversion defined for absurd ones.
-    const double scaled = std::floor(texel * kSubTexelOne + 0.5);
-    return static_cast<std::int64_t>(std::clamp(scaled, -1e15, 1e15));
+    if (!(x > -1e15))
+        return static_cast<std::int64_t>(-1e15);
+    if (!(x < 1e15))
+        return static_cast<std::int64_t>(1e15);
+    std::int64_t i = static_cast<std::int64_t>(x); // towards zero
+    if (static_cast<double>(i) > x)
+        --i;
+    return i;
 }
 
-int wrapIndex(std::int64_t i, int size, Wrap wrap)
+inline std::int64_t toFixed(double texel)
+{
+    // Coordinates are finite here; the clamp only keeps the conversion defined for absurd ones.
+    return floorClamped(texel * kSubTexelOne + 0.5);
+}
+
+inline int wrapIndex(std::int64_t i, int size, Wrap wrap)
 {
     if (wrap == Wrap::Repeat)
         return static_cast<int>(i & (size - 1)); // sizes are powers of two
@@ -41,7 +54,7 @@ struct Tap {
 };
 
 // Texel coordinate (in texels, not yet offset for filtering) of a pixel centre -> tap.
-Tap makeTap(double texel, bool linear, int size, Wrap wrap)
+inline Tap makeTap(double texel, bool linear, int size, Wrap wrap)
 {
     if (!linear) {
         const std::int64_t f = toFixed(texel) >> kSubTexelBits;
@@ -70,6 +83,13 @@ struct Scratch {
     };
     std::array<Trim, 512> trims{};
     std::uint32_t tapsStamp = 0; // changes with the column taps
+    // The eraser needs only the texels' alpha: kept apart, one byte a texel, per texture content.
+    const TexelImage* alphaImage = nullptr;
+    std::uint64_t alphaGeneration = 0;
+    std::vector<std::uint8_t> alpha;
+    // One row's vertical pass of the filter, per texel column: zero outside the columns it was
+    // last worked out for.
+    std::vector<std::uint32_t> columnAlpha;
 };
 
 // The column taps changed: trims worked out for the previous ones no longer hold.
@@ -135,6 +155,20 @@ const std::uint8_t* modulatedTexels(const TexelImage& tex, const std::uint8_t co
     return s.modulated.data();
 }
 
+const std::uint8_t* alphaTexels(const TexelImage& tex)
+{
+    Scratch& s = scratch();
+    if (s.alphaImage != &tex || s.alphaGeneration != tex.generation) {
+        s.alpha.resize(tex.rgba.size() / 4);
+        for (std::size_t i = 0; i < s.alpha.size(); ++i)
+            s.alpha[i] = tex.rgba[i * 4 + 3];
+        s.alphaImage = &tex;
+        s.alphaGeneration = tex.generation;
+        s.columnAlpha.assign(static_cast<std::size_t>(tex.width), 0);
+    }
+    return s.alpha.data();
+}
+
 // Bilinear (or nearest, when the weights are 0 and both taps equal) sample of one channel.
 inline int filtered(const std::uint8_t* row0, const std::uint8_t* row1, const Tap& c, int wy1, int ch)
 {
@@ -144,11 +178,134 @@ inline int filtered(const std::uint8_t* row0, const std::uint8_t* row1, const Ta
     return (top * wy0 + bottom * wy1 + (1 << 15)) >> 16;
 }
 
+// Where a row of the surface is known to be transparent, in blocks of 16 pixels (see
+// Surface::inkBlocks): the eraser's span of that row, its first pixel's column, the row's words.
+struct BlockRow {
+    std::uint64_t* words;
+    int x0;    // column of the span's first pixel (taps[0])
+    int width; // of the surface
+};
+
+inline bool allZero(const std::uint8_t* p, int pixels)
+{
+    int k = 0;
+    for (; k + 2 <= pixels; k += 2)
+        if (load64(p + k * 4) != 0)
+            return false;
+    return k == pixels || load32(p + k * 4) == 0;
+}
+
+// Erases pixels [begin, end) of one sprite row: destination x (1 - source alpha). Only the
+// fragment's alpha matters, a cleared pixel stays cleared and a fragment alpha of 0 leaves a pixel
+// as it is, so pixels may be passed over when they are clear (and blocks known clear are not even
+// read) and worked on in fours when not, whatever their fragment.
+void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const TexelImage& tex, const Tap& row, int ca,
+               const BlockRow* blocks)
+{
+    // The filter's vertical pass, once per texel column, when the row turns out to hold ink: a
+    // pixel then costs two look-ups. The products are summed in another order than filtered()
+    // sums them, exactly (integers).
+    Scratch& s = scratch();
+    std::uint32_t* v = nullptr;
+    int lo = 0, hi = -1;
+    auto prepare = [&] {
+        const std::uint8_t* alpha = alphaTexels(tex);
+        v = s.columnAlpha.data();
+        const int wy1 = row.w1;
+        const std::uint8_t* a0 = alpha + static_cast<std::size_t>(row.i0) * tex.width;
+        const std::uint8_t* a1 = alpha + static_cast<std::size_t>(row.i1) * tex.width;
+        lo = tex.firstNonZero[row.i0];
+        hi = tex.lastNonZero[row.i0];
+        if (wy1 > 0) {
+            lo = std::min(lo, tex.firstNonZero[row.i1]);
+            hi = std::max(hi, tex.lastNonZero[row.i1]);
+        }
+        const std::uint32_t w0 = kSubTexelOne - wy1, w1 = static_cast<std::uint32_t>(wy1);
+        for (int c = lo; c <= hi; ++c)
+            v[c] = a0[c] * w0 + a1[c] * w1;
+    };
+    auto keepOf = [&](int k) {
+        const Tap& t = taps[k];
+        const std::uint32_t w1 = static_cast<std::uint32_t>(t.w1);
+        const int a = static_cast<int>((v[t.i0] * (kSubTexelOne - w1) + v[t.i1] * w1 + (1u << 15)) >> 16);
+        return 255 - mul255(a, ca);
+    };
+    auto scalar = [&](int k) {
+        std::uint8_t* px = dst + k * 4;
+        if (load32(px) == 0)
+            return;
+        if (!v)
+            prepare();
+        const int inv = keepOf(k);
+        px[0] = static_cast<std::uint8_t>(mul255(px[0], inv));
+        px[1] = static_cast<std::uint8_t>(mul255(px[1], inv));
+        px[2] = static_cast<std::uint8_t>(mul255(px[2], inv));
+        px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
+    };
+    // Pixels [b, e), b a multiple of four from begin on; pixels that are clear are passed over.
+    auto run = [&](int b, int e) {
+        int k = b;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(128);
+        for (; k + 4 <= e; k += 4) {
+            std::uint8_t* p = dst + k * 4;
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, zero)) == 0xffff)
+                continue;
+            if (!v)
+                prepare();
+            const int k0 = keepOf(k), k1 = keepOf(k + 1), k2 = keepOf(k + 2), k3 = keepOf(k + 3);
+            const __m128i invLo = _mm_set_epi16(short(k1), short(k1), short(k1), short(k1), short(k0), short(k0), short(k0), short(k0));
+            const __m128i invHi = _mm_set_epi16(short(k3), short(k3), short(k3), short(k3), short(k2), short(k2), short(k2), short(k2));
+            // round(d x keep / 255) as mul255 does it: x = d keep + 128, (x + (x >> 8)) >> 8; every
+            // step stays below 2^16.
+            __m128i l = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo), half);
+            __m128i h = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHi), half);
+            l = _mm_srli_epi16(_mm_add_epi16(l, _mm_srli_epi16(l, 8)), 8);
+            h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_epi16(h, 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(l, h));
+        }
+#endif
+        for (; k < e; ++k)
+            scalar(k);
+    };
+
+    if (!blocks) {
+        for (int k = begin; k < end; k = nextNonZero(dst, k + 4, end)) {
+            k = nextNonZero(dst, k, end);
+            run(k, std::min(k + 4, end));
+        }
+    } else {
+        // Block by block, in surface columns; a block the span covers to the end of the surface
+        // row (or its own end) and leaves clear is marked so.
+        const int x0 = blocks->x0;
+        const int first = (x0 + begin) >> 4, last = (x0 + end - 1) >> 4;
+        for (int w = first >> 6; w <= last >> 6; ++w) {
+            std::uint64_t bits = blocks->words[w];
+            if (w == first >> 6)
+                bits &= ~std::uint64_t{0} << (first & 63);
+            if (w == last >> 6 && (last & 63) != 63)
+                bits &= (std::uint64_t{1} << ((last & 63) + 1)) - 1;
+            while (bits) {
+                const int b = w * 64 + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                const int bx = b * 16, bw = std::min(16, blocks->width - bx);
+                run(std::max(begin, bx - x0), std::min(end, bx + bw - x0));
+                if (allZero(dst + (bx - x0) * 4, bw))
+                    blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
+            }
+        }
+    }
+    if (v)
+        std::fill(v + lo, v + hi + 1, 0u);
+}
+
 // Shades one run of pixels of a row. dst points at the first pixel, taps[k] is pixel k's column.
 // modulated: the texels times the colour when every tap of this row is a single texel (nearest
 // sampling), else null.
 void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState& st, const Tap& row,
-              const std::uint8_t* modulated = nullptr)
+              const std::uint8_t* modulated = nullptr, const BlockRow* blocks = nullptr)
 {
     const std::uint8_t* col = st.color;
     const TexelImage* tex = st.sampler.image;
@@ -226,42 +383,7 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
     }
 
     if (st.blend == Blend::Erase) {
-        // Only the fragment's alpha matters: destination x (1 - source alpha); a cleared pixel
-        // stays cleared, and a fragment alpha of 0 leaves a pixel as it is.
-        const int ca = col[3];
-        auto keepOf = [&](int k) { return 255 - mul255(filtered(row0, row1, taps[k], wy1, 3), ca); };
-        int k = nextNonZero(dst, begin, end);
-#if defined(__SSE2__)
-        // Four pixels at a time once one of them holds ink; the others come out unchanged.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i half = _mm_set1_epi16(128);
-        for (; k + 4 <= end; k = nextNonZero(dst, k + 4, end)) {
-            const int k0 = keepOf(k), k1 = keepOf(k + 1), k2 = keepOf(k + 2), k3 = keepOf(k + 3);
-            if ((k0 & k1 & k2 & k3) == 255)
-                continue;
-            std::uint8_t* p = dst + k * 4;
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i invLo = _mm_set_epi16(short(k1), short(k1), short(k1), short(k1), short(k0), short(k0), short(k0), short(k0));
-            const __m128i invHi = _mm_set_epi16(short(k3), short(k3), short(k3), short(k3), short(k2), short(k2), short(k2), short(k2));
-            // round(d x keep / 255) as mul255 does it: x = d keep + 128, (x + (x >> 8)) >> 8; every
-            // step stays below 2^16.
-            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo), half);
-            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHi), half);
-            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; k < end; k = nextNonZero(dst, k + 1, end)) {
-            const int inv = keepOf(k);
-            if (inv == 255)
-                continue;
-            std::uint8_t* px = dst + k * 4;
-            px[0] = static_cast<std::uint8_t>(mul255(px[0], inv));
-            px[1] = static_cast<std::uint8_t>(mul255(px[1], inv));
-            px[2] = static_cast<std::uint8_t>(mul255(px[2], inv));
-            px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
-        }
+        eraseSpan(dst, taps, begin, end, *tex, row, col[3], blocks);
         return;
     }
     dst += begin * 4;
@@ -292,10 +414,10 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
 // Pixel index range [begin, end) whose centres c satisfy lo <= c < hi, clipped to [0, limit).
 void coveredRange(double lo, double hi, int limit, int& begin, int& end)
 {
-    const double b = std::ceil(lo - 0.5);
-    const double e = std::ceil(hi - 0.5);
-    begin = static_cast<int>(std::clamp(b, 0.0, static_cast<double>(limit)));
-    end = static_cast<int>(std::clamp(e, 0.0, static_cast<double>(limit)));
+    const std::int64_t b = -floorClamped(-(lo - 0.5)); // ceil
+    const std::int64_t e = -floorClamped(-(hi - 0.5));
+    begin = static_cast<int>(std::clamp<std::int64_t>(b, 0, limit));
+    end = static_cast<int>(std::clamp<std::int64_t>(e, 0, limit));
 }
 
 bool isWhite(const std::uint8_t c[4])
@@ -337,6 +459,13 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
     const TexelImage* tex = state.sampler.image;
     auto& taps = scratch().columns;
     const std::size_t stride = static_cast<std::size_t>(surface.bytesPerRow());
+    // Erasing only ever clears: what is known clear stays so. Anything else may put ink anywhere.
+    const bool erasing = tex && state.blend == Blend::Erase;
+    const std::size_t blockWords = static_cast<std::size_t>(surface.blockWordsPerRow());
+    if (!erasing)
+        surface.forgetClear();
+    else if (surface.inkBlocks.size() != blockWords * static_cast<std::size_t>(surface.height))
+        surface.inkBlocks.assign(blockWords * static_cast<std::size_t>(surface.height), ~std::uint64_t{0});
 
     for (int p = 0; p < count; ++p) {
         const WindowPoint& pt = points[p];
@@ -371,8 +500,14 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
                 const double t = 0.5 - ((j + 0.5) - pt.y) / size;
                 row = makeTap(t * tex->height, linear, tex->height, state.sampler.wrapT);
             }
-            std::uint8_t* dst = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
-            shadeRow(dst, taps.data(), ie - ib, state, row, modulated);
+            const int y = surface.height - 1 - j;
+            std::uint8_t* dst = surface.pixels.data() + y * stride + ib * 4;
+            if (erasing) {
+                const BlockRow blocks{surface.inkBlocks.data() + static_cast<std::size_t>(y) * blockWords, ib, surface.width};
+                shadeRow(dst, taps.data(), ie - ib, state, row, nullptr, &blocks);
+            } else {
+                shadeRow(dst, taps.data(), ie - ib, state, row, modulated);
+            }
         }
         touched = touched.united({ib, surface.height - je, ie - ib, je - jb});
     }
@@ -388,6 +523,7 @@ PixelRect drawQuad(Surface& surface, const FragmentState& state, const WindowQua
     coveredRange(yb, yt, surface.height, jb, je);
     if (ib >= ie || jb >= je)
         return {};
+    surface.forgetClear();
 
     const TexelImage* tex = state.sampler.image;
     bool linear = false;
@@ -437,6 +573,10 @@ PixelRect fill(Surface& surface, const PixelRect& rect, const std::uint8_t rgba[
         return {};
     std::uint32_t value;
     std::memcpy(&value, rgba, 4);
+    if (value == 0 && r == PixelRect{0, 0, surface.width, surface.height})
+        surface.inkBlocks.assign(static_cast<std::size_t>(surface.blockWordsPerRow()) * surface.height, 0);
+    else
+        surface.forgetClear();
     for (int y = r.y; y < r.y + r.height; ++y) {
         std::uint8_t* row = surface.pixels.data() + static_cast<std::size_t>(y) * surface.bytesPerRow() + r.x * 4;
         if (value == 0) {
