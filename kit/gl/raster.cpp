@@ -89,7 +89,7 @@ struct Scratch {
     std::vector<std::uint8_t> alpha;
     // One row's vertical pass of the filter, per texel column: zero outside the columns it was
     // last worked out for.
-    std::vector<std::uint32_t> columnAlpha;
+    std::vector<std::uint16_t> columnAlpha;
 };
 
 // The column taps changed: trims worked out for the previous ones no longer hold.
@@ -159,12 +159,13 @@ const std::uint8_t* alphaTexels(const TexelImage& tex)
 {
     Scratch& s = scratch();
     if (s.alphaImage != &tex || s.alphaGeneration != tex.generation) {
-        s.alpha.resize(tex.rgba.size() / 4);
-        for (std::size_t i = 0; i < s.alpha.size(); ++i)
+        // Padded so that a row's texels can be read eight at a time.
+        s.alpha.assign(tex.rgba.size() / 4 + 8, 0);
+        for (std::size_t i = 0; i < tex.rgba.size() / 4; ++i)
             s.alpha[i] = tex.rgba[i * 4 + 3];
         s.alphaImage = &tex;
         s.alphaGeneration = tex.generation;
-        s.columnAlpha.assign(static_cast<std::size_t>(tex.width), 0);
+        s.columnAlpha.assign(static_cast<std::size_t>(tex.width) + 8, 0);
     }
     return s.alpha.data();
 }
@@ -206,7 +207,7 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
     // pixel then costs two look-ups. The products are summed in another order than filtered()
     // sums them, exactly (integers).
     Scratch& s = scratch();
-    std::uint32_t* v = nullptr;
+    std::uint16_t* v = nullptr;
     int lo = 0, hi = -1;
     auto prepare = [&] {
         const std::uint8_t* alpha = alphaTexels(tex);
@@ -220,14 +221,29 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
             lo = std::min(lo, tex.firstNonZero[row.i1]);
             hi = std::max(hi, tex.lastNonZero[row.i1]);
         }
-        const std::uint32_t w0 = kSubTexelOne - wy1, w1 = static_cast<std::uint32_t>(wy1);
-        for (int c = lo; c <= hi; ++c)
-            v[c] = a0[c] * w0 + a1[c] * w1;
+        // At most 255 x 256: sixteen bits.
+        int c = lo;
+#if defined(__SSE2__)
+        // Eight columns at a time; columns past hi come out 0 within the row, and past the row's
+        // end land in the padding.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i w0v = _mm_set1_epi16(static_cast<short>(kSubTexelOne - wy1)), w1v = _mm_set1_epi16(static_cast<short>(wy1));
+        for (; c <= hi; c += 8) {
+            const __m128i t0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0 + c)), zero);
+            const __m128i t1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a1 + c)), zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + c), _mm_add_epi16(_mm_mullo_epi16(t0, w0v), _mm_mullo_epi16(t1, w1v)));
+        }
+        hi = c - 1;
+#else
+        const int w0 = kSubTexelOne - wy1;
+        for (; c <= hi; ++c)
+            v[c] = static_cast<std::uint16_t>(a0[c] * w0 + a1[c] * wy1);
+#endif
     };
-    auto keepOf = [&](int k) {
+    auto keepOf = [&](int k) __attribute__((always_inline)) {
         const Tap& t = taps[k];
         const std::uint32_t w1 = static_cast<std::uint32_t>(t.w1);
-        const int a = static_cast<int>((v[t.i0] * (kSubTexelOne - w1) + v[t.i1] * w1 + (1u << 15)) >> 16);
+        const int a = static_cast<int>((std::uint32_t{v[t.i0]} * (kSubTexelOne - w1) + std::uint32_t{v[t.i1]} * w1 + (1u << 15)) >> 16);
         return 255 - mul255(a, ca);
     };
     auto scalar = [&](int k) {
@@ -243,7 +259,7 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
     };
     // Pixels [b, e), b a multiple of four from begin on; pixels that are clear are passed over.
-    auto run = [&](int b, int e) {
+    auto run = [&](int b, int e) __attribute__((always_inline)) {
         int k = b;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
@@ -298,7 +314,7 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         }
     }
     if (v)
-        std::fill(v + lo, v + hi + 1, 0u);
+        std::fill(v + lo, v + hi + 1, std::uint16_t{0});
 }
 
 // Shades one run of pixels of a row. dst points at the first pixel, taps[k] is pixel k's column.
