@@ -90,6 +90,7 @@ struct Scratch {
     // One row's vertical pass of the filter, per texel column: zero outside the columns it was
     // last worked out for.
     std::vector<std::uint16_t> columnAlpha;
+    std::vector<Tap> rowTaps; // the eraser's, one per row of the sprite
 };
 
 // The column taps changed: trims worked out for the previous ones no longer hold.
@@ -200,6 +201,7 @@ inline bool allZero(const std::uint8_t* p, int pixels)
 // fragment's alpha matters, a cleared pixel stays cleared and a fragment alpha of 0 leaves a pixel
 // as it is, so pixels may be passed over when they are clear (and blocks known clear are not even
 // read) and worked on in fours when not, whatever their fragment.
+template <bool opaque> // the colour's alpha is 255: the fragment's alpha is the texel's
 void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const TexelImage& tex, const Tap& row, int ca,
                const BlockRow* blocks)
 {
@@ -244,7 +246,7 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         const Tap& t = taps[k];
         const std::uint32_t w1 = static_cast<std::uint32_t>(t.w1);
         const int a = static_cast<int>((std::uint32_t{v[t.i0]} * (kSubTexelOne - w1) + std::uint32_t{v[t.i1]} * w1 + (1u << 15)) >> 16);
-        return 255 - mul255(a, ca);
+        return 255 - (opaque ? a : mul255(a, ca));
     };
     auto scalar = [&](int k) {
         std::uint8_t* px = dst + k * 4;
@@ -399,7 +401,10 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
     }
 
     if (st.blend == Blend::Erase) {
-        eraseSpan(dst, taps, begin, end, *tex, row, col[3], blocks);
+        if (col[3] == 255)
+            eraseSpan<true>(dst, taps, begin, end, *tex, row, col[3], blocks);
+        else
+            eraseSpan<false>(dst, taps, begin, end, *tex, row, col[3], blocks);
         return;
     }
     dst += begin * 4;
@@ -424,6 +429,62 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
             for (int ch = 0; ch < 4; ++ch)
                 dst[ch] = static_cast<std::uint8_t>(mul255(filtered(row0, row1, taps[k], wy1, ch), col[ch]));
         break;
+    }
+}
+
+// One sprite of the textured eraser: rows [jb, je) (window), columns [ib, ie) with taps given.
+void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, int ib, int ie, int jb, int je,
+                 const WindowPoint& pt, double size, bool linear)
+{
+    const TexelImage& tex = *state.sampler.image;
+    Scratch& s = scratch();
+    const int count = ie - ib;
+    s.rowTaps.resize(static_cast<std::size_t>(je - jb));
+    for (int j = jb; j < je; ++j) {
+        const double t = 0.5 - ((j + 0.5) - pt.y) / size;
+        s.rowTaps[static_cast<std::size_t>(j - jb)] = makeTap(t * tex.height, linear, tex.height, state.sampler.wrapT);
+    }
+    // The pixel columns whose taps can meet a row's non-zero texels, from the texel coordinate of
+    // the first column and its step (the taps come from the same coordinates): with a texel and two
+    // pixels to spare on each side, rounding never leaves out a column that matters. Pixels outside
+    // get a zero fragment, which leaves them as they are. Rows reaching the texture's edge take
+    // every column, the repeat wrap may bring that edge to the sprite's other side.
+    const double step = tex.width / size;
+    const double u0 = (0.5 + ((ib + 0.5) - pt.x) / size) * tex.width - (linear ? 0.5 : 0.0);
+    auto columnsOf = [&](int lo, int hi, int& begin, int& end) {
+        if (lo <= 0 || hi >= tex.width - 1) {
+            begin = 0;
+            end = count;
+            return;
+        }
+        const double b = std::max(-1.0, (lo - 1.5 - u0) / step - 2.0);
+        const double e = std::min(count + 1.0, (hi + 1.5 - u0) / step + 2.0);
+        begin = std::max(0, static_cast<int>(b));
+        end = std::min(count, static_cast<int>(e) + 1);
+    };
+    const std::size_t stride = static_cast<std::size_t>(surface.bytesPerRow());
+    const std::size_t blockWords = static_cast<std::size_t>(surface.blockWordsPerRow());
+    const int ca = state.color[3];
+    for (int j = jb; j < je; ++j) {
+        const Tap& row = s.rowTaps[static_cast<std::size_t>(j - jb)];
+        int lo = tex.firstNonZero[row.i0], hi = tex.lastNonZero[row.i0];
+        if (row.w1 > 0) {
+            lo = std::min(lo, tex.firstNonZero[row.i1]);
+            hi = std::max(hi, tex.lastNonZero[row.i1]);
+        }
+        if (lo > hi)
+            continue;
+        int begin, end;
+        columnsOf(lo, hi, begin, end);
+        if (begin >= end)
+            continue;
+        const int y = surface.height - 1 - j;
+        std::uint8_t* dst = surface.pixels.data() + y * stride + ib * 4;
+        const BlockRow blocks{surface.inkBlocks.data() + static_cast<std::size_t>(y) * blockWords, ib, surface.width};
+        if (ca == 255)
+            eraseSpan<true>(dst, taps, begin, end, tex, row, ca, &blocks);
+        else
+            eraseSpan<false>(dst, taps, begin, end, tex, row, ca, &blocks);
     }
 }
 
@@ -510,18 +571,16 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
                 taps[i - ib] = makeTap(s * tex->width, linear, tex->width, state.sampler.wrapS);
             }
         }
-        for (int j = jb; j < je; ++j) {
-            Tap row{0, 0, 0};
-            if (tex) {
-                const double t = 0.5 - ((j + 0.5) - pt.y) / size;
-                row = makeTap(t * tex->height, linear, tex->height, state.sampler.wrapT);
-            }
-            const int y = surface.height - 1 - j;
-            std::uint8_t* dst = surface.pixels.data() + y * stride + ib * 4;
-            if (erasing) {
-                const BlockRow blocks{surface.inkBlocks.data() + static_cast<std::size_t>(y) * blockWords, ib, surface.width};
-                shadeRow(dst, taps.data(), ie - ib, state, row, nullptr, &blocks);
-            } else {
+        if (erasing) {
+            eraseSprite(surface, state, taps.data(), ib, ie, jb, je, pt, size, linear);
+        } else {
+            for (int j = jb; j < je; ++j) {
+                Tap row{0, 0, 0};
+                if (tex) {
+                    const double t = 0.5 - ((j + 0.5) - pt.y) / size;
+                    row = makeTap(t * tex->height, linear, tex->height, state.sampler.wrapT);
+                }
+                std::uint8_t* dst = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
                 shadeRow(dst, taps.data(), ie - ib, state, row, modulated);
             }
         }
