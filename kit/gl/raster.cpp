@@ -87,6 +87,10 @@ struct Scratch {
     const TexelImage* alphaImage = nullptr;
     std::uint64_t alphaGeneration = 0;
     std::vector<std::uint8_t> alpha;
+    // Range maxima of each texel row's alpha (level l: the largest of 2^l texels from a column),
+    // for brush-sized textures; empty for larger ones.
+    std::vector<std::uint8_t> alphaMax;
+    int alphaLevels = 0;
     // One row's vertical pass of the filter, per texel column: zero outside the columns it was
     // last worked out for.
     std::vector<std::uint16_t> columnAlpha;
@@ -166,9 +170,58 @@ const std::uint8_t* alphaTexels(const TexelImage& tex)
             s.alpha[i] = tex.rgba[i * 4 + 3];
         s.alphaImage = &tex;
         s.alphaGeneration = tex.generation;
+        s.alphaMax.clear();
+        s.alphaLevels = 0;
+        if (tex.width * tex.height <= 256 * 256) {
+            while ((2 << s.alphaLevels) <= tex.width)
+                ++s.alphaLevels;
+            ++s.alphaLevels;
+            const std::size_t plane = static_cast<std::size_t>(tex.width) * tex.height;
+            s.alphaMax.resize(plane * s.alphaLevels);
+            std::copy(s.alpha.begin(), s.alpha.begin() + plane, s.alphaMax.begin());
+            for (int l = 1; l < s.alphaLevels; ++l)
+                for (int r = 0; r < tex.height; ++r)
+                    for (int c = 0; c + (1 << l) <= tex.width; ++c) {
+                        const std::uint8_t* prev = s.alphaMax.data() + (l - 1) * plane + static_cast<std::size_t>(r) * tex.width;
+                        s.alphaMax[l * plane + static_cast<std::size_t>(r) * tex.width + c] = std::max(prev[c], prev[c + (1 << (l - 1))]);
+                    }
+        }
         s.columnAlpha.assign(static_cast<std::size_t>(tex.width) + 8, 0);
     }
     return s.alpha.data();
+}
+
+// The largest alpha of texel row r over columns [c0, c1] (alphaTexels() done); 255 when unknown.
+inline int alphaMaxOf(const TexelImage& tex, int r, int c0, int c1)
+{
+    const Scratch& s = scratch();
+    if (s.alphaLevels == 0)
+        return 255;
+    const int l = 31 - __builtin_clz(static_cast<unsigned>(c1 - c0 + 1));
+    const std::uint8_t* t = s.alphaMax.data() + static_cast<std::size_t>(l) * tex.width * tex.height + static_cast<std::size_t>(r) * tex.width;
+    return std::max(t[c0], t[c1 - (1 << l) + 1]);
+}
+
+// The largest channel of n pixels.
+inline int largestByte(const std::uint8_t* p, int n)
+{
+    int m = 0;
+#if defined(__SSE2__)
+    if (n == 16) {
+        __m128i x = _mm_max_epu8(_mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
+                                 _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48))));
+        x = _mm_max_epu8(x, _mm_srli_si128(x, 8));
+        x = _mm_max_epu8(x, _mm_srli_si128(x, 4));
+        x = _mm_max_epu8(x, _mm_srli_si128(x, 2));
+        x = _mm_max_epu8(x, _mm_srli_si128(x, 1));
+        return _mm_cvtsi128_si32(x) & 0xff;
+    }
+#endif
+    for (int i = 0; i < n * 4; ++i)
+        m = std::max<int>(m, p[i]);
+    return m;
 }
 
 // Bilinear (or nearest, when the weights are 0 and both taps equal) sample of one channel.
@@ -261,7 +314,7 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
     };
     // Pixels [b, e), b a multiple of four from begin on; pixels that are clear are passed over.
-    auto run = [&](int b, int e) __attribute__((always_inline)) {
+    auto run = [&](int b, int e, int amax) __attribute__((always_inline)) {
         int k = b;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
@@ -269,7 +322,11 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         for (; k + 4 <= e; k += 4) {
             std::uint8_t* p = dst + k * 4;
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, zero)) == 0xffff)
+            __m128i mx = _mm_max_epu8(d, _mm_srli_si128(d, 8));
+            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 4));
+            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 2));
+            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 1));
+            if (2 * (_mm_cvtsi128_si32(mx) & 0xff) * amax < 255) // also when clear
                 continue;
             if (!v)
                 prepare();
@@ -292,7 +349,7 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
     if (!blocks) {
         for (int k = begin; k < end; k = nextNonZero(dst, k + 4, end)) {
             k = nextNonZero(dst, k, end);
-            run(k, std::min(k + 4, end));
+            run(k, std::min(k + 4, end), 255);
         }
     } else {
         // Block by block, in surface columns; a block the span covers to the end of the surface
@@ -309,7 +366,29 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
                 const int b = w * 64 + __builtin_ctzll(bits);
                 bits &= bits - 1;
                 const int bx = b * 16, bw = std::min(16, blocks->width - bx);
-                run(std::max(begin, bx - x0), std::min(end, bx + bw - x0));
+                const int rs = std::max(begin, bx - x0), re = std::min(end, bx + bw - x0);
+                // A pixel whose channels are at most m keeps its value under a fragment alpha a
+                // when 2 m a < 255 (the product rounds back to it): much of what the eraser
+                // meets is ink it has already thinned to a trace under the brush's soft rim.
+                const int m = largestByte(dst + (bx - x0) * 4, bw);
+                if (m == 0) {
+                    blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
+                    continue;
+                }
+                const Tap& ft = taps[rs];
+                const Tap& lt = taps[re - 1];
+                int c0 = std::min(ft.i0, ft.i1), c1 = std::max(lt.i0, lt.i1);
+                if (ft.i0 > ft.i1 || lt.i0 > lt.i1 || c0 > c1) { // wrapped around the texture
+                    c0 = 0;
+                    c1 = tex.width - 1;
+                }
+                alphaTexels(tex);
+                int a = alphaMaxOf(tex, row.i0, c0, c1);
+                if (row.w1 > 0)
+                    a = std::max(a, alphaMaxOf(tex, row.i1, c0, c1));
+                if (2 * m * a < 255)
+                    continue;
+                run(rs, re, a);
                 if (allZero(dst + (bx - x0) * 4, bw))
                     blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
             }
