@@ -623,6 +623,7 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
     else if (surface.inkBlocks.size() != blockWords * static_cast<std::size_t>(surface.height))
         surface.inkBlocks.assign(blockWords * static_cast<std::size_t>(surface.height), ~std::uint64_t{0});
 
+    const std::uint8_t* modulatedOnce = nullptr;
     for (int p = 0; p < count; ++p) {
         const WindowPoint& pt = points[p];
         const double size = std::max(pt.size, 1.0);
@@ -640,7 +641,12 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
             const double rho = std::max(tex->width, tex->height) / size;
             linear = rho > 1.0 ? state.sampler.minLinear : state.sampler.magLinear;
         }
-        const std::uint8_t* modulated = tex && !linear && state.blend == Blend::Over ? modulatedTexels(*tex, state.color) : nullptr;
+        const std::uint8_t* modulated = nullptr;
+        if (tex && !linear && state.blend == Blend::Over) {
+            if (!modulatedOnce)
+                modulatedOnce = modulatedTexels(*tex, state.color);
+            modulated = modulatedOnce;
+        }
 
         taps.resize(static_cast<std::size_t>(ie - ib));
         newColumnTaps(scratch());
@@ -652,6 +658,26 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
         }
         if (erasing) {
             eraseSprite(surface, state, taps.data(), ib, ie, jb, je, pt, size, linear);
+        } else if (modulated) {
+            // The pen's small sprites: one texel a pixel, already times the colour; transparent
+            // ones leave the pixel as it is.
+            const std::size_t texStride = static_cast<std::size_t>(tex->width) * 4;
+            for (int j = jb; j < je; ++j) {
+                const double t = 0.5 - ((j + 0.5) - pt.y) / size;
+                const Tap row = makeTap(t * tex->height, false, tex->height, state.sampler.wrapT);
+                const std::uint8_t* texRow = modulated + static_cast<std::size_t>(row.i0) * texStride;
+                std::uint8_t* px = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
+                for (int k = 0; k < ie - ib; ++k, px += 4) {
+                    const std::uint8_t* f = texRow + taps[k].i0 * 4;
+                    if (load32(f) == 0)
+                        continue;
+                    const int inv = 255 - f[3];
+                    px[0] = static_cast<std::uint8_t>(std::min(255, f[0] + mul255(px[0], inv)));
+                    px[1] = static_cast<std::uint8_t>(std::min(255, f[1] + mul255(px[1], inv)));
+                    px[2] = static_cast<std::uint8_t>(std::min(255, f[2] + mul255(px[2], inv)));
+                    px[3] = static_cast<std::uint8_t>(std::min(255, f[3] + mul255(px[3], inv)));
+                }
+            }
         } else {
             for (int j = jb; j < je; ++j) {
                 Tap row{0, 0, 0};
