@@ -93,8 +93,11 @@ struct Scratch {
     int alphaLevels = 0;
     // One row's vertical pass of the filter, per texel column: zero outside the columns it was
     // last worked out for.
-    std::vector<std::uint16_t> columnAlpha;
+    std::vector<float> columnAlpha;
     std::vector<Tap> rowTaps; // the eraser's, one per row of the sprite
+    // The eraser's column taps apart, weights as floats (padded for four at a time).
+    std::vector<std::int32_t> tapI0, tapI1;
+    std::vector<float> tapW0, tapW1;
 };
 
 // The column taps changed: trims worked out for the previous ones no longer hold.
@@ -192,9 +195,8 @@ const std::uint8_t* alphaTexels(const TexelImage& tex)
 }
 
 // The largest alpha of texel row r over columns [c0, c1] (alphaTexels() done); 255 when unknown.
-inline int alphaMaxOf(const TexelImage& tex, int r, int c0, int c1)
+inline int alphaMaxOf(const Scratch& s, const TexelImage& tex, int r, int c0, int c1)
 {
-    const Scratch& s = scratch();
     if (s.alphaLevels == 0)
         return 255;
     const int l = 31 - __builtin_clz(static_cast<unsigned>(c1 - c0 + 1));
@@ -260,45 +262,50 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
 {
     // The filter's vertical pass, once per texel column, when the row turns out to hold ink: a
     // pixel then costs two look-ups. The products are summed in another order than filtered()
-    // sums them, exactly (integers).
+    // sums them, and in single precision, both exactly: every sum is a whole number below 2^24.
+    // Needs alphaTexels() and the float taps of eraseSprite().
     Scratch& s = scratch();
-    std::uint16_t* v = nullptr;
+    float* v = nullptr;
     int lo = 0, hi = -1;
+    const std::int32_t* tapI0 = s.tapI0.data();
+    const std::int32_t* tapI1 = s.tapI1.data();
+    const float* tapW0 = s.tapW0.data();
+    const float* tapW1 = s.tapW1.data();
     auto prepare = [&] {
-        const std::uint8_t* alpha = alphaTexels(tex);
         v = s.columnAlpha.data();
         const int wy1 = row.w1;
-        const std::uint8_t* a0 = alpha + static_cast<std::size_t>(row.i0) * tex.width;
-        const std::uint8_t* a1 = alpha + static_cast<std::size_t>(row.i1) * tex.width;
+        const std::uint8_t* a0 = s.alpha.data() + static_cast<std::size_t>(row.i0) * tex.width;
+        const std::uint8_t* a1 = s.alpha.data() + static_cast<std::size_t>(row.i1) * tex.width;
         lo = tex.firstNonZero[row.i0];
         hi = tex.lastNonZero[row.i0];
         if (wy1 > 0) {
             lo = std::min(lo, tex.firstNonZero[row.i1]);
             hi = std::max(hi, tex.lastNonZero[row.i1]);
         }
-        // At most 255 x 256: sixteen bits.
+        const float w0 = static_cast<float>(kSubTexelOne - wy1), w1 = static_cast<float>(wy1);
         int c = lo;
 #if defined(__SSE2__)
-        // Eight columns at a time; columns past hi come out 0 within the row, and past the row's
+        // Four columns at a time; columns past hi come out 0 within the row, and past the row's
         // end land in the padding.
         const __m128i zero = _mm_setzero_si128();
-        const __m128i w0v = _mm_set1_epi16(static_cast<short>(kSubTexelOne - wy1)), w1v = _mm_set1_epi16(static_cast<short>(wy1));
-        for (; c <= hi; c += 8) {
-            const __m128i t0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a0 + c)), zero);
-            const __m128i t1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a1 + c)), zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + c), _mm_add_epi16(_mm_mullo_epi16(t0, w0v), _mm_mullo_epi16(t1, w1v)));
+        const __m128 w0v = _mm_set1_ps(w0), w1v = _mm_set1_ps(w1);
+        for (; c <= hi; c += 4) {
+            std::uint32_t b0, b1;
+            std::memcpy(&b0, a0 + c, 4);
+            std::memcpy(&b1, a1 + c, 4);
+            const __m128 t0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b0)), zero), zero));
+            const __m128 t1 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b1)), zero), zero));
+            _mm_storeu_ps(v + c, _mm_add_ps(_mm_mul_ps(t0, w0v), _mm_mul_ps(t1, w1v)));
         }
         hi = c - 1;
 #else
-        const int w0 = kSubTexelOne - wy1;
         for (; c <= hi; ++c)
-            v[c] = static_cast<std::uint16_t>(a0[c] * w0 + a1[c] * wy1);
+            v[c] = static_cast<float>(a0[c]) * w0 + static_cast<float>(a1[c]) * w1;
 #endif
     };
     auto keepOf = [&](int k) __attribute__((always_inline)) {
-        const Tap& t = taps[k];
-        const std::uint32_t w1 = static_cast<std::uint32_t>(t.w1);
-        const int a = static_cast<int>((std::uint32_t{v[t.i0]} * (kSubTexelOne - w1) + std::uint32_t{v[t.i1]} * w1 + (1u << 15)) >> 16);
+        const float t = v[tapI0[k]] * tapW0[k] + v[tapI1[k]] * tapW1[k] + 32768.0f;
+        const int a = static_cast<int>(t * (1.0f / 65536.0f));
         return 255 - (opaque ? a : mul255(a, ca));
     };
     auto scalar = [&](int k) {
@@ -319,6 +326,9 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i half = _mm_set1_epi16(128);
+        const __m128i all255 = _mm_set1_epi16(255);
+        const __m128i caV = _mm_set1_epi16(static_cast<short>(ca));
+        const __m128 sum0 = _mm_set1_ps(32768.0f), scale = _mm_set1_ps(1.0f / 65536.0f);
         for (; k + 4 <= e; k += 4) {
             std::uint8_t* p = dst + k * 4;
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -330,9 +340,20 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
                 continue;
             if (!v)
                 prepare();
-            const int k0 = keepOf(k), k1 = keepOf(k + 1), k2 = keepOf(k + 2), k3 = keepOf(k + 3);
-            const __m128i invLo = _mm_set_epi16(short(k1), short(k1), short(k1), short(k1), short(k0), short(k0), short(k0), short(k0));
-            const __m128i invHi = _mm_set_epi16(short(k3), short(k3), short(k3), short(k3), short(k2), short(k2), short(k2), short(k2));
+            // keepOf() for the four, side by side.
+            const __m128 v0 = _mm_set_ps(v[tapI0[k + 3]], v[tapI0[k + 2]], v[tapI0[k + 1]], v[tapI0[k]]);
+            const __m128 v1 = _mm_set_ps(v[tapI1[k + 3]], v[tapI1[k + 2]], v[tapI1[k + 1]], v[tapI1[k]]);
+            const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, _mm_loadu_ps(tapW0 + k)), _mm_mul_ps(v1, _mm_loadu_ps(tapW1 + k))), sum0);
+            __m128i a = _mm_cvttps_epi32(_mm_mul_ps(t, scale));
+            a = _mm_packs_epi32(a, a);
+            if (!opaque) {
+                const __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, caV), half);
+                a = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+            }
+            const __m128i keep = _mm_sub_epi16(all255, a);
+            const __m128i pairs = _mm_unpacklo_epi16(keep, keep);
+            const __m128i invLo = _mm_unpacklo_epi32(pairs, pairs);
+            const __m128i invHi = _mm_unpackhi_epi32(pairs, pairs);
             // round(d x keep / 255) as mul255 does it: x = d keep + 128, (x + (x >> 8)) >> 8; every
             // step stays below 2^16.
             __m128i l = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo), half);
@@ -382,10 +403,9 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
                     c0 = 0;
                     c1 = tex.width - 1;
                 }
-                alphaTexels(tex);
-                int a = alphaMaxOf(tex, row.i0, c0, c1);
+                int a = alphaMaxOf(s, tex, row.i0, c0, c1);
                 if (row.w1 > 0)
-                    a = std::max(a, alphaMaxOf(tex, row.i1, c0, c1));
+                    a = std::max(a, alphaMaxOf(s, tex, row.i1, c0, c1));
                 if (2 * m * a < 255)
                     continue;
                 run(rs, re, a);
@@ -395,7 +415,7 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         }
     }
     if (v)
-        std::fill(v + lo, v + hi + 1, std::uint16_t{0});
+        std::fill(v + lo, v + hi + 1, 0.0f);
 }
 
 // Shades one run of pixels of a row. dst points at the first pixel, taps[k] is pixel k's column.
@@ -511,6 +531,24 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
     }
 }
 
+// What eraseSpan() needs of the texture and of the column taps, once for all rows.
+void prepareErase(const TexelImage& tex, const Tap* taps, int count)
+{
+    Scratch& s = scratch();
+    alphaTexels(tex);
+    const std::size_t padded = static_cast<std::size_t>(count) + 4;
+    s.tapI0.resize(padded);
+    s.tapI1.resize(padded);
+    s.tapW0.resize(padded);
+    s.tapW1.resize(padded);
+    for (int k = 0; k < count; ++k) {
+        s.tapI0[k] = taps[k].i0;
+        s.tapI1[k] = taps[k].i1;
+        s.tapW0[k] = static_cast<float>(kSubTexelOne - taps[k].w1);
+        s.tapW1[k] = static_cast<float>(taps[k].w1);
+    }
+}
+
 // One sprite of the textured eraser: rows [jb, je) (window), columns [ib, ie) with taps given.
 void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, int ib, int ie, int jb, int je,
                  const WindowPoint& pt, double size, bool linear)
@@ -518,6 +556,7 @@ void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, 
     const TexelImage& tex = *state.sampler.image;
     Scratch& s = scratch();
     const int count = ie - ib;
+    prepareErase(tex, taps, count);
     s.rowTaps.resize(static_cast<std::size_t>(je - jb));
     for (int j = jb; j < je; ++j) {
         const double t = 0.5 - ((j + 0.5) - pt.y) / size;
@@ -725,6 +764,8 @@ PixelRect drawQuad(Surface& surface, const FragmentState& state, const WindowQua
             columnsAreCopies = columnsAreCopies && tap.w1 == 0 && tap.i0 == taps[0].i0 + (i - ib);
         }
     }
+    if (tex && state.blend == Blend::Erase)
+        prepareErase(*tex, taps.data(), ie - ib);
     // Texels that land exactly on pixels under plain replacement are copied a row at a time.
     const bool copyRows = columnsAreCopies && state.blend == Blend::Replace && isWhite(state.color);
 
