@@ -167,7 +167,7 @@ const std::uint8_t* alphaTexels(const TexelImage& tex)
 {
     Scratch& s = scratch();
     if (s.alphaImage != &tex || s.alphaGeneration != tex.generation) {
-        // Padded so that a row's texels can be read eight at a time.
+        // Padded so that a row's texels can be read four at a time.
         s.alpha.assign(tex.rgba.size() / 4 + 8, 0);
         for (std::size_t i = 0; i < tex.rgba.size() / 4; ++i)
             s.alpha[i] = tex.rgba[i * 4 + 3];
