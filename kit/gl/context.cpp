@@ -790,6 +790,7 @@ void Context::renderbufferStorageOES(GLenum target, GLenum internalformat, GLsiz
         rb->surface.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
     else
         rb->surface.pixels.clear();
+    rb->surface.forgetClear();
     rb->dirty = {};
 }
 

@@ -19,14 +19,27 @@ namespace {
 constexpr int kSubTexelBits = 8;
 constexpr int kSubTexelOne = 1 << kSubTexelBits;
 
-std::int64_t toFixed(double texel)
+// floor(x) for finite x, clamped to +-1e15, without a call into the maths library (x86-64's
+// baseline has no rounding instruction, and this runs for every row and column of every sprite).
+inline std::int64_t floorClamped(double x)
 {
-    // Coordinates are finite here; the clamp only keeps the conversion defined for absurd ones.
-    const double scaled = std::floor(texel * kSubTexelOne + 0.5);
-    return static_cast<std::int64_t>(std::clamp(scaled, -1e15, 1e15));
+    if (!(x > -1e15))
+        return static_cast<std::int64_t>(-1e15);
+    if (!(x < 1e15))
+        return static_cast<std::int64_t>(1e15);
+    std::int64_t i = static_cast<std::int64_t>(x); // towards zero
+    if (static_cast<double>(i) > x)
+        --i;
+    return i;
 }
 
-int wrapIndex(std::int64_t i, int size, Wrap wrap)
+inline std::int64_t toFixed(double texel)
+{
+    // Coordinates are finite here; the clamp only keeps the conversion defined for absurd ones.
+    return floorClamped(texel * kSubTexelOne + 0.5);
+}
+
+inline int wrapIndex(std::int64_t i, int size, Wrap wrap)
 {
     if (wrap == Wrap::Repeat)
         return static_cast<int>(i & (size - 1)); // sizes are powers of two
@@ -41,7 +54,7 @@ struct Tap {
 };
 
 // Texel coordinate (in texels, not yet offset for filtering) of a pixel centre -> tap.
-Tap makeTap(double texel, bool linear, int size, Wrap wrap)
+inline Tap makeTap(double texel, bool linear, int size, Wrap wrap)
 {
     if (!linear) {
         const std::int64_t f = toFixed(texel) >> kSubTexelBits;
@@ -70,6 +83,21 @@ struct Scratch {
     };
     std::array<Trim, 512> trims{};
     std::uint32_t tapsStamp = 0; // changes with the column taps
+    // The eraser needs only the texels' alpha: kept apart, one byte a texel, per texture content.
+    const TexelImage* alphaImage = nullptr;
+    std::uint64_t alphaGeneration = 0;
+    std::vector<std::uint8_t> alpha;
+    // Range maxima of each texel row's alpha (level l: the largest of 2^l texels from a column),
+    // for brush-sized textures; empty for larger ones.
+    std::vector<std::uint8_t> alphaMax;
+    int alphaLevels = 0;
+    // One row's vertical pass of the filter, per texel column: zero outside the columns it was
+    // last worked out for.
+    std::vector<float> columnAlpha;
+    std::vector<Tap> rowTaps; // the eraser's, one per row of the sprite
+    // The eraser's column taps apart, weights as floats (padded for four at a time).
+    std::vector<std::int32_t> tapI0, tapI1;
+    std::vector<float> tapW0, tapW1;
 };
 
 // The column taps changed: trims worked out for the previous ones no longer hold.
@@ -135,6 +163,69 @@ const std::uint8_t* modulatedTexels(const TexelImage& tex, const std::uint8_t co
     return s.modulated.data();
 }
 
+const std::uint8_t* alphaTexels(const TexelImage& tex)
+{
+    Scratch& s = scratch();
+    if (s.alphaImage != &tex || s.alphaGeneration != tex.generation) {
+        // Padded so that a row's texels can be read four at a time.
+        s.alpha.assign(tex.rgba.size() / 4 + 8, 0);
+        for (std::size_t i = 0; i < tex.rgba.size() / 4; ++i)
+            s.alpha[i] = tex.rgba[i * 4 + 3];
+        s.alphaImage = &tex;
+        s.alphaGeneration = tex.generation;
+        s.alphaMax.clear();
+        s.alphaLevels = 0;
+        if (tex.width * tex.height <= 256 * 256) {
+            while ((2 << s.alphaLevels) <= tex.width)
+                ++s.alphaLevels;
+            ++s.alphaLevels;
+            const std::size_t plane = static_cast<std::size_t>(tex.width) * tex.height;
+            s.alphaMax.resize(plane * s.alphaLevels);
+            std::copy(s.alpha.begin(), s.alpha.begin() + plane, s.alphaMax.begin());
+            for (int l = 1; l < s.alphaLevels; ++l)
+                for (int r = 0; r < tex.height; ++r)
+                    for (int c = 0; c + (1 << l) <= tex.width; ++c) {
+                        const std::uint8_t* prev = s.alphaMax.data() + (l - 1) * plane + static_cast<std::size_t>(r) * tex.width;
+                        s.alphaMax[l * plane + static_cast<std::size_t>(r) * tex.width + c] = std::max(prev[c], prev[c + (1 << (l - 1))]);
+                    }
+        }
+        s.columnAlpha.assign(static_cast<std::size_t>(tex.width) + 8, 0);
+    }
+    return s.alpha.data();
+}
+
+// The largest alpha of texel row r over columns [c0, c1] (alphaTexels() done); 255 when unknown.
+inline int alphaMaxOf(const Scratch& s, const TexelImage& tex, int r, int c0, int c1)
+{
+    if (s.alphaLevels == 0)
+        return 255;
+    const int l = 31 - __builtin_clz(static_cast<unsigned>(c1 - c0 + 1));
+    const std::uint8_t* t = s.alphaMax.data() + static_cast<std::size_t>(l) * tex.width * tex.height + static_cast<std::size_t>(r) * tex.width;
+    return std::max(t[c0], t[c1 - (1 << l) + 1]);
+}
+
+// The largest channel of n pixels.
+inline int largestByte(const std::uint8_t* p, int n)
+{
+    int m = 0;
+#if defined(__SSE2__)
+    if (n == 16) {
+        __m128i x = _mm_max_epu8(_mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
+                                 _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48))));
+        x = _mm_max_epu8(x, _mm_srli_si128(x, 8));
+        x = _mm_max_epu8(x, _mm_srli_si128(x, 4));
+        x = _mm_max_epu8(x, _mm_srli_si128(x, 2));
+        x = _mm_max_epu8(x, _mm_srli_si128(x, 1));
+        return _mm_cvtsi128_si32(x) & 0xff;
+    }
+#endif
+    for (int i = 0; i < n * 4; ++i)
+        m = std::max<int>(m, p[i]);
+    return m;
+}
+
 // Bilinear (or nearest, when the weights are 0 and both taps equal) sample of one channel.
 inline int filtered(const std::uint8_t* row0, const std::uint8_t* row1, const Tap& c, int wy1, int ch)
 {
@@ -144,11 +235,194 @@ inline int filtered(const std::uint8_t* row0, const std::uint8_t* row1, const Ta
     return (top * wy0 + bottom * wy1 + (1 << 15)) >> 16;
 }
 
+// Where a row of the surface is known to be transparent, in blocks of 16 pixels (see
+// Surface::inkBlocks): the eraser's span of that row, its first pixel's column, the row's words.
+struct BlockRow {
+    std::uint64_t* words;
+    int x0;    // column of the span's first pixel (taps[0])
+    int width; // of the surface
+};
+
+inline bool allZero(const std::uint8_t* p, int pixels)
+{
+    int k = 0;
+    for (; k + 2 <= pixels; k += 2)
+        if (load64(p + k * 4) != 0)
+            return false;
+    return k == pixels || load32(p + k * 4) == 0;
+}
+
+// Erases pixels [begin, end) of one sprite row: destination x (1 - source alpha). Only the
+// fragment's alpha matters, a cleared pixel stays cleared and a fragment alpha of 0 leaves a pixel
+// as it is, so pixels may be passed over when they are clear (and blocks known clear are not even
+// read) and worked on in fours when not, whatever their fragment.
+template <bool opaque> // the colour's alpha is 255: the fragment's alpha is the texel's
+void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const TexelImage& tex, const Tap& row, int ca,
+               const BlockRow* blocks)
+{
+    // The filter's vertical pass, once per texel column, when the row turns out to hold ink: a
+    // pixel then costs two look-ups. The products are summed in another order than filtered()
+    // sums them, and in single precision, both exactly: every sum is a whole number below 2^24.
+    // Needs alphaTexels() and the float taps of eraseSprite().
+    Scratch& s = scratch();
+    float* v = nullptr;
+    int lo = 0, hi = -1;
+    const std::int32_t* tapI0 = s.tapI0.data();
+    const std::int32_t* tapI1 = s.tapI1.data();
+    const float* tapW0 = s.tapW0.data();
+    const float* tapW1 = s.tapW1.data();
+    auto prepare = [&] {
+        v = s.columnAlpha.data();
+        const int wy1 = row.w1;
+        const std::uint8_t* a0 = s.alpha.data() + static_cast<std::size_t>(row.i0) * tex.width;
+        const std::uint8_t* a1 = s.alpha.data() + static_cast<std::size_t>(row.i1) * tex.width;
+        lo = tex.firstNonZero[row.i0];
+        hi = tex.lastNonZero[row.i0];
+        if (wy1 > 0) {
+            lo = std::min(lo, tex.firstNonZero[row.i1]);
+            hi = std::max(hi, tex.lastNonZero[row.i1]);
+        }
+        const float w0 = static_cast<float>(kSubTexelOne - wy1), w1 = static_cast<float>(wy1);
+        int c = lo;
+#if defined(__SSE2__)
+        // Four columns at a time; columns past hi come out 0 within the row, and past the row's
+        // end land in the padding.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 w0v = _mm_set1_ps(w0), w1v = _mm_set1_ps(w1);
+        for (; c <= hi; c += 4) {
+            std::uint32_t b0, b1;
+            std::memcpy(&b0, a0 + c, 4);
+            std::memcpy(&b1, a1 + c, 4);
+            const __m128 t0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b0)), zero), zero));
+            const __m128 t1 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b1)), zero), zero));
+            _mm_storeu_ps(v + c, _mm_add_ps(_mm_mul_ps(t0, w0v), _mm_mul_ps(t1, w1v)));
+        }
+        hi = c - 1;
+#else
+        for (; c <= hi; ++c)
+            v[c] = static_cast<float>(a0[c]) * w0 + static_cast<float>(a1[c]) * w1;
+#endif
+    };
+    auto keepOf = [&](int k) __attribute__((always_inline)) {
+        const float t = v[tapI0[k]] * tapW0[k] + v[tapI1[k]] * tapW1[k] + 32768.0f;
+        const int a = static_cast<int>(t * (1.0f / 65536.0f));
+        return 255 - (opaque ? a : mul255(a, ca));
+    };
+    auto scalar = [&](int k) {
+        std::uint8_t* px = dst + k * 4;
+        if (load32(px) == 0)
+            return;
+        if (!v)
+            prepare();
+        const int inv = keepOf(k);
+        px[0] = static_cast<std::uint8_t>(mul255(px[0], inv));
+        px[1] = static_cast<std::uint8_t>(mul255(px[1], inv));
+        px[2] = static_cast<std::uint8_t>(mul255(px[2], inv));
+        px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
+    };
+    // Pixels [b, e), b a multiple of four from begin on; pixels that are clear are passed over.
+    auto run = [&](int b, int e, int amax) __attribute__((always_inline)) {
+        int k = b;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(128);
+        const __m128i all255 = _mm_set1_epi16(255);
+        const __m128i caV = _mm_set1_epi16(static_cast<short>(ca));
+        const __m128 sum0 = _mm_set1_ps(32768.0f), scale = _mm_set1_ps(1.0f / 65536.0f);
+        for (; k + 4 <= e; k += 4) {
+            std::uint8_t* p = dst + k * 4;
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i mx = _mm_max_epu8(d, _mm_srli_si128(d, 8));
+            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 4));
+            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 2));
+            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 1));
+            if (2 * (_mm_cvtsi128_si32(mx) & 0xff) * amax < 255) // also when clear
+                continue;
+            if (!v)
+                prepare();
+            // keepOf() for the four, side by side.
+            const __m128 v0 = _mm_set_ps(v[tapI0[k + 3]], v[tapI0[k + 2]], v[tapI0[k + 1]], v[tapI0[k]]);
+            const __m128 v1 = _mm_set_ps(v[tapI1[k + 3]], v[tapI1[k + 2]], v[tapI1[k + 1]], v[tapI1[k]]);
+            const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(v0, _mm_loadu_ps(tapW0 + k)), _mm_mul_ps(v1, _mm_loadu_ps(tapW1 + k))), sum0);
+            __m128i a = _mm_cvttps_epi32(_mm_mul_ps(t, scale));
+            a = _mm_packs_epi32(a, a);
+            if (!opaque) {
+                const __m128i x = _mm_add_epi16(_mm_mullo_epi16(a, caV), half);
+                a = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+            }
+            const __m128i keep = _mm_sub_epi16(all255, a);
+            const __m128i pairs = _mm_unpacklo_epi16(keep, keep);
+            const __m128i invLo = _mm_unpacklo_epi32(pairs, pairs);
+            const __m128i invHi = _mm_unpackhi_epi32(pairs, pairs);
+            // round(d x keep / 255) as mul255 does it: x = d keep + 128, (x + (x >> 8)) >> 8; every
+            // step stays below 2^16.
+            __m128i l = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo), half);
+            __m128i h = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHi), half);
+            l = _mm_srli_epi16(_mm_add_epi16(l, _mm_srli_epi16(l, 8)), 8);
+            h = _mm_srli_epi16(_mm_add_epi16(h, _mm_srli_epi16(h, 8)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(l, h));
+        }
+#endif
+        for (; k < e; ++k)
+            scalar(k);
+    };
+
+    if (!blocks) {
+        for (int k = begin; k < end; k = nextNonZero(dst, k + 4, end)) {
+            k = nextNonZero(dst, k, end);
+            run(k, std::min(k + 4, end), 255);
+        }
+    } else {
+        // Block by block, in surface columns; a block the span covers to the end of the surface
+        // row (or its own end) and leaves clear is marked so.
+        const int x0 = blocks->x0;
+        const int first = (x0 + begin) >> 4, last = (x0 + end - 1) >> 4;
+        for (int w = first >> 6; w <= last >> 6; ++w) {
+            std::uint64_t bits = blocks->words[w];
+            if (w == first >> 6)
+                bits &= ~std::uint64_t{0} << (first & 63);
+            if (w == last >> 6 && (last & 63) != 63)
+                bits &= (std::uint64_t{1} << ((last & 63) + 1)) - 1;
+            while (bits) {
+                const int b = w * 64 + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                const int bx = b * 16, bw = std::min(16, blocks->width - bx);
+                const int rs = std::max(begin, bx - x0), re = std::min(end, bx + bw - x0);
+                // A pixel whose channels are at most m keeps its value under a fragment alpha a
+                // when 2 m a < 255 (the product rounds back to it): much of what the eraser
+                // meets is ink it has already thinned to a trace under the brush's soft rim.
+                const int m = largestByte(dst + (bx - x0) * 4, bw);
+                if (m == 0) {
+                    blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
+                    continue;
+                }
+                const Tap& ft = taps[rs];
+                const Tap& lt = taps[re - 1];
+                int c0 = std::min(ft.i0, ft.i1), c1 = std::max(lt.i0, lt.i1);
+                if (ft.i0 > ft.i1 || lt.i0 > lt.i1 || c0 > c1) { // wrapped around the texture
+                    c0 = 0;
+                    c1 = tex.width - 1;
+                }
+                int a = alphaMaxOf(s, tex, row.i0, c0, c1);
+                if (row.w1 > 0)
+                    a = std::max(a, alphaMaxOf(s, tex, row.i1, c0, c1));
+                if (2 * m * a < 255)
+                    continue;
+                run(rs, re, a);
+                if (allZero(dst + (bx - x0) * 4, bw))
+                    blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
+            }
+        }
+    }
+    if (v)
+        std::fill(v + lo, v + hi + 1, 0.0f);
+}
+
 // Shades one run of pixels of a row. dst points at the first pixel, taps[k] is pixel k's column.
 // modulated: the texels times the colour when every tap of this row is a single texel (nearest
 // sampling), else null.
 void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState& st, const Tap& row,
-              const std::uint8_t* modulated = nullptr)
+              const std::uint8_t* modulated = nullptr, const BlockRow* blocks = nullptr)
 {
     const std::uint8_t* col = st.color;
     const TexelImage* tex = st.sampler.image;
@@ -226,42 +500,10 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
     }
 
     if (st.blend == Blend::Erase) {
-        // Only the fragment's alpha matters: destination x (1 - source alpha); a cleared pixel
-        // stays cleared, and a fragment alpha of 0 leaves a pixel as it is.
-        const int ca = col[3];
-        auto keepOf = [&](int k) { return 255 - mul255(filtered(row0, row1, taps[k], wy1, 3), ca); };
-        int k = nextNonZero(dst, begin, end);
-#if defined(__SSE2__)
-        // Four pixels at a time once one of them holds ink; the others come out unchanged.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i half = _mm_set1_epi16(128);
-        for (; k + 4 <= end; k = nextNonZero(dst, k + 4, end)) {
-            const int k0 = keepOf(k), k1 = keepOf(k + 1), k2 = keepOf(k + 2), k3 = keepOf(k + 3);
-            if ((k0 & k1 & k2 & k3) == 255)
-                continue;
-            std::uint8_t* p = dst + k * 4;
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i invLo = _mm_set_epi16(short(k1), short(k1), short(k1), short(k1), short(k0), short(k0), short(k0), short(k0));
-            const __m128i invHi = _mm_set_epi16(short(k3), short(k3), short(k3), short(k3), short(k2), short(k2), short(k2), short(k2));
-            // round(d x keep / 255) as mul255 does it: x = d keep + 128, (x + (x >> 8)) >> 8; every
-            // step stays below 2^16.
-            __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo), half);
-            __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHi), half);
-            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
-        }
-#endif
-        for (; k < end; k = nextNonZero(dst, k + 1, end)) {
-            const int inv = keepOf(k);
-            if (inv == 255)
-                continue;
-            std::uint8_t* px = dst + k * 4;
-            px[0] = static_cast<std::uint8_t>(mul255(px[0], inv));
-            px[1] = static_cast<std::uint8_t>(mul255(px[1], inv));
-            px[2] = static_cast<std::uint8_t>(mul255(px[2], inv));
-            px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
-        }
+        if (col[3] == 255)
+            eraseSpan<true>(dst, taps, begin, end, *tex, row, col[3], blocks);
+        else
+            eraseSpan<false>(dst, taps, begin, end, *tex, row, col[3], blocks);
         return;
     }
     dst += begin * 4;
@@ -289,13 +531,88 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
     }
 }
 
+// What eraseSpan() needs of the texture and of the column taps, once for all rows.
+void prepareErase(const TexelImage& tex, const Tap* taps, int count)
+{
+    Scratch& s = scratch();
+    alphaTexels(tex);
+    const std::size_t padded = static_cast<std::size_t>(count) + 4;
+    s.tapI0.resize(padded);
+    s.tapI1.resize(padded);
+    s.tapW0.resize(padded);
+    s.tapW1.resize(padded);
+    for (int k = 0; k < count; ++k) {
+        s.tapI0[k] = taps[k].i0;
+        s.tapI1[k] = taps[k].i1;
+        s.tapW0[k] = static_cast<float>(kSubTexelOne - taps[k].w1);
+        s.tapW1[k] = static_cast<float>(taps[k].w1);
+    }
+}
+
+// One sprite of the textured eraser: rows [jb, je) (window), columns [ib, ie) with taps given.
+void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, int ib, int ie, int jb, int je,
+                 const WindowPoint& pt, double size, bool linear)
+{
+    const TexelImage& tex = *state.sampler.image;
+    Scratch& s = scratch();
+    const int count = ie - ib;
+    prepareErase(tex, taps, count);
+    s.rowTaps.resize(static_cast<std::size_t>(je - jb));
+    for (int j = jb; j < je; ++j) {
+        const double t = 0.5 - ((j + 0.5) - pt.y) / size;
+        s.rowTaps[static_cast<std::size_t>(j - jb)] = makeTap(t * tex.height, linear, tex.height, state.sampler.wrapT);
+    }
+    // The pixel columns whose taps can meet a row's non-zero texels, from the texel coordinate of
+    // the first column and its step (the taps come from the same coordinates): with a texel and two
+    // pixels to spare on each side, rounding never leaves out a column that matters. Pixels outside
+    // get a zero fragment, which leaves them as they are. Rows reaching the texture's edge take
+    // every column, the repeat wrap may bring that edge to the sprite's other side.
+    const double step = tex.width / size;
+    const double u0 = (0.5 + ((ib + 0.5) - pt.x) / size) * tex.width - (linear ? 0.5 : 0.0);
+    auto columnsOf = [&](int lo, int hi, int& begin, int& end) {
+        if (lo <= 0 || hi >= tex.width - 1) {
+            begin = 0;
+            end = count;
+            return;
+        }
+        const double b = std::max(-1.0, (lo - 1.5 - u0) / step - 2.0);
+        const double e = std::min(count + 1.0, (hi + 1.5 - u0) / step + 2.0);
+        begin = std::max(0, static_cast<int>(b));
+        end = std::min(count, static_cast<int>(e) + 1);
+    };
+    const std::size_t stride = static_cast<std::size_t>(surface.bytesPerRow());
+    const std::size_t blockWords = static_cast<std::size_t>(surface.blockWordsPerRow());
+    const int ca = state.color[3];
+    for (int j = jb; j < je; ++j) {
+        const Tap& row = s.rowTaps[static_cast<std::size_t>(j - jb)];
+        int lo = tex.firstNonZero[row.i0], hi = tex.lastNonZero[row.i0];
+        if (row.w1 > 0) {
+            lo = std::min(lo, tex.firstNonZero[row.i1]);
+            hi = std::max(hi, tex.lastNonZero[row.i1]);
+        }
+        if (lo > hi)
+            continue;
+        int begin, end;
+        columnsOf(lo, hi, begin, end);
+        if (begin >= end)
+            continue;
+        const int y = surface.height - 1 - j;
+        std::uint8_t* dst = surface.pixels.data() + y * stride + ib * 4;
+        const BlockRow blocks{surface.inkBlocks.data() + static_cast<std::size_t>(y) * blockWords, ib, surface.width};
+        if (ca == 255)
+            eraseSpan<true>(dst, taps, begin, end, tex, row, ca, &blocks);
+        else
+            eraseSpan<false>(dst, taps, begin, end, tex, row, ca, &blocks);
+    }
+}
+
 // Pixel index range [begin, end) whose centres c satisfy lo <= c < hi, clipped to [0, limit).
 void coveredRange(double lo, double hi, int limit, int& begin, int& end)
 {
-    const double b = std::ceil(lo - 0.5);
-    const double e = std::ceil(hi - 0.5);
-    begin = static_cast<int>(std::clamp(b, 0.0, static_cast<double>(limit)));
-    end = static_cast<int>(std::clamp(e, 0.0, static_cast<double>(limit)));
+    const std::int64_t b = -floorClamped(-(lo - 0.5)); // ceil
+    const std::int64_t e = -floorClamped(-(hi - 0.5));
+    begin = static_cast<int>(std::clamp<std::int64_t>(b, 0, limit));
+    end = static_cast<int>(std::clamp<std::int64_t>(e, 0, limit));
 }
 
 bool isWhite(const std::uint8_t c[4])
@@ -337,7 +654,15 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
     const TexelImage* tex = state.sampler.image;
     auto& taps = scratch().columns;
     const std::size_t stride = static_cast<std::size_t>(surface.bytesPerRow());
+    // Erasing only ever clears: what is known clear stays so. Anything else may put ink anywhere.
+    const bool erasing = tex && state.blend == Blend::Erase;
+    const std::size_t blockWords = static_cast<std::size_t>(surface.blockWordsPerRow());
+    if (!erasing)
+        surface.forgetClear();
+    else if (surface.inkBlocks.size() != blockWords * static_cast<std::size_t>(surface.height))
+        surface.inkBlocks.assign(blockWords * static_cast<std::size_t>(surface.height), ~std::uint64_t{0});
 
+    const std::uint8_t* modulatedOnce = nullptr;
     for (int p = 0; p < count; ++p) {
         const WindowPoint& pt = points[p];
         const double size = std::max(pt.size, 1.0);
@@ -355,7 +680,12 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
             const double rho = std::max(tex->width, tex->height) / size;
             linear = rho > 1.0 ? state.sampler.minLinear : state.sampler.magLinear;
         }
-        const std::uint8_t* modulated = tex && !linear && state.blend == Blend::Over ? modulatedTexels(*tex, state.color) : nullptr;
+        const std::uint8_t* modulated = nullptr;
+        if (tex && !linear && state.blend == Blend::Over) {
+            if (!modulatedOnce)
+                modulatedOnce = modulatedTexels(*tex, state.color);
+            modulated = modulatedOnce;
+        }
 
         taps.resize(static_cast<std::size_t>(ie - ib));
         newColumnTaps(scratch());
@@ -365,14 +695,38 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
                 taps[i - ib] = makeTap(s * tex->width, linear, tex->width, state.sampler.wrapS);
             }
         }
-        for (int j = jb; j < je; ++j) {
-            Tap row{0, 0, 0};
-            if (tex) {
+        if (erasing) {
+            eraseSprite(surface, state, taps.data(), ib, ie, jb, je, pt, size, linear);
+        } else if (modulated) {
+            // The pen's small sprites: one texel a pixel, already times the colour; transparent
+            // ones leave the pixel as it is.
+            const std::size_t texStride = static_cast<std::size_t>(tex->width) * 4;
+            for (int j = jb; j < je; ++j) {
                 const double t = 0.5 - ((j + 0.5) - pt.y) / size;
-                row = makeTap(t * tex->height, linear, tex->height, state.sampler.wrapT);
+                const Tap row = makeTap(t * tex->height, false, tex->height, state.sampler.wrapT);
+                const std::uint8_t* texRow = modulated + static_cast<std::size_t>(row.i0) * texStride;
+                std::uint8_t* px = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
+                for (int k = 0; k < ie - ib; ++k, px += 4) {
+                    const std::uint8_t* f = texRow + taps[k].i0 * 4;
+                    if (load32(f) == 0)
+                        continue;
+                    const int inv = 255 - f[3];
+                    px[0] = static_cast<std::uint8_t>(std::min(255, f[0] + mul255(px[0], inv)));
+                    px[1] = static_cast<std::uint8_t>(std::min(255, f[1] + mul255(px[1], inv)));
+                    px[2] = static_cast<std::uint8_t>(std::min(255, f[2] + mul255(px[2], inv)));
+                    px[3] = static_cast<std::uint8_t>(std::min(255, f[3] + mul255(px[3], inv)));
+                }
             }
-            std::uint8_t* dst = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
-            shadeRow(dst, taps.data(), ie - ib, state, row, modulated);
+        } else {
+            for (int j = jb; j < je; ++j) {
+                Tap row{0, 0, 0};
+                if (tex) {
+                    const double t = 0.5 - ((j + 0.5) - pt.y) / size;
+                    row = makeTap(t * tex->height, linear, tex->height, state.sampler.wrapT);
+                }
+                std::uint8_t* dst = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
+                shadeRow(dst, taps.data(), ie - ib, state, row, modulated);
+            }
         }
         touched = touched.united({ib, surface.height - je, ie - ib, je - jb});
     }
@@ -388,6 +742,7 @@ PixelRect drawQuad(Surface& surface, const FragmentState& state, const WindowQua
     coveredRange(yb, yt, surface.height, jb, je);
     if (ib >= ie || jb >= je)
         return {};
+    surface.forgetClear();
 
     const TexelImage* tex = state.sampler.image;
     bool linear = false;
@@ -409,6 +764,8 @@ PixelRect drawQuad(Surface& surface, const FragmentState& state, const WindowQua
             columnsAreCopies = columnsAreCopies && tap.w1 == 0 && tap.i0 == taps[0].i0 + (i - ib);
         }
     }
+    if (tex && state.blend == Blend::Erase)
+        prepareErase(*tex, taps.data(), ie - ib);
     // Texels that land exactly on pixels under plain replacement are copied a row at a time.
     const bool copyRows = columnsAreCopies && state.blend == Blend::Replace && isWhite(state.color);
 
@@ -437,6 +794,10 @@ PixelRect fill(Surface& surface, const PixelRect& rect, const std::uint8_t rgba[
         return {};
     std::uint32_t value;
     std::memcpy(&value, rgba, 4);
+    if (value == 0 && r == PixelRect{0, 0, surface.width, surface.height})
+        surface.inkBlocks.assign(static_cast<std::size_t>(surface.blockWordsPerRow()) * surface.height, 0);
+    else
+        surface.forgetClear();
     for (int y = r.y; y < r.y + r.height; ++y) {
         std::uint8_t* row = surface.pixels.data() + static_cast<std::size_t>(y) * surface.bytesPerRow() + r.x * 4;
         if (value == 0) {

@@ -57,7 +57,13 @@ struct Surface {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;
+    // Per row, one bit for each block of 16 pixels: clear when the block is known to be fully
+    // transparent (the eraser passes such blocks over without reading them). Empty: nothing is
+    // known. Whoever changes pixels other than through the functions below calls forgetClear().
+    std::vector<std::uint64_t> inkBlocks;
     int bytesPerRow() const { return width * 4; }
+    int blockWordsPerRow() const { return (width + 1023) / 1024; }
+    void forgetClear() { inkBlocks.clear(); }
 };
 
 struct FragmentState {

@@ -104,33 +104,50 @@ private:
 
 // The filter GL chooses per sprite (minifying below the brush's size, magnifying above it) and the
 // soft brush at the eraser's largest size (150 points at scale 2.14), drawn and erased.
+// The eraser's second pass over what it cleared, a pen stroke across that and a third pass (what
+// the eraser knows to be clear must be forgotten once ink comes back), and an eraser of half
+// alpha, on a surface whose width is no multiple of 16.
+enum class Passes { One, EraseInkErase, HalfAlphaEraser };
+
 struct Drawing {
     const char* name;
     GLenum minFilter;
     bool eraser;
     float from, to; // sprite sizes in pixels
     std::uint64_t expected;
+    Passes passes = Passes::One;
 };
 inline const Drawing kDrawings[] = {
     {"minifying nearest into magnifying", NEAREST, false, 8, 150, 15970512051959549935ull},
     {"minifying linear into magnifying", LINEAR, false, 8, 150, 2251833827724304211ull},
     {"largest soft eraser", LINEAR, true, 321, 321, 12669649105476233061ull},
     {"eraser growing to its cap", NEAREST, true, 40, 321, 9778039924877075145ull},
+    {"erased, inked and erased again", LINEAR, true, 20, 120, 2496714590559619107ull, Passes::EraseInkErase},
+    {"eraser of half alpha", LINEAR, true, 30, 90, 17859569220005541884ull, Passes::HalfAlphaEraser},
 };
 
 inline std::uint64_t draw(const Drawing& d)
 {
-    Canvas canvas(400, 360);
+    Canvas canvas(d.passes == Passes::One ? 400 : 403, 360);
     canvas.softBrush(64, d.minFilter);
     if (d.eraser) {
         canvas.ink();
         canvas.gl.blendFunc(ZERO, ONE_MINUS_SRC_ALPHA);
-        canvas.gl.color4f(0, 0, 0, 1);
+        canvas.gl.color4f(0, 0, 0, d.passes == Passes::HalfAlphaEraser ? 0.5f : 1);
     } else {
         canvas.gl.blendFunc(ONE, ONE_MINUS_SRC_ALPHA);
         canvas.gl.color4f(0.6f * 0.7f, 0.2f * 0.7f, 0.3f * 0.7f, 0.7f);
     }
     canvas.stroke(300, -20, 420, 150, d.from, d.to);
+    if (d.passes == Passes::EraseInkErase) {
+        canvas.stroke(200, 420, -20, 160, d.to, d.from);
+        canvas.gl.blendFunc(ONE, ONE_MINUS_SRC_ALPHA);
+        canvas.gl.color4f(0.1f, 0.5f, 0.2f, 0.8f);
+        canvas.stroke(150, 0, 403, 130, 4, 24);
+        canvas.gl.blendFunc(ZERO, ONE_MINUS_SRC_ALPHA);
+        canvas.gl.color4f(0, 0, 0, 1);
+        canvas.stroke(250, -20, 420, 140, d.from, d.to);
+    }
     return canvas.fingerprint();
 }
 
