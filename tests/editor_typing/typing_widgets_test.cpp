@@ -11,6 +11,7 @@
 #include "editor/page_text/page_text_view_sub.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/ui/button.h"
+#include "kit/ui/scroll_view.h"
 #include "kit/ui/shortcuts.h"
 #include "kit/ui/label.h"
 #include "kit/ui/view.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTextCursor>
@@ -160,6 +162,28 @@ TEST_F(TypingOnThePage, EveryKeyOfTheRowSaysWhatItInsertsInItsOwnTooltip)
         tips.insert(tip);
     }
     EXPECT_EQ(tips.size(), qsizetype(kAccessoryKeys.size()));
+}
+
+TEST_F(TypingOnThePage, TheKeyRowsIndicatorIsLightOnItsDarkPicture)
+{
+    openAndClick("a");
+    kit::ui::ScrollView* row = controls->kbView();
+    kit::ui::setFrame(row, QRectF(0, 0, 768, 40)); // as the layout gives it the screen's width
+    row->setContentSize(QSizeF(1700, 40));
+    QScrollBar* indicator = nullptr;
+    for (QScrollBar* bar : row->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (bar->orientation() == Qt::Horizontal)
+            indicator = bar;
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(indicator->isVisibleTo(row));
+    const QImage drawn = indicator->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int lightest = 0;
+    for (int x = 0; x < drawn.width(); ++x) {
+        const QRgb pixel = drawn.pixel(x, drawn.height() / 2);
+        if (qAlpha(pixel) > 0)
+            lightest = std::max(lightest, qGray(pixel));
+    }
+    EXPECT_GT(lightest, 200);
 }
 
 TEST_F(TypingOnThePage, AReturnUnderAListItemContinuesTheList)
