@@ -212,8 +212,13 @@ void PageTextViewSub::keyPressEvent(QKeyEvent* event)
 void PageTextViewSub::focusInEvent(QFocusEvent* event)
 {
     RichTextView::focusInEvent(event);
+    // The keys coming back to the text by Tab, a shortcut or a closing alert make it the element
+    // being edited again, so typing on is watched as after a touch. A press tells by itself; the
+    // window coming to the front or a menu closing leaves things as they were.
     const Qt::FocusReason reason = event->reason();
-    if (isEditable() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+    const bool toldByPress = reason == Qt::MouseFocusReason;
+    const bool sameAsBefore = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (isEditable() && !toldByPress && !sameAsBefore) {
         kit::postNotification(kDidBeginEditing);
         kit::postNotification(kTextViewDidChangeSelection);
     }

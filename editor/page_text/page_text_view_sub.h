@@ -95,8 +95,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool viewportEvent(QEvent* event) override;
-    // A caret moved by the keys, or the keys coming to the text from Tab, counts as a touch: the
-    // same notifications go out. Ctrl+B, Ctrl+I and Ctrl+U toggle bold, italic and underline.
+    // A caret moved by the keys, or the keys coming to the text from Tab, a shortcut or a closing
+    // alert, counts as a touch: the same notifications go out. Ctrl+B, Ctrl+I and Ctrl+U toggle bold, italic and underline.
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 

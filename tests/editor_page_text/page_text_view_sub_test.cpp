@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <memory>
 
 namespace {
@@ -172,6 +173,44 @@ TEST_F(PageText, EachTouchTellsTheEditorOnceInOrder)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
     EXPECT_EQ(told.size(), 2u); // told at every touch, editable or not
     EXPECT_FALSE(view->isEditing());
+}
+
+TEST_F(PageText, TheKeysComingBackToTheTextTellTheEditorAsATouch)
+{
+    view->setHTML(QString("abc"));
+    view->enableEdit();
+    show();
+    std::vector<QString> told;
+    kit::Observers observers;
+    observers.on("didBeginEditing", [&told] { told.push_back("didBeginEditing"); });
+    observers.on("textViewDidChangeSelection", [&told] { told.push_back("textViewDidChangeSelection"); });
+
+    const struct {
+        Qt::FocusReason reason;
+        bool tells;
+    } cases[] = {
+        {Qt::TabFocusReason, true},
+        {Qt::BacktabFocusReason, true},
+        {Qt::ShortcutFocusReason, true},
+        {Qt::OtherFocusReason, true},        // an alert closing gives the keys back
+        {Qt::MouseFocusReason, false},       // the press itself tells
+        {Qt::ActiveWindowFocusReason, false}, // the window came back: nothing changed
+        {Qt::PopupFocusReason, false},
+    };
+    for (const auto& c : cases) {
+        view->clearFocus();
+        ASSERT_FALSE(view->hasFocus());
+        told.clear();
+        view->setFocus(c.reason);
+        ASSERT_TRUE(view->hasFocus()) << c.reason;
+        EXPECT_EQ(told.size(), c.tells ? 2u : 0u) << c.reason;
+    }
+
+    view->disableEdit();
+    view->clearFocus();
+    told.clear();
+    view->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(told.empty()) << "a text that cannot be edited is not being edited";
 }
 
 TEST_F(PageText, TheKeysTellTheEditorAsATouchAndToggleTheStyles)

@@ -3,6 +3,7 @@
 // the list, the picker's style reaches what is typed next and is read back, and a full page takes a
 // keystroke back.
 
+#include "editor/typing/accessory_keys.h"
 #include "editor/typing/desktop_keyboard.h"
 #include "editor/typing/page_typing.h"
 #include "editor/typing/typing_controls.h"
@@ -10,6 +11,8 @@
 #include "editor/page_text/page_text_view_sub.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/ui/button.h"
+#include "kit/ui/scroll_view.h"
+#include "kit/ui/shortcuts.h"
 #include "kit/ui/label.h"
 #include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
@@ -17,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextCursor>
 
@@ -144,6 +149,41 @@ TEST_F(TypingOnThePage, KeysInsertTheirSnippetsAndTheTextKeepsTheKeyboard)
     clock.advance(PageTyping::kPollSeconds);
     EXPECT_EQ(host.pageTexts.size(), 1);
     EXPECT_EQ(host.pageTexts.last(), layer->html());
+}
+
+TEST_F(TypingOnThePage, EveryKeyOfTheRowSaysWhatItInsertsInItsOwnTooltip)
+{
+    QSet<QString> tips;
+    for (std::size_t place = 0; place < kAccessoryKeys.size(); ++place) {
+        const QString picture = QString::fromLatin1(kAccessoryKeys[place].picture);
+        EXPECT_EQ(controls->key(int(place))->backgroundImage(kit::ui::Button::State::Normal).name(), picture);
+        const QString tip = kit::ui::pictureTooltip(picture, controls->key(int(place)));
+        EXPECT_FALSE(tip.isEmpty()) << picture.toStdString();
+        tips.insert(tip);
+    }
+    EXPECT_EQ(tips.size(), qsizetype(kAccessoryKeys.size()));
+}
+
+TEST_F(TypingOnThePage, TheKeyRowsIndicatorIsLightOnItsDarkPicture)
+{
+    openAndClick("a");
+    kit::ui::ScrollView* row = controls->kbView();
+    kit::ui::setFrame(row, QRectF(0, 0, 768, 40)); // as the layout gives it the screen's width
+    row->setContentSize(QSizeF(1700, 40));
+    QScrollBar* indicator = nullptr;
+    for (QScrollBar* bar : row->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (bar->orientation() == Qt::Horizontal)
+            indicator = bar;
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(indicator->isVisibleTo(row));
+    const QImage drawn = indicator->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int lightest = 0;
+    for (int x = 0; x < drawn.width(); ++x) {
+        const QRgb pixel = drawn.pixel(x, drawn.height() / 2);
+        if (qAlpha(pixel) > 0)
+            lightest = std::max(lightest, qGray(pixel));
+    }
+    EXPECT_GT(lightest, 200);
 }
 
 TEST_F(TypingOnThePage, AReturnUnderAListItemContinuesTheList)
