@@ -12,7 +12,10 @@
 #include "shell/lock/locked.h"
 #include "shell/lock/password_settings.h"
 
+#include <QEvent>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace lock {
 
@@ -37,6 +40,34 @@ kit::Timers& timersOf(library::LockSurface& root)
         schedule = new LockSchedule(owner);
     return schedule->timers;
 }
+
+// The cover keeps at least its picture's size and grows with the library's view, so that no part
+// of a window larger than the picture shows a notebook while the lock is on.
+class CoverFit : public QObject {
+public:
+    CoverFit(QWidget* cover, QWidget* library) : QObject(cover), cover_(cover)
+    {
+        library->installEventFilter(this);
+        fit(library->size());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            fit(static_cast<QWidget*>(watched)->size());
+        return false;
+    }
+
+private:
+    void fit(const QSize& library)
+    {
+        kit::ui::setFrame(cover_, QRectF(0, 0, std::max<double>(kCoverSide, library.width()),
+                                         std::max<double>(kCoverSide, library.height())));
+    }
+
+    QWidget* cover_;
+};
 
 // The surface, as long as the library it belongs to lives.
 struct SurfaceGuard {
@@ -79,10 +110,10 @@ void showLock(library::LockSurface& root)
         return;
     auto* cover = new kit::ui::ImageView(kit::ui::Image::named(QStringLiteral("lockbg.png")));
     cover->setObjectName(QStringLiteral("lockbg"));
-    cover->setFrame(QRectF(0, 0, 1024, 1024));
     // Nothing of the library is reached through the cover while the lock screen is on its way.
     cover->setUserInteractionEnabled(true);
     kit::ui::addSubview(root.lockCoverParent(), cover);
+    new CoverFit(cover, root.lockCoverParent());
     root.setLockbg(cover);
     askForPassword(root);
 }

@@ -22,6 +22,7 @@ class LockSurface;
 namespace lock {
 
 inline constexpr double kPresentDelay = 0.8;
+inline constexpr double kCoverSide = 1024; // the cover picture's size; the cover grows with a larger library
 inline constexpr double kCoverFade = 0.2;
 inline constexpr double kCoverRemoval = 0.5;
 // How long a presentation waits for a screen that is being dismissed to be gone before it tries again.

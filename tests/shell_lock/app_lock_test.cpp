@@ -52,6 +52,9 @@ TEST_F(AppLock, LockedLibraryIsCoveredAtLoadAndAsksForThePasswordLater)
     EXPECT_EQ(library->lockbg()->image().name(), "lockbg.png");
     EXPECT_EQ(kit::ui::frame(library->lockbg()), QRectF(0, 0, 1024, 1024));
     EXPECT_EQ(library->lockbg()->parentWidget(), library->view());
+    // A window larger than the picture shows no notebook beside it.
+    library->view()->resize(1600, 1200);
+    EXPECT_EQ(kit::ui::frame(library->lockbg()), QRectF(0, 0, 1600, 1200));
     EXPECT_EQ(presented(), nullptr);
     clock.advance(lock::kPresentDelay - 0.01);
     EXPECT_EQ(presented(), nullptr);
