@@ -7,6 +7,7 @@
 #include "kit/ui/image_view.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/navigation_controller.h"
+#include "kit/ui/popover.h"
 #include "shell/library/library_hooks.h"
 #include "shell/lock/lock_rules.h"
 #include "shell/lock/locked.h"
@@ -125,6 +126,10 @@ void askForPassword(library::LockSurface& root)
     // Nothing stays readable around the lock: the library's popover (search, tasks) and the page
     // editor's.
     root.dismissPopover();
+    // The library's other popovers (the task list's) are its children too.
+    for (auto* popover : root.lockLifetime()->findChildren<kit::ui::PopoverController*>(Qt::FindDirectChildrenOnly))
+        if (popover->isPopoverVisible())
+            popover->dismissPopoverAnimated(false);
     kit::postNotification(QStringLiteral("dismissPopup"));
     kit::ui::ViewController* host = root.sheetHost();
     if (kit::ui::presentedViewController(host))

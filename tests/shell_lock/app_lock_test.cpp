@@ -6,6 +6,7 @@
 #include "kit/ui/application.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
+#include "kit/ui/popover.h"
 #include "kit/ui/view.h"
 #include "shell/lock/locked.h"
 #include "shell/lock/password_settings.h"
@@ -93,6 +94,22 @@ TEST_F(AppLock, RightPasswordOpensTheLockAndTheNextBackgroundLocksAgain)
     clock.advance(lock::kPresentDelay + 1);
     ASSERT_NE(lockScreen(), nullptr);
     EXPECT_EQ(posted, QStringList{"showLockBG"}); // one lock screen
+}
+
+// A popover of the library's own (the task list opens one from its item) is closed when the lock
+// comes, so nothing of it stays readable around the lock screen.
+TEST_F(AppLock, PopoversOfTheLibraryCloseWhenTheLockComes)
+{
+    launch();
+    auto* popover = new kit::ui::PopoverController(std::make_unique<kit::ui::ViewController>(), library);
+    popover->setPopoverContentSize(QSizeF(350, 560));
+    popover->presentPopoverFromRect(QRectF(10, 10, 1, 1), library->view(), kit::ui::PopoverArrowDirection::Any, false);
+    ASSERT_TRUE(popover->isPopoverVisible());
+    lockWith("abcd");
+    kit::postNotification(QStringLiteral("didEnterBackground"));
+    clock.advance(lock::kPresentDelay + kit::ui::kModalTransitionDuration);
+    EXPECT_FALSE(popover->isPopoverVisible());
+    EXPECT_NE(lockScreen(), nullptr);
 }
 
 TEST_F(AppLock, WrongPasswordShowsTheErrorAndTheScreenStays)
