@@ -53,6 +53,8 @@ protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Only the right password takes the lock screen away: Escape does nothing here.
+    bool escapePressed() override { return true; }
 
 private:
     // The lock is on but its password is gone from the store: nothing could ever open it, so it is

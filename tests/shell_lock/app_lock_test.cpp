@@ -123,6 +123,8 @@ TEST_F(AppLock, WrongPasswordShowsTheErrorAndTheScreenStays)
         expectAlert("WrongPasswordTitle", "WrongPassword", "OK", 1);
         EXPECT_EQ(screen->password()->text(), wrong);
     }
+    // Escape, which closes other sheets, leaves the lock where it is.
+    QTest::keyClick(screen->password(), Qt::Key_Escape);
     clock.advance(1);
     EXPECT_EQ(lockScreen(), screen);
     EXPECT_FALSE(posted.contains("lockOff"));
