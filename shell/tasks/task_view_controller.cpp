@@ -16,6 +16,8 @@
 
 #include <QGraphicsDropShadowEffect>
 
+#include <utility>
+
 namespace tasks {
 
 namespace {
@@ -80,7 +82,12 @@ TaskViewController::TaskViewController(TaskServices services, QObject* parent)
 {
 }
 
-TaskViewController::~TaskViewController() = default;
+TaskViewController::~TaskViewController()
+{
+    // Replaced by another popover within the save's delay: the list below still lives for the
+    // rest of this destructor, so it takes the saved task now rather than never.
+    sendPendingSave();
+}
 
 void TaskViewController::loadView()
 {
@@ -226,7 +233,8 @@ void TaskViewController::addTask2()
     task.reminderOn = pushSwitch_->isOn();
     saveNewTask(task, services_);
     emptyFields();
-    timers_.after(kSaveNotifyDelay, [this] { addTask3(); });
+    pendingSave_ = PendingSave::Add;
+    timers_.after(kSaveNotifyDelay, [this] { sendPendingSave(); });
     closeForm();
 }
 
@@ -236,8 +244,18 @@ void TaskViewController::editTask2()
         return;
     saveTaskEdit(taskTitle_->text(), taskNotes_->text(), formChoices().priority, services_.shared);
     emptyFields();
-    timers_.after(kSaveNotifyDelay, [this] { editTask3(); });
+    pendingSave_ = PendingSave::Edit;
+    timers_.after(kSaveNotifyDelay, [this] { sendPendingSave(); });
     closeForm();
+}
+
+void TaskViewController::sendPendingSave()
+{
+    switch (std::exchange(pendingSave_, PendingSave::None)) {
+    case PendingSave::Add: addTask3(); break;
+    case PendingSave::Edit: editTask3(); break;
+    case PendingSave::None: break;
+    }
 }
 
 void TaskViewController::addTask3()

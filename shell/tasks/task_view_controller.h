@@ -99,6 +99,11 @@ private:
     std::unique_ptr<AddTaskPopover> makeForm();
     void emptyFields();
     void closeForm();
+    // Hands a saved form to the list: "addTask" or "editTaskSave", once.
+    void sendPendingSave();
+
+    enum class PendingSave { None, Add, Edit };
+    PendingSave pendingSave_ = PendingSave::None;
 
     TaskServices services_;
     std::unique_ptr<TaskTableView> tasktable_;

@@ -251,6 +251,30 @@ TEST_F(TaskScreen, ATappedTaskIsEditedInTheFormInUpdateMode)
     EXPECT_TRUE(screen->daysBeforeSegmentedControl()->isEnabled());
 }
 
+// Another popover may take the task screen's place right after a save: the save is kept.
+TEST_F(TaskScreen, ASaveIsKeptWhenTheScreenGoesBeforeTheListTookIt)
+{
+    const Object row = addRow("A", "Draft", start.addDays(4));
+    open("A");
+    tapAddTask();
+    screen->taskTitle()->setFocus();
+    QTest::keyClicks(screen->taskTitle(), "Buy paper");
+    save();
+    clock.advance(0.1);
+    popover.reset();
+    EXPECT_EQ(store.count(shell::store::entity::Tasks), 2);
+
+    clock.advance(1); // the add guard opens again
+    open("A");
+    click(rowView(1), QPointF(200, 25));
+    ASSERT_EQ(screen->taskTitle()->text(), "Draft");
+    screen->taskTitle()->selectAll();
+    QTest::keyClicks(screen->taskTitle(), "Final");
+    save();
+    popover.reset();
+    EXPECT_EQ(row.text(task::taskName), "Final");
+}
+
 TEST_F(TaskScreen, ADoubledAddNotificationCreatesOneTask)
 {
     open("A");
