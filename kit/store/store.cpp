@@ -133,19 +133,26 @@ void buildSql(StoreShared& shared)
     }
 }
 
+// Runs an integrity pragma (integrity_check or quick_check): Corrupt with SQLite's own findings
+// unless it answers a single "ok".
+Status runIntegrityCheck(Connection& c, const QString& pragma)
+{
+    Statement st(c, pragma);
+    QStringList problems;
+    while (st.next())
+        problems << st.text(0);
+    if (!st.status().ok())
+        return st.status();
+    if (problems != QStringList{QStringLiteral("ok")})
+        return Status::failure(Status::Code::Corrupt,
+                               QStringLiteral("integrity check: %1").arg(problems.join(QStringLiteral("; "))));
+    return {};
+}
+
 Status checkTables(Connection& c, const Model& model)
 {
-    {
-        Statement st(c, QStringLiteral("PRAGMA integrity_check"));
-        QStringList problems;
-        while (st.next())
-            problems << st.text(0);
-        if (!st.status().ok())
-            return st.status();
-        if (problems != QStringList{QStringLiteral("ok")})
-            return Status::failure(Status::Code::Corrupt,
-                                   QStringLiteral("integrity check: %1").arg(problems.join(QStringLiteral("; "))));
-    }
+    if (Status s = runIntegrityCheck(c, QStringLiteral("PRAGMA integrity_check")); !s)
+        return s;
     for (const auto& e : model.entities()) {
         bool exists = false;
         std::set<QString> columns;
@@ -168,17 +175,8 @@ Status checkBeforeOpening(const std::filesystem::path& file, const Model& model)
     std::unique_ptr<Connection> c;
     if (Status s = Connection::open(file, Connection::Mode::ReadOnly, c); !s)
         return s;
-    {
-        Statement st(*c, QStringLiteral("PRAGMA quick_check"));
-        QStringList problems;
-        while (st.next())
-            problems << st.text(0);
-        if (!st.status().ok())
-            return st.status();
-        if (problems != QStringList{QStringLiteral("ok")})
-            return Status::failure(Status::Code::Corrupt,
-                                   QStringLiteral("integrity check: %1").arg(problems.join(QStringLiteral("; "))));
-    }
+    if (Status s = runIntegrityCheck(*c, QStringLiteral("PRAGMA quick_check")); !s)
+        return s;
     Statement st(*c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
     std::set<QString> tables;
     while (st.next())
