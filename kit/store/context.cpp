@@ -191,6 +191,17 @@ Status notOpen()
     return Status::failure(Status::Code::NotOpen, QStringLiteral("the store is not open"));
 }
 
+// The entity's index in the model, for an open store; NotOpen or UnknownEntity otherwise.
+Status entityOfOpenStore(ContextState& s, QAnyStringView entity, int& index)
+{
+    if (!s.connection)
+        return notOpen();
+    index = s.shared->model.indexOf(entity);
+    if (index < 0)
+        return Status::failure(Status::Code::UnknownEntity, QStringLiteral("no entity %1").arg(entity.toString()));
+    return {};
+}
+
 // The row for the current result of a select statement: the held one when there is one (it may
 // carry unsaved changes), else a new one filled from the columns.
 std::shared_ptr<Row> materialize(ContextState& s, int entity, const Statement& st)
@@ -228,11 +239,8 @@ struct Query {
 Status prepare(ContextState& s, QAnyStringView entity, const Predicate& where, QAnyStringView sortKey,
                bool ascending, Query& q)
 {
-    if (!s.connection)
-        return notOpen();
-    q.entity = s.shared->model.indexOf(entity);
-    if (q.entity < 0)
-        return Status::failure(Status::Code::UnknownEntity, QStringLiteral("no entity %1").arg(entity.toString()));
+    if (Status st = entityOfOpenStore(s, entity, q.entity); !st)
+        return st;
     const Entity& info = s.entity(q.entity);
     if (!where.isValid())
         return Status::failure(Status::Code::InvalidPredicate, where.error());
@@ -376,13 +384,9 @@ int Context::count(QAnyStringView entity, const Predicate& where)
 std::vector<Context::StoredSizes> Context::storedSizes(QAnyStringView entity, const QStringList& attributes)
 {
     ContextState& s = *state_;
-    if (!s.connection) {
-        s.setLast(notOpen());
-        return {};
-    }
-    const int e = s.shared->model.indexOf(entity);
-    if (e < 0) {
-        s.setLast(Status::failure(Status::Code::UnknownEntity, QStringLiteral("no entity %1").arg(entity.toString())));
+    int e = -1;
+    if (Status st = entityOfOpenStore(s, entity, e); !st) {
+        s.setLast(st);
         return {};
     }
     const Entity& info = s.entity(e);
@@ -439,13 +443,9 @@ Object Context::object(const ObjectId& id)
 Object Context::create(QAnyStringView entity)
 {
     ContextState& s = *state_;
-    if (!s.connection) {
-        s.setLast(notOpen());
-        return {};
-    }
-    const int e = s.shared->model.indexOf(entity);
-    if (e < 0) {
-        s.setLast(Status::failure(Status::Code::UnknownEntity, QStringLiteral("no entity %1").arg(entity.toString())));
+    int e = -1;
+    if (Status st = entityOfOpenStore(s, entity, e); !st) {
+        s.setLast(st);
         return {};
     }
     const auto& info = s.shared->model.entities()[size_t(e)];
