@@ -122,6 +122,14 @@ inline std::uint32_t load32(const std::uint8_t* p)
     return v;
 }
 
+// A premultiplied source pixel over a premultiplied destination pixel (ONE, ONE_MINUS_SRC_ALPHA).
+inline void blendOver(std::uint8_t* px, const std::uint8_t* f)
+{
+    const int inv = 255 - f[3];
+    for (int ch = 0; ch < 4; ++ch)
+        px[ch] = static_cast<std::uint8_t>(std::min(255, f[ch] + mul255(px[ch], inv)));
+}
+
 inline std::uint64_t load64(const std::uint8_t* p)
 {
     std::uint64_t v;
@@ -490,11 +498,7 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
             const std::uint8_t* f = texRow + taps[k].i0 * 4;
             if (load32(f) == 0)
                 continue;
-            const int inv = 255 - f[3];
-            px[0] = static_cast<std::uint8_t>(std::min(255, f[0] + mul255(px[0], inv)));
-            px[1] = static_cast<std::uint8_t>(std::min(255, f[1] + mul255(px[1], inv)));
-            px[2] = static_cast<std::uint8_t>(std::min(255, f[2] + mul255(px[2], inv)));
-            px[3] = static_cast<std::uint8_t>(std::min(255, f[3] + mul255(px[3], inv)));
+            blendOver(px, f);
         }
         return;
     }
@@ -710,11 +714,7 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
                     const std::uint8_t* f = texRow + taps[k].i0 * 4;
                     if (load32(f) == 0)
                         continue;
-                    const int inv = 255 - f[3];
-                    px[0] = static_cast<std::uint8_t>(std::min(255, f[0] + mul255(px[0], inv)));
-                    px[1] = static_cast<std::uint8_t>(std::min(255, f[1] + mul255(px[1], inv)));
-                    px[2] = static_cast<std::uint8_t>(std::min(255, f[2] + mul255(px[2], inv)));
-                    px[3] = static_cast<std::uint8_t>(std::min(255, f[3] + mul255(px[3], inv)));
+                    blendOver(px, f);
                 }
             }
         } else {
