@@ -594,7 +594,7 @@ RasterRun raceRasterizers(float scale, bool eraser, const std::vector<Sample>& p
         state.blend = raster::Blend::Over;
         const std::uint8_t blue[4] = {21, 60, 150, 230};
         std::memcpy(state.color, blue, 4);
-        state.sampler.minLinear = false;
+        state.sampler.minLinear = true; // the canvas filters its brush once a page has been loaded
     }
     // GL units are points times the scale; the viewport is the surface.
     const double toWindowX = view.width / (768.0 * scale), toWindowY = view.height / (960.0 * scale);

@@ -426,6 +426,52 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         std::fill(v + lo, v + hi + 1, 0.0f);
 }
 
+#if defined(__SSE2__)
+// dst is pixel begin. The "over" blend of bilinearly filtered fragments, all four channels of a pixel side by side:
+// the same sums as filtered() and mul255(), the vertical step in single floats, where every sum is
+// a whole number below 2^24 and so exact.
+void overFiltered(std::uint8_t* dst, const Tap* taps, int begin, int end, const std::uint8_t* row0,
+                  const std::uint8_t* row1, int wy1, const std::uint8_t col[4])
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i all255 = _mm_set1_epi16(255);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(col))), zero);
+    const __m128 wy0v = _mm_set1_ps(static_cast<float>(kSubTexelOne - wy1));
+    const __m128 wy1v = _mm_set1_ps(static_cast<float>(wy1));
+    const __m128 rounding = _mm_set1_ps(32768.0f), scale = _mm_set1_ps(1.0f / 65536.0f);
+    for (int k = begin; k < end; ++k, dst += 4) {
+        const Tap& c = taps[k];
+        // Lanes 0-3: the texel at i0, lanes 4-7: the one at i1, each times its weight.
+        const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(kSubTexelOne - c.w1)),
+                                                   _mm_set1_epi16(static_cast<short>(c.w1)));
+        const __m128i t0 = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(row0 + c.i0 * 4))),
+                               _mm_cvtsi32_si128(static_cast<int>(load32(row0 + c.i1 * 4)))), zero);
+        const __m128i t1 = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(row1 + c.i0 * 4))),
+                               _mm_cvtsi32_si128(static_cast<int>(load32(row1 + c.i1 * 4)))), zero);
+        const __m128i p0 = _mm_mullo_epi16(t0, weights), p1 = _mm_mullo_epi16(t1, weights);
+        const __m128i top = _mm_add_epi16(p0, _mm_srli_si128(p0, 8)); // at most 255 x 256
+        const __m128i bottom = _mm_add_epi16(p1, _mm_srli_si128(p1, 8));
+        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(top, zero)), wy0v),
+                                                 _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bottom, zero)), wy1v)),
+                                      rounding);
+        const __m128i texel = _mm_cvttps_epi32(_mm_mul_ps(sum, scale));
+        // mul255(texel, colour) per channel.
+        __m128i f = _mm_add_epi16(_mm_mullo_epi16(_mm_packs_epi32(texel, texel), colour), half);
+        f = _mm_srli_epi16(_mm_add_epi16(f, _mm_srli_epi16(f, 8)), 8);
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi16(f, zero)) & 0xff) == 0xff)
+            continue;
+        const __m128i keep = _mm_sub_epi16(all255, _mm_shufflelo_epi16(f, 0xff));
+        __m128i d = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(dst))), zero), keep), half);
+        d = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(d, _mm_srli_epi16(d, 8)), 8), f);
+        const int out = _mm_cvtsi128_si32(_mm_packus_epi16(d, d)); // saturates: min(255, f + ...)
+        std::memcpy(dst, &out, 4);
+    }
+}
+#endif
+
 // Shades one run of pixels of a row. dst points at the first pixel, taps[k] is pixel k's column.
 // modulated: the texels times the colour when every tap of this row is a single texel (nearest
 // sampling), else null.
@@ -516,6 +562,10 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
     case Blend::Erase:
         break; // above
     case Blend::Over:
+#if defined(__SSE2__)
+        overFiltered(dst, taps, begin, end, row0, row1, wy1, col);
+        break;
+#endif
         for (int k = begin; k < end; ++k, dst += 4) {
             int f[4];
             for (int ch = 0; ch < 4; ++ch)
