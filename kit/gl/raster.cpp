@@ -94,6 +94,7 @@ struct Scratch {
     // One row's vertical pass of the filter, per texel column: zero outside the columns it was
     // last worked out for.
     std::vector<float> columnAlpha;
+    bool tapsForwards = true; // the eraser's column taps never step back
     std::vector<Tap> rowTaps; // the eraser's, one per row of the sprite
     // The eraser's column taps apart, weights as floats (padded for four at a time).
     std::vector<std::int32_t> tapI0, tapI1;
@@ -234,6 +235,13 @@ inline int largestByte(const std::uint8_t* p, int n)
     return m;
 }
 
+// The largest channel value that an erasing fragment of alpha at most a leaves as it is:
+// round(m (255 - a) / 255) = m exactly when 2 m a < 255.
+inline int keptBelow(int a)
+{
+    return a == 0 ? 255 : 127 / a;
+}
+
 // Bilinear (or nearest, when the weights are 0 and both taps equal) sample of one channel.
 inline int filtered(const std::uint8_t* row0, const std::uint8_t* row1, const Tap& c, int wy1, int ch)
 {
@@ -284,28 +292,21 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         const int wy1 = row.w1;
         const std::uint8_t* a0 = s.alpha.data() + static_cast<std::size_t>(row.i0) * tex.width;
         const std::uint8_t* a1 = s.alpha.data() + static_cast<std::size_t>(row.i1) * tex.width;
-        lo = tex.firstNonZero[row.i0];
-        hi = tex.lastNonZero[row.i0];
-        if (wy1 > 0) {
-            lo = std::min(lo, tex.firstNonZero[row.i1]);
-            hi = std::max(hi, tex.lastNonZero[row.i1]);
-        }
+        // Every column a pixel of the span samples: a range when the taps run forwards, as they do
+        // unless the repeat wrap brings the texture's edge inside the sprite.
+        const int lo = s.tapsForwards ? tapI0[begin] : 0;
+        const int hi = s.tapsForwards ? tapI1[end - 1] : tex.width - 1;
         const float w0 = static_cast<float>(kSubTexelOne - wy1), w1 = static_cast<float>(wy1);
         int c = lo;
 #if defined(__SSE2__)
-        // Four columns at a time; columns past hi come out 0 within the row, and past the row's
-        // end land in the padding.
+        // Four columns at a time; columns past the row's end land in the padding.
         const __m128i zero = _mm_setzero_si128();
         const __m128 w0v = _mm_set1_ps(w0), w1v = _mm_set1_ps(w1);
         for (; c <= hi; c += 4) {
-            std::uint32_t b0, b1;
-            std::memcpy(&b0, a0 + c, 4);
-            std::memcpy(&b1, a1 + c, 4);
-            const __m128 t0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b0)), zero), zero));
-            const __m128 t1 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(b1)), zero), zero));
+            const __m128 t0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(a0 + c))), zero), zero));
+            const __m128 t1 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(a1 + c))), zero), zero));
             _mm_storeu_ps(v + c, _mm_add_ps(_mm_mul_ps(t0, w0v), _mm_mul_ps(t1, w1v)));
         }
-        hi = c - 1;
 #else
         for (; c <= hi; ++c)
             v[c] = static_cast<float>(a0[c]) * w0 + static_cast<float>(a1[c]) * w1;
@@ -337,14 +338,11 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         const __m128i all255 = _mm_set1_epi16(255);
         const __m128i caV = _mm_set1_epi16(static_cast<short>(ca));
         const __m128 sum0 = _mm_set1_ps(32768.0f), scale = _mm_set1_ps(1.0f / 65536.0f);
+        const __m128i keeps = _mm_set1_epi8(static_cast<char>(keptBelow(amax)));
         for (; k + 4 <= e; k += 4) {
             std::uint8_t* p = dst + k * 4;
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m128i mx = _mm_max_epu8(d, _mm_srli_si128(d, 8));
-            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 4));
-            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 2));
-            mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 1));
-            if (2 * (_mm_cvtsi128_si32(mx) & 0xff) * amax < 255) // also when clear
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(d, keeps), zero)) == 0xffff) // also when clear
                 continue;
             if (!v)
                 prepare();
@@ -414,7 +412,7 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
                 int a = alphaMaxOf(s, tex, row.i0, c0, c1);
                 if (row.w1 > 0)
                     a = std::max(a, alphaMaxOf(s, tex, row.i1, c0, c1));
-                if (2 * m * a < 255)
+                if (m <= keptBelow(a))
                     continue;
                 run(rs, re, a);
                 if (allZero(dst + (bx - x0) * 4, bw))
@@ -422,8 +420,6 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
             }
         }
     }
-    if (v)
-        std::fill(v + lo, v + hi + 1, 0.0f);
 }
 
 #if defined(__SSE2__)
@@ -595,11 +591,13 @@ void prepareErase(const TexelImage& tex, const Tap* taps, int count)
     s.tapI1.resize(padded);
     s.tapW0.resize(padded);
     s.tapW1.resize(padded);
+    s.tapsForwards = true;
     for (int k = 0; k < count; ++k) {
         s.tapI0[k] = taps[k].i0;
         s.tapI1[k] = taps[k].i1;
         s.tapW0[k] = static_cast<float>(kSubTexelOne - taps[k].w1);
         s.tapW1[k] = static_cast<float>(taps[k].w1);
+        s.tapsForwards = s.tapsForwards && taps[k].i1 >= taps[k].i0 && (k == 0 || taps[k].i0 >= taps[k - 1].i0);
     }
 }
 
