@@ -67,6 +67,47 @@ inline Tap makeTap(double texel, bool linear, int size, Wrap wrap)
             static_cast<std::int32_t>(f & (kSubTexelOne - 1))};
 }
 
+// The taps of a sprite's pixels first .. first + n - 1 along one axis, each at texel coordinate
+// (0.5 + ((i + 0.5) - centre) / size) x texels, or with the quotient subtracted for rows, whose
+// window y runs against the texture's t: makeTap() of the same doubles, two pixels at a time.
+void spriteTaps(Tap* out, int first, int n, double centre, double size, bool rows, bool linear, int texels, Wrap wrap)
+{
+    auto tapOf = [&](std::int64_t f) {
+        if (!linear) {
+            const int i = wrapIndex(f >> kSubTexelBits, texels, wrap);
+            return Tap{i, i, 0};
+        }
+        const std::int64_t i = f >> kSubTexelBits;
+        return Tap{wrapIndex(i, texels, wrap), wrapIndex(i + 1, texels, wrap),
+                   static_cast<std::int32_t>(f & (kSubTexelOne - 1))};
+    };
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d half = _mm_set1_pd(0.5), c = _mm_set1_pd(centre), sz = _mm_set1_pd(size);
+    const __m128d scale = _mm_set1_pd(static_cast<double>(texels)), sub = _mm_set1_pd(kSubTexelOne);
+    const __m128d limit = _mm_set1_pd(1 << 30);
+    for (; k + 2 <= n; k += 2) {
+        const __m128d d = _mm_div_pd(_mm_sub_pd(_mm_add_pd(_mm_set_pd(first + k + 1, first + k), half), c), sz);
+        __m128d texel = _mm_mul_pd(rows ? _mm_sub_pd(half, d) : _mm_add_pd(half, d), scale);
+        if (linear)
+            texel = _mm_sub_pd(texel, half);
+        const __m128d x = _mm_add_pd(_mm_mul_pd(texel, sub), half);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(x, limit), _mm_cmpgt_pd(x, _mm_sub_pd(_mm_setzero_pd(), limit)))) != 3)
+            break; // beyond what a 32-bit floor holds: the scalar way below clamps
+        // floor: truncation, one less where that rounded up.
+        const __m128i t = _mm_cvttpd_epi32(x);
+        const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), x)), _MM_SHUFFLE(3, 3, 2, 0));
+        const __m128i f = _mm_add_epi32(t, up);
+        out[k] = tapOf(_mm_cvtsi128_si32(f));
+        out[k + 1] = tapOf(_mm_cvtsi128_si32(_mm_srli_si128(f, 4)));
+    }
+#endif
+    for (; k < n; ++k) {
+        const double d = ((first + k + 0.5) - centre) / size;
+        out[k] = makeTap((rows ? 0.5 - d : 0.5 + d) * texels, linear, texels, wrap);
+    }
+}
+
 struct Scratch {
     std::vector<Tap> columns;
     // The brush's texels modulated by the current colour, for nearest sampling, where a fragment
@@ -94,7 +135,8 @@ struct Scratch {
     // One row's vertical pass of the filter, per texel column: zero outside the columns it was
     // last worked out for.
     std::vector<float> columnAlpha;
-    bool tapsForwards = true; // the eraser's column taps never step back
+    // The eraser's pixels whose column taps run forwards (never wrap back): [forwardBegin, forwardEnd).
+    int forwardBegin = 0, forwardEnd = 0;
     std::vector<Tap> rowTaps; // the eraser's, one per row of the sprite
     // The eraser's column taps apart, weights as floats (padded for four at a time).
     std::vector<std::int32_t> tapI0, tapI1;
@@ -273,44 +315,64 @@ inline bool allZero(const std::uint8_t* p, int pixels)
 // as it is, so pixels may be passed over when they are clear (and blocks known clear are not even
 // read) and worked on in fours when not, whatever their fragment.
 template <bool opaque> // the colour's alpha is 255: the fragment's alpha is the texel's
-void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const TexelImage& tex, const Tap& row, int ca,
-               const BlockRow* blocks)
+void eraseSpan(std::uint8_t* dst, int begin, int end, const TexelImage& tex, const Tap& row, int ca, const BlockRow* blocks)
 {
-    // The filter's vertical pass, once per texel column, when the row turns out to hold ink: a
-    // pixel then costs two look-ups. The products are summed in another order than filtered()
-    // sums them, and in single precision, both exactly: every sum is a whole number below 2^24.
-    // Needs alphaTexels() and the float taps of eraseSprite().
+    // The filter's vertical pass, once per texel column that a pixel with ink samples: a pixel then
+    // costs two look-ups. The products are summed in another order than filtered() sums them, and
+    // in single precision, both exactly: every sum is a whole number below 2^24. Needs
+    // alphaTexels() and the float taps of prepareErase().
     Scratch& s = scratch();
-    float* v = nullptr;
-    int lo = 0, hi = -1;
+    float* const v = s.columnAlpha.data();
     const std::int32_t* tapI0 = s.tapI0.data();
     const std::int32_t* tapI1 = s.tapI1.data();
     const float* tapW0 = s.tapW0.data();
     const float* tapW1 = s.tapW1.data();
-    auto prepare = [&] {
-        v = s.columnAlpha.data();
-        const int wy1 = row.w1;
+    int vlo = 0, vhi = -1; // the columns of v worked out for this row
+    auto workOut = [&](int c, int last) {
         const std::uint8_t* a0 = s.alpha.data() + static_cast<std::size_t>(row.i0) * tex.width;
         const std::uint8_t* a1 = s.alpha.data() + static_cast<std::size_t>(row.i1) * tex.width;
-        // Every column a pixel of the span samples: a range when the taps run forwards, as they do
-        // unless the repeat wrap brings the texture's edge inside the sprite.
-        const int lo = s.tapsForwards ? tapI0[begin] : 0;
-        const int hi = s.tapsForwards ? tapI1[end - 1] : tex.width - 1;
-        const float w0 = static_cast<float>(kSubTexelOne - wy1), w1 = static_cast<float>(wy1);
-        int c = lo;
+        const float w0 = static_cast<float>(kSubTexelOne - row.w1), w1 = static_cast<float>(row.w1);
 #if defined(__SSE2__)
-        // Four columns at a time; columns past the row's end land in the padding.
+        // Four columns at a time, the same values again where they overlap columns already worked
+        // out; columns past the row's end land in the padding.
         const __m128i zero = _mm_setzero_si128();
         const __m128 w0v = _mm_set1_ps(w0), w1v = _mm_set1_ps(w1);
-        for (; c <= hi; c += 4) {
+        for (; c <= last; c += 4) {
             const __m128 t0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(a0 + c))), zero), zero));
             const __m128 t1 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(load32(a1 + c))), zero), zero));
             _mm_storeu_ps(v + c, _mm_add_ps(_mm_mul_ps(t0, w0v), _mm_mul_ps(t1, w1v)));
         }
 #else
-        for (; c <= hi; ++c)
+        for (; c <= last; ++c)
             v[c] = static_cast<float>(a0[c]) * w0 + static_cast<float>(a1[c]) * w1;
 #endif
+    };
+    // The texel columns [c0, c1] that pixels [b, e) sample: a range where the taps run forwards,
+    // as they do unless the repeat wrap brings the texture's edge inside the sprite.
+    auto sampled = [&](int b, int e, int& c0, int& c1) __attribute__((always_inline)) {
+        if (b >= s.forwardBegin && e <= s.forwardEnd) {
+            c0 = tapI0[b];
+            c1 = tapI1[e - 1];
+        } else {
+            c0 = 0;
+            c1 = tex.width - 1;
+        }
+    };
+    auto need = [&](int c0, int c1) __attribute__((always_inline)) {
+        if (vlo > vhi) {
+            workOut(c0, c1);
+            vlo = c0;
+            vhi = c1;
+            return;
+        }
+        if (c0 < vlo) {
+            workOut(c0, vlo - 1);
+            vlo = c0;
+        }
+        if (c1 > vhi) {
+            workOut(vhi + 1, c1);
+            vhi = c1;
+        }
     };
     auto keepOf = [&](int k) __attribute__((always_inline)) {
         const float t = v[tapI0[k]] * tapW0[k] + v[tapI1[k]] * tapW1[k] + 32768.0f;
@@ -321,15 +383,13 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
         std::uint8_t* px = dst + k * 4;
         if (load32(px) == 0)
             return;
-        if (!v)
-            prepare();
         const int inv = keepOf(k);
         px[0] = static_cast<std::uint8_t>(mul255(px[0], inv));
         px[1] = static_cast<std::uint8_t>(mul255(px[1], inv));
         px[2] = static_cast<std::uint8_t>(mul255(px[2], inv));
         px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
     };
-    // Pixels [b, e), b a multiple of four from begin on; pixels that are clear are passed over.
+    // Pixels [b, e), whose columns v holds; pixels that are clear are passed over.
     auto run = [&](int b, int e, int amax) __attribute__((always_inline)) {
         int k = b;
 #if defined(__SSE2__)
@@ -344,8 +404,6 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(d, keeps), zero)) == 0xffff) // also when clear
                 continue;
-            if (!v)
-                prepare();
             // keepOf() for the four, side by side.
             const __m128 v0 = _mm_set_ps(v[tapI0[k + 3]], v[tapI0[k + 2]], v[tapI0[k + 1]], v[tapI0[k]]);
             const __m128 v1 = _mm_set_ps(v[tapI1[k + 3]], v[tapI1[k + 2]], v[tapI1[k + 1]], v[tapI1[k]]);
@@ -374,8 +432,12 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
     };
 
     if (!blocks) {
+        int c0, c1;
+        sampled(begin, end, c0, c1);
         for (int k = begin; k < end; k = nextNonZero(dst, k + 4, end)) {
             k = nextNonZero(dst, k, end);
+            if (k < end)
+                need(c0, c1);
             run(k, std::min(k + 4, end), 255);
         }
     } else {
@@ -402,18 +464,14 @@ void eraseSpan(std::uint8_t* dst, const Tap* taps, int begin, int end, const Tex
                     blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
                     continue;
                 }
-                const Tap& ft = taps[rs];
-                const Tap& lt = taps[re - 1];
-                int c0 = std::min(ft.i0, ft.i1), c1 = std::max(lt.i0, lt.i1);
-                if (ft.i0 > ft.i1 || lt.i0 > lt.i1 || c0 > c1) { // wrapped around the texture
-                    c0 = 0;
-                    c1 = tex.width - 1;
-                }
+                int c0, c1;
+                sampled(rs, re, c0, c1);
                 int a = alphaMaxOf(s, tex, row.i0, c0, c1);
                 if (row.w1 > 0)
                     a = std::max(a, alphaMaxOf(s, tex, row.i1, c0, c1));
                 if (m <= keptBelow(a))
                     continue;
+                need(c0, c1);
                 run(rs, re, a);
                 if (allZero(dst + (bx - x0) * 4, bw))
                     blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
@@ -547,9 +605,9 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
 
     if (st.blend == Blend::Erase) {
         if (col[3] == 255)
-            eraseSpan<true>(dst, taps, begin, end, *tex, row, col[3], blocks);
+            eraseSpan<true>(dst, begin, end, *tex, row, col[3], blocks);
         else
-            eraseSpan<false>(dst, taps, begin, end, *tex, row, col[3], blocks);
+            eraseSpan<false>(dst, begin, end, *tex, row, col[3], blocks);
         return;
     }
     dst += begin * 4;
@@ -591,14 +649,26 @@ void prepareErase(const TexelImage& tex, const Tap* taps, int count)
     s.tapI1.resize(padded);
     s.tapW0.resize(padded);
     s.tapW1.resize(padded);
-    s.tapsForwards = true;
     for (int k = 0; k < count; ++k) {
         s.tapI0[k] = taps[k].i0;
         s.tapI1[k] = taps[k].i1;
         s.tapW0[k] = static_cast<float>(kSubTexelOne - taps[k].w1);
         s.tapW1[k] = static_cast<float>(taps[k].w1);
-        s.tapsForwards = s.tapsForwards && taps[k].i1 >= taps[k].i0 && (k == 0 || taps[k].i0 >= taps[k - 1].i0);
     }
+    // The repeat wrap can only bring the texture's far edge to a sprite's ends: from the middle
+    // outwards, as far as the taps run forwards.
+    auto forwards = [&](int k) { return taps[k].i0 <= taps[k].i1; };
+    auto step = [&](int k) { return taps[k].i0 >= taps[k - 1].i0 && taps[k].i1 >= taps[k - 1].i1; };
+    int b = count / 2, e = b;
+    if (count > 0 && forwards(b)) {
+        ++e;
+        while (b > 0 && forwards(b - 1) && step(b))
+            --b;
+        while (e < count && forwards(e) && step(e))
+            ++e;
+    }
+    s.forwardBegin = b;
+    s.forwardEnd = e;
 }
 
 // One sprite of the textured eraser: rows [jb, je) (window), columns [ib, ie) with taps given.
@@ -610,10 +680,7 @@ void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, 
     const int count = ie - ib;
     prepareErase(tex, taps, count);
     s.rowTaps.resize(static_cast<std::size_t>(je - jb));
-    for (int j = jb; j < je; ++j) {
-        const double t = 0.5 - ((j + 0.5) - pt.y) / size;
-        s.rowTaps[static_cast<std::size_t>(j - jb)] = makeTap(t * tex.height, linear, tex.height, state.sampler.wrapT);
-    }
+    spriteTaps(s.rowTaps.data(), jb, je - jb, pt.y, size, true, linear, tex.height, state.sampler.wrapT);
     // The pixel columns whose taps can meet a row's non-zero texels, from the texel coordinate of
     // the first column and its step (the taps come from the same coordinates): with a texel and two
     // pixels to spare on each side, rounding never leaves out a column that matters. Pixels outside
@@ -652,9 +719,9 @@ void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, 
         std::uint8_t* dst = surface.pixels.data() + y * stride + ib * 4;
         const BlockRow blocks{surface.inkBlocks.data() + static_cast<std::size_t>(y) * blockWords, ib, surface.width};
         if (ca == 255)
-            eraseSpan<true>(dst, taps, begin, end, tex, row, ca, &blocks);
+            eraseSpan<true>(dst, begin, end, tex, row, ca, &blocks);
         else
-            eraseSpan<false>(dst, taps, begin, end, tex, row, ca, &blocks);
+            eraseSpan<false>(dst, begin, end, tex, row, ca, &blocks);
     }
 }
 
@@ -741,12 +808,8 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
 
         taps.resize(static_cast<std::size_t>(ie - ib));
         newColumnTaps(scratch());
-        if (tex) {
-            for (int i = ib; i < ie; ++i) {
-                const double s = 0.5 + ((i + 0.5) - pt.x) / size;
-                taps[i - ib] = makeTap(s * tex->width, linear, tex->width, state.sampler.wrapS);
-            }
-        }
+        if (tex)
+            spriteTaps(taps.data(), ib, ie - ib, pt.x, size, false, linear, tex->width, state.sampler.wrapS);
         if (erasing) {
             eraseSprite(surface, state, taps.data(), ib, ie, jb, je, pt, size, linear);
         } else if (modulated) {
