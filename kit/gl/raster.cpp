@@ -131,7 +131,14 @@ struct Scratch {
     // Range maxima of each texel row's alpha (level l: the largest of 2^l texels from a column),
     // for brush-sized textures; empty for larger ones.
     std::vector<std::uint8_t> alphaMax;
+    std::vector<std::uint8_t> alphaMaxPairs; // the same, each row's the larger of it and the next row's
     int alphaLevels = 0;
+    // Per 16-pixel surface block that the eraser's current sprite covers: the texel columns its
+    // pixels sample, and where the two look-ups of their range maxima start.
+    struct BlockColumns {
+        std::int32_t c0, c1, level, c1Start;
+    };
+    std::vector<BlockColumns> blockColumns;
     // One row's vertical pass of the filter, per texel column: zero outside the columns it was
     // last worked out for.
     std::vector<float> columnAlpha;
@@ -239,20 +246,17 @@ const std::uint8_t* alphaTexels(const TexelImage& tex)
                         const std::uint8_t* prev = s.alphaMax.data() + (l - 1) * plane + static_cast<std::size_t>(r) * tex.width;
                         s.alphaMax[l * plane + static_cast<std::size_t>(r) * tex.width + c] = std::max(prev[c], prev[c + (1 << (l - 1))]);
                     }
+            s.alphaMaxPairs.resize(s.alphaMax.size());
+            for (std::size_t row = 0; row < s.alphaMax.size() / tex.width; ++row) {
+                const std::uint8_t* a = s.alphaMax.data() + row * tex.width;
+                const std::uint8_t* b = (row + 1) % tex.height == 0 ? a : a + tex.width; // the last row: itself
+                for (int c = 0; c < tex.width; ++c)
+                    s.alphaMaxPairs[row * tex.width + c] = std::max(a[c], b[c]);
+            }
         }
         s.columnAlpha.assign(static_cast<std::size_t>(tex.width) + 8, 0);
     }
     return s.alpha.data();
-}
-
-// The largest alpha of texel row r over columns [c0, c1] (alphaTexels() done); 255 when unknown.
-inline int alphaMaxOf(const Scratch& s, const TexelImage& tex, int r, int c0, int c1)
-{
-    if (s.alphaLevels == 0)
-        return 255;
-    const int l = 31 - __builtin_clz(static_cast<unsigned>(c1 - c0 + 1));
-    const std::uint8_t* t = s.alphaMax.data() + static_cast<std::size_t>(l) * tex.width * tex.height + static_cast<std::size_t>(r) * tex.width;
-    return std::max(t[c0], t[c1 - (1 << l) + 1]);
 }
 
 // The largest channel of n pixels.
@@ -279,9 +283,17 @@ inline int largestByte(const std::uint8_t* p, int n)
 
 // The largest channel value that an erasing fragment of alpha at most a leaves as it is:
 // round(m (255 - a) / 255) = m exactly when 2 m a < 255.
+constexpr std::array<std::uint8_t, 256> kKeptBelow = [] {
+    std::array<std::uint8_t, 256> t{};
+    t[0] = 255;
+    for (int a = 1; a < 256; ++a)
+        t[a] = static_cast<std::uint8_t>(127 / a);
+    return t;
+}();
+
 inline int keptBelow(int a)
 {
-    return a == 0 ? 255 : 127 / a;
+    return kKeptBelow[static_cast<std::size_t>(a)];
 }
 
 // Bilinear (or nearest, when the weights are 0 and both taps equal) sample of one channel.
@@ -299,6 +311,7 @@ struct BlockRow {
     std::uint64_t* words;
     int x0;    // column of the span's first pixel (taps[0])
     int width; // of the surface
+    const Scratch::BlockColumns* columns; // of the sprite's blocks, from the one holding x0 on
 };
 
 inline bool allZero(const std::uint8_t* p, int pixels)
@@ -445,6 +458,21 @@ void eraseSpan(std::uint8_t* dst, int begin, int end, const TexelImage& tex, con
         // row (or its own end) and leaves clear is marked so.
         const int x0 = blocks->x0;
         const int first = (x0 + begin) >> 4, last = (x0 + end - 1) >> 4;
+        // The range maxima of this row's one or two texel rows (none for large textures).
+        const std::size_t plane = static_cast<std::size_t>(tex.width) * tex.height;
+        const std::uint8_t* maxRow = nullptr;
+        const std::uint8_t* maxRow1 = nullptr;
+        if (s.alphaLevels > 0) {
+            const std::size_t r0 = static_cast<std::size_t>(row.i0) * tex.width;
+            if (row.w1 == 0) {
+                maxRow = s.alphaMax.data() + r0;
+            } else if (row.i1 == row.i0 + 1) {
+                maxRow = s.alphaMaxPairs.data() + r0;
+            } else {
+                maxRow = s.alphaMax.data() + r0;
+                maxRow1 = s.alphaMax.data() + static_cast<std::size_t>(row.i1) * tex.width;
+            }
+        }
         for (int w = first >> 6; w <= last >> 6; ++w) {
             std::uint64_t bits = blocks->words[w];
             if (w == first >> 6)
@@ -456,25 +484,52 @@ void eraseSpan(std::uint8_t* dst, int begin, int end, const TexelImage& tex, con
                 bits &= bits - 1;
                 const int bx = b * 16, bw = std::min(16, blocks->width - bx);
                 const int rs = std::max(begin, bx - x0), re = std::min(end, bx + bw - x0);
+                const std::uint64_t bit = std::uint64_t{1} << (b & 63);
+                const Scratch::BlockColumns& cols = blocks->columns[b - (x0 >> 4)];
+                int a = 255;
+                if (maxRow) {
+                    const std::size_t level = static_cast<std::size_t>(cols.level) * plane;
+                    a = std::max(maxRow[level + cols.c0], maxRow[level + cols.c1Start]);
+                    if (maxRow1)
+                        a = std::max({a, int(maxRow1[level + cols.c0]), int(maxRow1[level + cols.c1Start])});
+                }
                 // A pixel whose channels are at most m keeps its value under a fragment alpha a
                 // when 2 m a < 255 (the product rounds back to it): much of what the eraser
                 // meets is ink it has already thinned to a trace under the brush's soft rim.
-                const int m = largestByte(dst + (bx - x0) * 4, bw);
-                if (m == 0) {
-                    blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
+                std::uint8_t* block = dst + (bx - x0) * 4;
+#if defined(__SSE2__)
+                if (bw == 16) {
+                    const __m128i* q = reinterpret_cast<const __m128i*>(block);
+                    const __m128i m = _mm_max_epu8(_mm_max_epu8(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                                   _mm_max_epu8(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+                    const __m128i zero = _mm_setzero_si128();
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi8(m, zero)) == 0xffff) {
+                        blocks->words[w] &= ~bit;
+                        continue;
+                    }
+                    const __m128i kept = _mm_set1_epi8(static_cast<char>(keptBelow(a)));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(m, kept), zero)) == 0xffff)
+                        continue;
+                    need(cols.c0, cols.c1);
+                    run(rs, re, a);
+                    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                                     _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xffff)
+                        blocks->words[w] &= ~bit;
                     continue;
                 }
-                int c0, c1;
-                sampled(rs, re, c0, c1);
-                int a = alphaMaxOf(s, tex, row.i0, c0, c1);
-                if (row.w1 > 0)
-                    a = std::max(a, alphaMaxOf(s, tex, row.i1, c0, c1));
+#endif
+                const int m = largestByte(block, bw);
+                if (m == 0) {
+                    blocks->words[w] &= ~bit;
+                    continue;
+                }
                 if (m <= keptBelow(a))
                     continue;
-                need(c0, c1);
+                need(cols.c0, cols.c1);
                 run(rs, re, a);
-                if (allZero(dst + (bx - x0) * 4, bw))
-                    blocks->words[w] &= ~(std::uint64_t{1} << (b & 63));
+                if (allZero(block, bw))
+                    blocks->words[w] &= ~bit;
             }
         }
     }
@@ -702,6 +757,19 @@ void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, 
     const std::size_t stride = static_cast<std::size_t>(surface.bytesPerRow());
     const std::size_t blockWords = static_cast<std::size_t>(surface.blockWordsPerRow());
     const int ca = state.color[3];
+    // Which texel columns each 16-pixel block samples, the same in every row.
+    s.blockColumns.clear();
+    for (int b = ib >> 4; b <= (ie - 1) >> 4; ++b) {
+        const int pb = std::max(0, b * 16 - ib), pe = std::min(count, b * 16 + 16 - ib);
+        Scratch::BlockColumns c{0, tex.width - 1, 0, 0};
+        if (pb >= s.forwardBegin && pe <= s.forwardEnd) {
+            c.c0 = s.tapI0[pb];
+            c.c1 = s.tapI1[pe - 1];
+        }
+        c.level = 31 - __builtin_clz(static_cast<unsigned>(c.c1 - c.c0 + 1));
+        c.c1Start = c.c1 - (1 << c.level) + 1;
+        s.blockColumns.push_back(c);
+    }
     for (int j = jb; j < je; ++j) {
         const Tap& row = s.rowTaps[static_cast<std::size_t>(j - jb)];
         int lo = tex.firstNonZero[row.i0], hi = tex.lastNonZero[row.i0];
@@ -717,7 +785,8 @@ void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, 
             continue;
         const int y = surface.height - 1 - j;
         std::uint8_t* dst = surface.pixels.data() + y * stride + ib * 4;
-        const BlockRow blocks{surface.inkBlocks.data() + static_cast<std::size_t>(y) * blockWords, ib, surface.width};
+        const BlockRow blocks{surface.inkBlocks.data() + static_cast<std::size_t>(y) * blockWords, ib, surface.width,
+                              s.blockColumns.data()};
         if (ca == 255)
             eraseSpan<true>(dst, begin, end, tex, row, ca, &blocks);
         else
