@@ -330,11 +330,11 @@ inline bool allZero(const std::uint8_t* p, int pixels)
 template <bool opaque> // the colour's alpha is 255: the fragment's alpha is the texel's
 void eraseSpan(std::uint8_t* dst, int begin, int end, const TexelImage& tex, const Tap& row, int ca, const BlockRow* blocks)
 {
+    Scratch& s = scratch();
     // The filter's vertical pass, once per texel column that a pixel with ink samples: a pixel then
     // costs two look-ups. The products are summed in another order than filtered() sums them, and
     // in single precision, both exactly: every sum is a whole number below 2^24. Needs
     // alphaTexels() and the float taps of prepareErase().
-    Scratch& s = scratch();
     float* const v = s.columnAlpha.data();
     const std::int32_t* tapI0 = s.tapI0.data();
     const std::int32_t* tapI1 = s.tapI1.data();
@@ -536,11 +536,12 @@ void eraseSpan(std::uint8_t* dst, int begin, int end, const TexelImage& tex, con
 }
 
 #if defined(__SSE2__)
-// dst is pixel begin. The "over" blend of bilinearly filtered fragments, all four channels of a pixel side by side:
+// dst is pixel begin; texels outside columns [lo, hi] are zero. The "over" blend of bilinearly
+// filtered fragments, all four channels of a pixel side by side:
 // the same sums as filtered() and mul255(), the vertical step in single floats, where every sum is
 // a whole number below 2^24 and so exact.
 void overFiltered(std::uint8_t* dst, const Tap* taps, int begin, int end, const std::uint8_t* row0,
-                  const std::uint8_t* row1, int wy1, const std::uint8_t col[4])
+                  const std::uint8_t* row1, int wy1, const std::uint8_t col[4], int lo, int hi)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(128);
@@ -551,6 +552,8 @@ void overFiltered(std::uint8_t* dst, const Tap* taps, int begin, int end, const 
     const __m128 rounding = _mm_set1_ps(32768.0f), scale = _mm_set1_ps(1.0f / 65536.0f);
     for (int k = begin; k < end; ++k, dst += 4) {
         const Tap& c = taps[k];
+        if ((c.i0 < lo || c.i0 > hi) && (c.w1 == 0 || c.i1 < lo || c.i1 > hi))
+            continue; // only zero texels: a zero fragment
         // Lanes 0-3: the texel at i0, lanes 4-7: the one at i1, each times its weight.
         const __m128i weights = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(kSubTexelOne - c.w1)),
                                                    _mm_set1_epi16(static_cast<short>(c.w1)));
@@ -584,7 +587,7 @@ void overFiltered(std::uint8_t* dst, const Tap* taps, int begin, int end, const 
 // Shades one run of pixels of a row. dst points at the first pixel, taps[k] is pixel k's column.
 // modulated: the texels times the colour when every tap of this row is a single texel (nearest
 // sampling), else null.
-void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState& st, const Tap& row,
+void shadeRow(Scratch& s, std::uint8_t* dst, const Tap* taps, int count, const FragmentState& st, const Tap& row,
               const std::uint8_t* modulated = nullptr, const BlockRow* blocks = nullptr)
 {
     const std::uint8_t* col = st.color;
@@ -621,15 +624,16 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
     // Trim the columns whose texels are all zero: a zero texel modulates to a zero fragment, which
     // leaves the destination as it is under both "over" and "erase" blending.
     int begin = 0, end = count;
+    int lo = 0, hi = tex->width - 1; // the columns holding non-zero texels
     if (st.blend != Blend::Replace) {
-        int lo = tex->firstNonZero[row.i0], hi = tex->lastNonZero[row.i0];
+        lo = tex->firstNonZero[row.i0];
+        hi = tex->lastNonZero[row.i0];
         if (wy1 > 0) {
             lo = std::min(lo, tex->firstNonZero[row.i1]);
             hi = std::max(hi, tex->lastNonZero[row.i1]);
         }
         if (lo > hi)
             return;
-        Scratch& s = scratch();
         Scratch::Trim& trim = s.trims[static_cast<std::size_t>(lo * 31 + hi) & (s.trims.size() - 1)];
         if (trim.stamp == s.tapsStamp && trim.lo == lo && trim.hi == hi) {
             begin = trim.begin;
@@ -672,7 +676,7 @@ void shadeRow(std::uint8_t* dst, const Tap* taps, int count, const FragmentState
         break; // above
     case Blend::Over:
 #if defined(__SSE2__)
-        overFiltered(dst, taps, begin, end, row0, row1, wy1, col);
+        overFiltered(dst, taps, begin, end, row0, row1, wy1, col, lo, hi);
         break;
 #endif
         for (int k = begin; k < end; ++k, dst += 4) {
@@ -840,7 +844,8 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
 {
     PixelRect touched;
     const TexelImage* tex = state.sampler.image;
-    auto& taps = scratch().columns;
+    Scratch& sc = scratch();
+    auto& taps = sc.columns;
     const std::size_t stride = static_cast<std::size_t>(surface.bytesPerRow());
     // Erasing only ever clears: what is known clear stays so. Anything else may put ink anywhere.
     const bool erasing = tex && state.blend == Blend::Erase;
@@ -860,35 +865,35 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
         coveredRange(pt.y - half, pt.y + half, surface.height, jb, je);
         if (ib >= ie || jb >= je)
             continue;
+        touched = touched.united({ib, surface.height - je, ie - ib, je - jb});
+
+        if (!tex) { // every fragment is the colour
+            for (int j = jb; j < je; ++j)
+                shadeRow(sc, surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4, nullptr, ie - ib, state, {});
+            continue;
+        }
 
         // GL's choice between the magnifying and minifying filter: minify when one pixel step
         // covers more than one texel.
-        bool linear = false;
-        if (tex) {
-            const double rho = std::max(tex->width, tex->height) / size;
-            linear = rho > 1.0 ? state.sampler.minLinear : state.sampler.magLinear;
-        }
-        const std::uint8_t* modulated = nullptr;
-        if (tex && !linear && state.blend == Blend::Over) {
-            if (!modulatedOnce)
-                modulatedOnce = modulatedTexels(*tex, state.color);
-            modulated = modulatedOnce;
-        }
-
+        const double rho = std::max(tex->width, tex->height) / size;
+        const bool linear = rho > 1.0 ? state.sampler.minLinear : state.sampler.magLinear;
         taps.resize(static_cast<std::size_t>(ie - ib));
-        newColumnTaps(scratch());
-        if (tex)
-            spriteTaps(taps.data(), ib, ie - ib, pt.x, size, false, linear, tex->width, state.sampler.wrapS);
+        newColumnTaps(sc);
+        spriteTaps(taps.data(), ib, ie - ib, pt.x, size, false, linear, tex->width, state.sampler.wrapS);
         if (erasing) {
             eraseSprite(surface, state, taps.data(), ib, ie, jb, je, pt, size, linear);
-        } else if (modulated) {
+            continue;
+        }
+        sc.rowTaps.resize(static_cast<std::size_t>(je - jb));
+        spriteTaps(sc.rowTaps.data(), jb, je - jb, pt.y, size, true, linear, tex->height, state.sampler.wrapT);
+        if (!linear && state.blend == Blend::Over) {
             // The pen's small sprites: one texel a pixel, already times the colour; transparent
             // ones leave the pixel as it is.
+            if (!modulatedOnce)
+                modulatedOnce = modulatedTexels(*tex, state.color);
             const std::size_t texStride = static_cast<std::size_t>(tex->width) * 4;
             for (int j = jb; j < je; ++j) {
-                const double t = 0.5 - ((j + 0.5) - pt.y) / size;
-                const Tap row = makeTap(t * tex->height, false, tex->height, state.sampler.wrapT);
-                const std::uint8_t* texRow = modulated + static_cast<std::size_t>(row.i0) * texStride;
+                const std::uint8_t* texRow = modulatedOnce + static_cast<std::size_t>(sc.rowTaps[j - jb].i0) * texStride;
                 std::uint8_t* px = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
                 for (int k = 0; k < ie - ib; ++k, px += 4) {
                     const std::uint8_t* f = texRow + taps[k].i0 * 4;
@@ -897,18 +902,30 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
                     blendOver(px, f);
                 }
             }
-        } else {
-            for (int j = jb; j < je; ++j) {
-                Tap row{0, 0, 0};
-                if (tex) {
-                    const double t = 0.5 - ((j + 0.5) - pt.y) / size;
-                    row = makeTap(t * tex->height, linear, tex->height, state.sampler.wrapT);
-                }
-                std::uint8_t* dst = surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4;
-                shadeRow(dst, taps.data(), ie - ib, state, row, modulated);
-            }
+            continue;
         }
-        touched = touched.united({ib, surface.height - je, ie - ib, je - jb});
+#if defined(__SSE2__)
+        if (state.blend == Blend::Over && ie - ib <= 16) {
+            // The pen's small sprites: too few columns to be worth trimming a row's ends apart.
+            const std::size_t texStride = static_cast<std::size_t>(tex->width) * 4;
+            for (int j = jb; j < je; ++j) {
+                const Tap& row = sc.rowTaps[j - jb];
+                int lo = tex->firstNonZero[row.i0], hi = tex->lastNonZero[row.i0];
+                if (row.w1 > 0) {
+                    lo = std::min(lo, tex->firstNonZero[row.i1]);
+                    hi = std::max(hi, tex->lastNonZero[row.i1]);
+                }
+                if (lo <= hi)
+                    overFiltered(surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4, taps.data(), 0, ie - ib,
+                                 tex->rgba.data() + row.i0 * texStride, tex->rgba.data() + row.i1 * texStride, row.w1,
+                                 state.color, lo, hi);
+            }
+            continue;
+        }
+#endif
+        for (int j = jb; j < je; ++j)
+            shadeRow(sc, surface.pixels.data() + (surface.height - 1 - j) * stride + ib * 4, taps.data(), ie - ib, state,
+                     sc.rowTaps[j - jb]);
     }
     return touched;
 }
@@ -961,7 +978,7 @@ PixelRect drawQuad(Surface& surface, const FragmentState& state, const WindowQua
             const std::uint8_t* src = tex->rgba.data() + (static_cast<std::size_t>(row.i0) * tex->width + taps[0].i0) * 4;
             std::memcpy(dst, src, static_cast<std::size_t>(ie - ib) * 4);
         } else {
-            shadeRow(dst, taps.data(), ie - ib, state, row);
+            shadeRow(scratch(), dst, taps.data(), ie - ib, state, row);
         }
     }
     return {ib, surface.height - je, ie - ib, je - jb};
