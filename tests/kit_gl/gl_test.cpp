@@ -214,6 +214,24 @@ TEST_F(GlTest, BlendPairsAndModulateAreExact)
     }
 }
 
+// With texturing off every fragment is the current colour, blended like any other.
+TEST_F(GlTest, UntexturedSpritesAreTheColour)
+{
+    makeSurface(4, 4);
+    uploadTexture(2, 2, solid(2, 2, {0, 0, 255, 255}));
+    spritesOn();
+    gl.blendFunc(ONE, ZERO);
+    gl.color4f(1, 1, 1, 1);
+    drawPoint(2, 2, 4);
+    gl.disable(TEXTURE_2D);
+    gl.blendFunc(ONE, ONE_MINUS_SRC_ALPHA);
+    gl.color4f(0.5f, 0, 0, 0.5f);
+    drawPoint(2, 2, 2);
+    EXPECT_EQ(at(1, 1), (Pixel{128, 0, 127, 255}));
+    EXPECT_EQ(at(2, 2), (Pixel{128, 0, 127, 255}));
+    EXPECT_EQ(at(0, 0), (Pixel{0, 0, 255, 255})); // outside the sprite
+}
+
 // Image-in's path: a quad over a surface whose GL units are not whole pixels (768 x 2.14 units
 // on 1643 pixels, here 5.52 units on 5 pixels) still maps texels 1:1 and reads back unchanged.
 TEST_F(GlTest, StretchedUnitQuadIsTheIdentityAtOneToOne)
