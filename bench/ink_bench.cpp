@@ -11,7 +11,7 @@
 #include "kit/foundation/clock.h"
 #include "kit/foundation/paths.h"
 #include "kit/gl/raster.h"
-#include "bench/reference_raster.h"
+#include "tests/kit_gl/reference_raster.h"
 #include "tests/kit_gl/fingerprints.h"
 
 #include <benchmark/benchmark.h>

@@ -104,7 +104,8 @@ void spriteTaps(Tap* out, int first, int n, double centre, double size, bool row
 #endif
     for (; k < n; ++k) {
         const double d = ((first + k + 0.5) - centre) / size;
-        out[k] = makeTap((rows ? 0.5 - d : 0.5 + d) * texels, linear, texels, wrap);
+        const double texel = (rows ? 0.5 - d : 0.5 + d) * texels;
+        out[k] = tapOf(toFixed(linear ? texel - 0.5 : texel));
     }
 }
 
@@ -403,7 +404,7 @@ void eraseSpan(std::uint8_t* dst, int begin, int end, const TexelImage& tex, con
         px[3] = static_cast<std::uint8_t>(mul255(px[3], inv));
     };
     // Pixels [b, e), whose columns v holds; pixels that are clear are passed over.
-    auto run = [&](int b, int e, int amax) __attribute__((always_inline)) {
+    auto run = [&](int b, int e, [[maybe_unused]] int amax) __attribute__((always_inline)) {
         int k = b;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();

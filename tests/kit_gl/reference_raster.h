@@ -1,7 +1,7 @@
 #pragma once
 // The rasterizer as it was before sprite spans, per-size brushes and vectorised blending: kept
-// here, unchanged, as the reference the benchmark times the current one against and whose bytes
-// the current one must reproduce exactly.
+// here, unchanged, as the reference whose bytes the current one must reproduce exactly (the tests
+// draw random scenes with both) and that the benchmark times the current one against.
 #include "kit/gl/raster.h"
 
 #include <algorithm>
