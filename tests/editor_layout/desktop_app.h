@@ -19,6 +19,7 @@
 #include "shell/library/library_hooks.h"
 #include "shell/library/root_view_controller.h"
 #include "shell/store/model.h"
+#include "tests/support/running_app.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,52 +31,30 @@
 
 namespace test_support {
 
-namespace pad = shell::store::pad;
-
-struct RunningApp {
-    explicit RunningApp(AppEnvironment env) : app(std::move(env)), application(app) {}
-    TessaronAppDelegate app;
-    kit::ui::Application application;
-};
-
-class DesktopApp : public ::testing::Test {
+class DesktopApp : public RunningAppTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        qputenv("INKWRIGHT_HOME", home.path().toUtf8());
-        kit::UserDefaults::resetStandard();
+        RunningAppTest::SetUp();
         // Past the first-use screens, which would lie over the page.
         for (const char* flag : {"FirstStart2", "JaJaAnnouncement", "FirstDraw"})
             kit::UserDefaults::standard().setInteger(flag, 1);
         kit::UserDefaults::standard().setInteger("FirstStart", 2);
         kit::UserDefaults::standard().synchronize();
-        kit::setClock(&clock);
-        editor::editorState() = {};
     }
     void TearDown() override
     {
         running.reset();
-        QCoreApplication::sendPostedEvents(nullptr, 0);
-        clock.runPosted();
-        kit::setClock(nullptr);
-        kit::services::DropboxSession::setSharedSession(nullptr);
-        editor::editorState() = {};
-        library::hooks().makePageEditor = {};
-        qunsetenv("INKWRIGHT_HOME");
-        kit::UserDefaults::resetStandard();
+        RunningAppTest::TearDown();
     }
 
     // Time passing on the virtual clock. The store's writer thread is let finish what was asked of
     // it first and again at the end, so a row written "in the background" has landed, however
     // busy the machine.
-    void wait(double seconds)
+    void wait(double seconds) override
     {
         settleStore();
-        for (double t = 0; t < seconds; t += 0.05) {
-            clock.advance(0.05);
-            QCoreApplication::sendPostedEvents(nullptr, 0);
-        }
+        advance(seconds);
         settleStore();
     }
     void settleStore()
@@ -108,12 +87,10 @@ protected:
     // The application launched, showing the library.
     RootViewController* launchApp()
     {
-        app::installFeatures();
-        running = std::make_unique<RunningApp>(app::standardEnvironment());
-        EXPECT_TRUE(running->application.launch({}));
+        running = startApp();
         QCoreApplication::processEvents();
         wait(1.0);
-        return dynamic_cast<RootViewController*>(running->app.navigationController()->viewControllers().front());
+        return libraryOf(running->app);
     }
 
     // The application launched, a notebook made and opened, the pen chosen.
@@ -121,20 +98,10 @@ protected:
     {
         if (!running)
             launchApp();
-        TessaronAppDelegate& app = running->app;
-        app.padTitleNew = QStringLiteral("Fitted");
-        app.padTypeNew = QStringLiteral("Notebook");
-        app.padorfolder = 0;
-        kit::postNotification(QStringLiteral("addPadYes"));
-        wait(0.5);
-        const auto row = app.store().fetchFirst(shell::store::entity::Pad,
-                                                kit::store::Predicate("(Title == %@)", {QStringLiteral("Fitted")}));
-        auto* library = dynamic_cast<RootViewController*>(app.navigationController()->viewControllers().front());
-        if (!row || !library)
+        const QString padId = newNotebook(running->app, QStringLiteral("Fitted"));
+        if (padId.isEmpty())
             return nullptr;
-        library->viewPad(row.text(pad::PadID));
-        wait(1.0);
-        auto* screen = dynamic_cast<editor::indPadViewCont*>(app.navigationController()->topViewController());
+        auto* screen = openNotebook(running->app, padId);
         if (screen)
             screen->setStateDraw();
         wait(0.5);
@@ -174,8 +141,6 @@ protected:
         QTest::mouseRelease(native, Qt::LeftButton, {}, to.toPoint(), 5);
     }
 
-    QTemporaryDir home;
-    kit::VirtualClock clock;
     std::unique_ptr<RunningApp> running;
 };
 

@@ -82,8 +82,9 @@ TEST_F(FittedWindow, TheInkIsKeptAsFinelyAsTheWindowShowsThePage)
         ASSERT_NE(screen, nullptr);
         const double shown = window()->screenScale() * deskRatio;
         EXPECT_EQ(screen->drawView()->canvasScale(), shown > 1.0 ? 2.14f : 1.0f) << "pixels per point " << shown;
-        if (c.enlarge > 1)
+        if (c.enlarge > 1) {
             EXPECT_GT(window()->screenScale(), 1.0);
+        }
 
         // Strokes still land where they are drawn on the finer canvas.
         kit::ui::ScrollView* scroll = screen->padScroll();

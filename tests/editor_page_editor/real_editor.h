@@ -26,6 +26,7 @@
 #include "shell/library/library_hooks.h"
 #include "shell/library/root_view_controller.h"
 #include "shell/store/model.h"
+#include "tests/support/running_app.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,82 +54,19 @@ inline bool hasInkAlongTheStroke(const QImage& ink)
     return inked >= 10;
 }
 
-// The application as it runs: its delegate with the library, and the widget application.
-struct RunningApp {
-    explicit RunningApp(AppEnvironment env) : app(std::move(env)), application(app) {}
-    TessaronAppDelegate app;
-    kit::ui::Application application;
-};
+using test_support::RunningApp;
 
-class RealEditor : public ::testing::Test {
+class RealEditor : public test_support::RunningAppTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        savedHome = qgetenv("INKWRIGHT_HOME");
-        qputenv("INKWRIGHT_HOME", home.path().toUtf8());
-        kit::UserDefaults::resetStandard();
-        kit::setClock(&clock);
-        editor::editorState() = {};
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, 0);
-        clock.runPosted();
-        kit::setClock(nullptr);
-        kit::services::DropboxSession::setSharedSession(nullptr);
-        editor::editorState() = {};
-        library::hooks().makePageEditor = {};
-        if (savedHome.isEmpty())
-            qunsetenv("INKWRIGHT_HOME");
-        else
-            qputenv("INKWRIGHT_HOME", savedHome);
-        kit::UserDefaults::resetStandard();
-    }
-
-    // Lets time pass for the delayed calls, slides and deferred deletions.
-    void wait(double seconds)
-    {
-        for (double t = 0; t < seconds; t += 0.05) {
-            clock.advance(0.05);
-            QCoreApplication::sendPostedEvents(nullptr, 0);
-        }
-        clock.runPosted();
-    }
-
     std::unique_ptr<RunningApp> launch()
     {
-        app::installFeatures();
-        auto running = std::make_unique<RunningApp>(app::standardEnvironment());
-        EXPECT_TRUE(running->application.launch({}));
+        auto running = startApp();
         running->application.watchWindow(running->app.window());
         // The window comes to the front as it does on the desk, so that the text can take the keys.
         QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::activeWindow(), running->app.window());
         wait(1.0);
         return running;
-    }
-
-    // A new notebook, as the library's add popover hands it over; its key.
-    QString newNotebook(TessaronAppDelegate& app, const QString& title)
-    {
-        app.padTitleNew = title;
-        app.padTypeNew = QStringLiteral("Notebook");
-        app.padorfolder = 0;
-        kit::postNotification(QStringLiteral("addPadYes"));
-        wait(0.5);
-        const auto notebook = app.store().fetchFirst(entity::Pad, kit::store::Predicate("(Title == %@)", {title}));
-        return notebook ? notebook.text(pad::PadID) : QString();
-    }
-
-    editor::indPadViewCont* openNotebook(TessaronAppDelegate& app, const QString& padId)
-    {
-        auto* library = dynamic_cast<RootViewController*>(app.navigationController()->viewControllers().front());
-        if (!library)
-            return nullptr;
-        library->viewPad(padId);
-        wait(1.0);
-        return dynamic_cast<editor::indPadViewCont*>(app.navigationController()->topViewController());
     }
 
     // Clicks a segment of one of the editor's bars in the navigation bar: the tool bar has three
@@ -182,9 +120,6 @@ protected:
         wait(0.5);
     }
 
-    QTemporaryDir home;
-    QByteArray savedHome;
-    kit::VirtualClock clock;
 };
 
 // A stroke with the mouse across row y of the page, from x 200 to 500.
