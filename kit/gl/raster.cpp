@@ -775,6 +775,7 @@ void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, 
         c.c1Start = c.c1 - (1 << c.level) + 1;
         s.blockColumns.push_back(c);
     }
+    int lastLo = -1, lastHi = -2, lastBegin = 0, lastEnd = 0;
     for (int j = jb; j < je; ++j) {
         const Tap& row = s.rowTaps[static_cast<std::size_t>(j - jb)];
         int lo = tex.firstNonZero[row.i0], hi = tex.lastNonZero[row.i0];
@@ -784,8 +785,13 @@ void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, 
         }
         if (lo > hi)
             continue;
-        int begin, end;
-        columnsOf(lo, hi, begin, end);
+        // Neighbouring rows mostly sample the same texel rows.
+        if (lo != lastLo || hi != lastHi) {
+            columnsOf(lo, hi, lastBegin, lastEnd);
+            lastLo = lo;
+            lastHi = hi;
+        }
+        const int begin = lastBegin, end = lastEnd;
         if (begin >= end)
             continue;
         const int y = surface.height - 1 - j;
