@@ -53,18 +53,22 @@ struct Tap {
     std::int32_t w1; // 0..255 out of 256
 };
 
+// The tap of a texel coordinate in fixed point (toFixed() of the coordinate, less half a texel
+// when filtering).
+inline Tap tapAt(std::int64_t f, bool linear, int size, Wrap wrap)
+{
+    const std::int64_t i = f >> kSubTexelBits; // floor, also for negative values
+    if (!linear) {
+        const int w = wrapIndex(i, size, wrap);
+        return {w, w, 0};
+    }
+    return {wrapIndex(i, size, wrap), wrapIndex(i + 1, size, wrap), static_cast<std::int32_t>(f & (kSubTexelOne - 1))};
+}
+
 // Texel coordinate (in texels, not yet offset for filtering) of a pixel centre -> tap.
 inline Tap makeTap(double texel, bool linear, int size, Wrap wrap)
 {
-    if (!linear) {
-        const std::int64_t f = toFixed(texel) >> kSubTexelBits;
-        const int i = wrapIndex(f, size, wrap);
-        return {i, i, 0};
-    }
-    const std::int64_t f = toFixed(texel - 0.5);
-    const std::int64_t i = f >> kSubTexelBits; // floor, also for negative values
-    return {wrapIndex(i, size, wrap), wrapIndex(i + 1, size, wrap),
-            static_cast<std::int32_t>(f & (kSubTexelOne - 1))};
+    return tapAt(toFixed(linear ? texel - 0.5 : texel), linear, size, wrap);
 }
 
 // The taps of a sprite's pixels first .. first + n - 1 along one axis, each at texel coordinate
@@ -72,15 +76,6 @@ inline Tap makeTap(double texel, bool linear, int size, Wrap wrap)
 // window y runs against the texture's t: makeTap() of the same doubles, two pixels at a time.
 void spriteTaps(Tap* out, int first, int n, double centre, double size, bool rows, bool linear, int texels, Wrap wrap)
 {
-    auto tapOf = [&](std::int64_t f) {
-        if (!linear) {
-            const int i = wrapIndex(f >> kSubTexelBits, texels, wrap);
-            return Tap{i, i, 0};
-        }
-        const std::int64_t i = f >> kSubTexelBits;
-        return Tap{wrapIndex(i, texels, wrap), wrapIndex(i + 1, texels, wrap),
-                   static_cast<std::int32_t>(f & (kSubTexelOne - 1))};
-    };
     int k = 0;
 #if defined(__SSE2__)
     const __m128d half = _mm_set1_pd(0.5), c = _mm_set1_pd(centre), sz = _mm_set1_pd(size);
@@ -98,14 +93,13 @@ void spriteTaps(Tap* out, int first, int n, double centre, double size, bool row
         const __m128i t = _mm_cvttpd_epi32(x);
         const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), x)), _MM_SHUFFLE(3, 3, 2, 0));
         const __m128i f = _mm_add_epi32(t, up);
-        out[k] = tapOf(_mm_cvtsi128_si32(f));
-        out[k + 1] = tapOf(_mm_cvtsi128_si32(_mm_srli_si128(f, 4)));
+        out[k] = tapAt(_mm_cvtsi128_si32(f), linear, texels, wrap);
+        out[k + 1] = tapAt(_mm_cvtsi128_si32(_mm_srli_si128(f, 4)), linear, texels, wrap);
     }
 #endif
     for (; k < n; ++k) {
         const double d = ((first + k + 0.5) - centre) / size;
-        const double texel = (rows ? 0.5 - d : 0.5 + d) * texels;
-        out[k] = tapOf(toFixed(linear ? texel - 0.5 : texel));
+        out[k] = makeTap((rows ? 0.5 - d : 0.5 + d) * texels, linear, texels, wrap);
     }
 }
 
@@ -157,6 +151,20 @@ void newColumnTaps(Scratch& s)
     if (++s.tapsStamp == 0) {
         s.trims.fill({});
         s.tapsStamp = 1;
+    }
+}
+
+// The texel columns [c0, c1] that the eraser's pixels [b, e) sample (prepareErase() done): a range
+// where the taps run forwards, as they do unless the repeat wrap brings the texture's edge inside
+// the sprite; else every column.
+inline void sampledColumns(const Scratch& s, int b, int e, int width, int& c0, int& c1)
+{
+    if (b >= s.forwardBegin && e <= s.forwardEnd) {
+        c0 = s.tapI0[static_cast<std::size_t>(b)];
+        c1 = s.tapI1[static_cast<std::size_t>(e - 1)];
+    } else {
+        c0 = 0;
+        c1 = width - 1;
     }
 }
 
@@ -361,17 +369,6 @@ void eraseSpan(std::uint8_t* dst, int begin, int end, const TexelImage& tex, con
             v[c] = static_cast<float>(a0[c]) * w0 + static_cast<float>(a1[c]) * w1;
 #endif
     };
-    // The texel columns [c0, c1] that pixels [b, e) sample: a range where the taps run forwards,
-    // as they do unless the repeat wrap brings the texture's edge inside the sprite.
-    auto sampled = [&](int b, int e, int& c0, int& c1) __attribute__((always_inline)) {
-        if (b >= s.forwardBegin && e <= s.forwardEnd) {
-            c0 = tapI0[b];
-            c1 = tapI1[e - 1];
-        } else {
-            c0 = 0;
-            c1 = tex.width - 1;
-        }
-    };
     auto need = [&](int c0, int c1) __attribute__((always_inline)) {
         if (vlo > vhi) {
             workOut(c0, c1);
@@ -447,7 +444,7 @@ void eraseSpan(std::uint8_t* dst, int begin, int end, const TexelImage& tex, con
 
     if (!blocks) {
         int c0, c1;
-        sampled(begin, end, c0, c1);
+        sampledColumns(s, begin, end, tex.width, c0, c1);
         for (int k = begin; k < end; k = nextNonZero(dst, k + 4, end)) {
             k = nextNonZero(dst, k, end);
             if (k < end)
@@ -766,11 +763,8 @@ void eraseSprite(Surface& surface, const FragmentState& state, const Tap* taps, 
     s.blockColumns.clear();
     for (int b = ib >> 4; b <= (ie - 1) >> 4; ++b) {
         const int pb = std::max(0, b * 16 - ib), pe = std::min(count, b * 16 + 16 - ib);
-        Scratch::BlockColumns c{0, tex.width - 1, 0, 0};
-        if (pb >= s.forwardBegin && pe <= s.forwardEnd) {
-            c.c0 = s.tapI0[pb];
-            c.c1 = s.tapI1[pe - 1];
-        }
+        Scratch::BlockColumns c{0, 0, 0, 0};
+        sampledColumns(s, pb, pe, tex.width, c.c0, c.c1);
         c.level = 31 - __builtin_clz(static_cast<unsigned>(c.c1 - c.c0 + 1));
         c.c1Start = c.c1 - (1 << c.level) + 1;
         s.blockColumns.push_back(c);
