@@ -4,19 +4,29 @@
 #include "kit/ui/modal.h"
 #include "kit/ui/strings.h"
 #include "shell/help/sheet_text_view.h"
+#include "shell/notebooks/dialog_parts.h"
+#include "shell/pickers/pdf_choices.h"
 #include "shell/pickers/import_pdf_table_view.h"
 #include "shell/pickers/picker_parts.h"
 
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QTextDocument>
 
 namespace pickers {
 
 ImportPDFPopup::ImportPDFPopup(SharedEditingState& appDelegate, QObject* parent)
-    : kit::ui::ViewController(parent), pdffiles_(std::make_unique<ImportPDFTableView>(appDelegate))
+    : kit::ui::ViewController(parent), appDelegate_(appDelegate),
+      pdffiles_(std::make_unique<ImportPDFTableView>(appDelegate))
 {
 }
 
-ImportPDFPopup::~ImportPDFPopup() = default;
+ImportPDFPopup::~ImportPDFPopup()
+{
+    // The dialog belongs to the window, which outlives the picker: a choice made after the picker
+    // went (the lock closes it) would hand a file to nobody who asked.
+    delete dialog_;
+}
 
 void ImportPDFPopup::loadView()
 {
@@ -31,6 +41,10 @@ void ImportPDFPopup::loadView()
     font.setPixelSize(14);
     support->document()->setDefaultFont(font);
 
+    kit::ui::Button* choose = notebooks::makeWideButton(sheet, QRectF(175, 140, 200, 40), kit::localized(QStringLiteral("ChoosePDF")),
+                                                        [this] { choosePdf(); });
+    choose->setObjectName(QStringLiteral("choosePdf"));
+
     placeList(sheet, pdffiles_->view());
     setView(sheet);
 }
@@ -38,6 +52,32 @@ void ImportPDFPopup::loadView()
 void ImportPDFPopup::viewDidLoad()
 {
     observers_.on(QString::fromLatin1(kDismissPDFModal), [this] { closeModal(); });
+}
+
+QFileDialog* ImportPDFPopup::choosePdf()
+{
+    if (dialog_)
+        return dialog_;
+    QWidget* window = isViewLoaded() ? view()->window() : nullptr;
+    dialog_ = new QFileDialog(window, kit::localized(QStringLiteral("ChoosePDFTitle")),
+                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                              kit::localized(QStringLiteral("PDFFiles")) + QStringLiteral(" (*.pdf *.PDF *.Pdf)"));
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_->setFileMode(QFileDialog::ExistingFile);
+    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    connect(dialog_, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        if (!path.isEmpty())
+            pickPath(path);
+    });
+    dialog_->open();
+    return dialog_;
+}
+
+void ImportPDFPopup::pickPath(const QString& path)
+{
+    setLaunchUrlToFile(appDelegate_, path);
+    kit::postNotification(QString::fromLatin1(kImportPDF));
+    kit::postNotification(QString::fromLatin1(kDismissPDFModal));
 }
 
 void ImportPDFPopup::closeModal()

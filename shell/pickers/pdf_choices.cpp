@@ -5,6 +5,7 @@
 #include "shell/app_delegate/shared_editing_state.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <system_error>
@@ -75,6 +76,12 @@ QString pdfImportUrl(const std::filesystem::path& documents, const QString& name
 void setLaunchUrlToDocument(SharedEditingState& state, const QString& name)
 {
     state.launchURL = pdfImportUrl(kit::paths::documents(), name);
+}
+
+void setLaunchUrlToFile(SharedEditingState& state, const QString& path)
+{
+    const QFileInfo file(path);
+    state.launchURL = pdfImportUrl(QFile::encodeName(file.absolutePath()).toStdString(), file.fileName());
 }
 
 } // namespace pickers

@@ -44,5 +44,7 @@ QString pdfImportUrl(const std::filesystem::path& documents, const QString& name
 
 // The first step of the hand-over: `launchURL` := pdfImportUrl(the Documents folder, name).
 void setLaunchUrlToDocument(SharedEditingState& state, const QString& name);
+// The same for a file anywhere, given by its absolute path: its folder's URL and its name.
+void setLaunchUrlToFile(SharedEditingState& state, const QString& path);
 
 } // namespace pickers

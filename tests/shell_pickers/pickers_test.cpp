@@ -29,9 +29,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,45 @@ TEST_F(DocumentsPickerTest, PickingAFileHandsItToTheImportAndCloses)
     EXPECT_TRUE(state.launchURL.endsWith("/My%20Notes.pdf"));
     settle();
     EXPECT_FALSE(pickerShown());
+}
+
+TEST_F(DocumentsPickerTest, APdfChosenAnywhereInTheFileDialogIsHandedOverAsAListedOne)
+{
+    const fs::path elsewhere = fs::path(home.path().toStdString()) / "Downloads" / "Trip #2";
+    fs::create_directories(elsewhere);
+    writeFile(elsewhere / "Notes été.pdf", "%PDF");
+    const QString chosen = QFile::decodeName((elsewhere / "Notes été.pdf").c_str());
+
+    QWidget* sheet = open();
+    auto* choose = sheet->findChild<kit::ui::Button*>("choosePdf");
+    ASSERT_NE(choose, nullptr);
+    choose->click();
+    auto* dialog = window.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(posted.isEmpty());
+    dialog->selectFile(chosen);
+    QMetaObject::invokeMethod(dialog, "accept");
+
+    EXPECT_EQ(posted, QStringList({"importPDF", "dismissPDFModal"}));
+    EXPECT_EQ(QUrl(state.launchURL).toLocalFile(), chosen);
+    settle();
+    EXPECT_FALSE(pickerShown());
+}
+
+TEST_F(DocumentsPickerTest, TheFileDialogClosesWithThePickerAndChoosesNothing)
+{
+    QWidget* sheet = open();
+    sheet->findChild<kit::ui::Button*>("choosePdf")->click();
+    QPointer<QFileDialog> dialog = window.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    // The lock closes presented screens at once.
+    kit::ui::dismissViewController(&host, false);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(posted.isEmpty());
+    EXPECT_TRUE(state.launchURL.isEmpty());
 }
 
 TEST_F(DocumentsPickerTest, SwipingDeletesTheFileAndItsRow)
