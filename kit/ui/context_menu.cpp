@@ -34,8 +34,8 @@ void setContextMenu(QWidget* view, std::vector<MenuItem> items)
     QObject::connect(view, &QWidget::customContextMenuRequested, view, [view](const QPoint& at) {
         auto* menu = new QMenu(view);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (const auto& [title, action] : contextMenuItems(view))
-            QObject::connect(menu->addAction(title), &QAction::triggered, view, [action] {
+        for (const MenuItem& item : contextMenuItems(view))
+            QObject::connect(menu->addAction(item.first), &QAction::triggered, view, [action = item.second] {
                 if (action)
                     action();
             });
