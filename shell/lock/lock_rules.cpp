@@ -29,8 +29,10 @@ LockSave decideLockSave(const LockEntries& entries)
 {
     if (!entries.switchOn)
         return LockSave::TurnOff;
-    const bool valid = entries.password.size() >= kMinimumPasswordLength && entries.password == entries.password2
-        && entries.email.size() >= kMinimumEmailLength;
+    // Characters as people count them: a character beyond the 16-bit range is one, not two.
+    auto length = [](const QString& text) { return text.toUcs4().size(); };
+    const bool valid = length(entries.password) >= kMinimumPasswordLength && entries.password == entries.password2
+        && length(entries.email) >= kMinimumEmailLength;
     return valid ? LockSave::TurnOn : LockSave::Refuse;
 }
 

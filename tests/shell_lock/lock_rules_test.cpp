@@ -53,6 +53,9 @@ TEST(LockRules, SavingTheLockNeedsFourCharactersTypedTwiceAndSixForTheAddress)
         {"abcd", "abce", "a@b.cd", true, LockSave::Refuse},   // fields differ in one character
         {"abcd", "ABCD", "a@b.cd", true, LockSave::Refuse},   // case counts
         {"abcd", "abcd", "a@b.c", true, LockSave::Refuse},    // address too short
+        {"🔑🔑", "🔑🔑", "a@b.cd", true, LockSave::Refuse},    // two characters, though four 16-bit units
+        {"🔑🔑🔑🔑", "🔑🔑🔑🔑", "a@b.cd", true, LockSave::TurnOn},
+        {"abcd", "abcd", "😀@😀.😀", true, LockSave::Refuse},  // five characters
         {"", "", "", true, LockSave::Refuse},
         {"abc", "xyz", "", false, LockSave::TurnOff},         // switch off: the entries do not matter
         {"abcd", "abcd", "a@b.cd", false, LockSave::TurnOff},
