@@ -5,6 +5,7 @@
 
 #include "kit/foundation/date_format.h"
 #include "kit/foundation/log.h"
+#include "kit/ui/scaled_stage.h"
 #include "kit/ui/strings.h"
 
 #include <QCameraDevice>
@@ -36,7 +37,7 @@ PhotoServices PhotoServices::desktop()
     PhotoServices services;
     services.choosePhotoFile = [](QWidget* parent, std::function<void(const QString&)> chosen) {
         const QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, kit::localized(QStringLiteral("PhotoLibrary")),
+        auto* dialog = new QFileDialog(kit::ui::topLevelShowing(parent), kit::localized(QStringLiteral("PhotoLibrary")),
                                        start, photoFileFilter(kit::localized(QStringLiteral("PhotoFiles"))));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);

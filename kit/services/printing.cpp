@@ -1,6 +1,7 @@
 #include "kit/services/printing.h"
 
 #include "kit/graphics/pdf_document.h"
+#include "kit/ui/scaled_stage.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -70,7 +71,7 @@ void DesktopPrintController::printPdf(const QString& path, const QString& jobNam
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
     printer->setPageOrientation(QPageLayout::Portrait);
-    auto* dialog = new QPrintDialog(printer.get(), host ? host->window() : nullptr);
+    auto* dialog = new QPrintDialog(printer.get(), kit::ui::topLevelShowing(host));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, dialog, [printer, path, done](int result) {
         if (result != QDialog::Accepted) {

@@ -55,13 +55,19 @@ QGraphicsView* stageShowing(const QWidget* view, QGraphicsProxyWidget** proxyOut
 }
 } // namespace
 
-QWindow* nativeWindowOf(const QWidget* view)
+QWidget* topLevelShowing(const QWidget* view)
 {
     if (!view)
         return nullptr;
     if (QGraphicsView* stage = stageShowing(view))
-        return nativeWindowOf(stage);
-    return view->window()->windowHandle();
+        return topLevelShowing(stage);
+    return view->window();
+}
+
+QWindow* nativeWindowOf(const QWidget* view)
+{
+    QWidget* top = topLevelShowing(view);
+    return top ? top->windowHandle() : nullptr;
 }
 
 QPointF mapFromGlobalThroughStages(const QWidget* view, QPointF global)

@@ -23,6 +23,11 @@ namespace kit::ui {
 // Device pixels per point of view as the screen shows it: the screen's pixel ratio times the scale
 // of every stage the view is shown through (a window larger than the screen area, a zoomed page).
 double effectivePixelRatio(const QWidget* view);
+// The top-level widget of the desktop that shows view, also through stages (null for no view).
+// Dialogs opened from a view belong to it: given the view's own top level, which a stage holds, a
+// dialog would be drawn into the stage, scaled and modal to nothing, so the rest of the window
+// would still take clicks while it is open.
+QWidget* topLevelShowing(const QWidget* view);
 // The desktop's window that shows view, also through stages (null: not shown in one).
 QWindow* nativeWindowOf(const QWidget* view);
 // A point of the desktop (global pixels) as a point of view, also through stages.

@@ -2,6 +2,7 @@
 
 #include "kit/ui/image_view.h"
 #include "kit/ui/modal.h"
+#include "kit/ui/scaled_stage.h"
 #include "kit/ui/strings.h"
 #include "shell/help/sheet_text_view.h"
 #include "shell/notebooks/dialog_parts.h"
@@ -58,8 +59,7 @@ QFileDialog* ImportPDFPopup::choosePdf()
 {
     if (dialog_)
         return dialog_;
-    QWidget* window = isViewLoaded() ? view()->window() : nullptr;
-    dialog_ = new QFileDialog(window, kit::localized(QStringLiteral("ChoosePDFTitle")),
+    dialog_ = new QFileDialog(kit::ui::topLevelShowing(isViewLoaded() ? view() : nullptr), kit::localized(QStringLiteral("ChoosePDFTitle")),
                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                               kit::localized(QStringLiteral("PDFFiles")) + QStringLiteral(" (*.pdf *.PDF *.Pdf)"));
     dialog_->setAttribute(Qt::WA_DeleteOnClose);

@@ -6,12 +6,15 @@
 
 #include "editor/images/draggable_image.h"
 #include "editor/images/page_images.h"
+#include "editor/images/photo_services.h"
 #include "kit/ui/alert_view.h"
 #include "kit/ui/context_menu.h"
 #include "kit/ui/strings.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
@@ -119,6 +122,35 @@ TEST_F(DesktopPointer, ADroppedPdfBecomesANotebookAndADroppedPictureIsPlaced)
     items.front().second();
     wait(1.0);
     EXPECT_EQ(store.count(shell::store::entity::Image), 0);
+}
+
+TEST_F(DesktopPointer, AFileDialogIsAWindowOfItsOwnThatKeepsTheScaledWindowWaiting)
+{
+    editor::indPadViewCont* screen = openNotebookToDraw();
+    ASSERT_NE(screen, nullptr);
+    window()->resize(window()->size() * 0.8); // shown scaled, whatever the desk
+    QCoreApplication::processEvents();
+    ASSERT_LT(window()->screenScale(), 1.0);
+
+    bool chosen = false;
+    editor::PhotoServices::desktop().choosePhotoFile(screen->view(), [&](const QString&) { chosen = true; });
+    auto* dialog = window()->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr) << "the dialog belongs to the desktop window, not to the scaled screen area";
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+
+    // While it is open, the back button behind it takes no click: the notebook stays open.
+    QAbstractButton* back = nullptr;
+    for (auto* b : running->app.navigationController()->navigationBar()->findChildren<QAbstractButton*>())
+        if (b->isVisible() && (!back || b->x() < back->x()))
+            back = b;
+    ASSERT_NE(back, nullptr);
+    QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, inWindow(back, back->rect().center()).toPoint());
+    wait(1.0);
+    EXPECT_EQ(running->app.navigationController()->topViewController(), screen);
+
+    dialog->reject();
+    EXPECT_FALSE(chosen);
 }
 
 TEST_F(DesktopPointer, ARightClickOnANotebookOffersItsActionsAndReturnNeverDeletesIt)
