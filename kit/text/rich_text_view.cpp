@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <memory>
+
 namespace kit::text {
 
 RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent)
@@ -230,7 +232,16 @@ void RichTextView::setEditMenuItems(std::vector<EditMenuItem> items)
 
 QMenu* RichTextView::createEditMenu(const QPoint& position)
 {
-    QMenu* menu = createStandardContextMenu(position);
+    // The standard actions in a menu that is a window of the desktop at the desktop's size, even
+    // when this view is shown scaled in a stage: a menu made as this view's child would be drawn
+    // into the stage, as small as everything there. (The flag counts only when the parent is set.)
+    const std::unique_ptr<QMenu> standard(createStandardContextMenu(position));
+    auto* menu = new QMenu;
+    menu->setParent(this, menu->windowFlags() | Qt::BypassGraphicsProxyWidget);
+    for (QAction* action : standard->actions()) {
+        action->setParent(menu);
+        menu->addAction(action);
+    }
     if (!menuItems_.empty())
         menu->addSeparator();
     for (const EditMenuItem& item : menuItems_) {

@@ -1,5 +1,7 @@
 #include "kit/ui/context_menu.h"
 
+#include "kit/ui/scaled_stage.h"
+
 #include <QMenu>
 #include <QWidget>
 
@@ -32,14 +34,17 @@ void setContextMenu(QWidget* view, std::vector<MenuItem> items)
         return;
     QObject::connect(view, &QObject::destroyed, [view] { menus().erase(view); });
     QObject::connect(view, &QWidget::customContextMenuRequested, view, [view](const QPoint& at) {
-        auto* menu = new QMenu(view);
+        // A menu of the desktop window itself, at the desktop's size: made the view's child, it
+        // would be drawn into a scaled window's stage, as small as everything there.
+        auto* menu = new QMenu(topLevelShowing(view));
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(view, &QObject::destroyed, menu, &QMenu::close);
         for (const MenuItem& item : contextMenuItems(view))
             QObject::connect(menu->addAction(item.first), &QAction::triggered, view, [action = item.second] {
                 if (action)
                     action();
             });
-        menu->popup(view->mapToGlobal(at));
+        menu->popup(mapToGlobalThroughStages(view, at).toPoint());
     });
 }
 

@@ -81,6 +81,17 @@ QPointF mapFromGlobalThroughStages(const QWidget* view, QPointF global)
     return view->mapFrom(view->window(), inTop);
 }
 
+QPointF mapToGlobalThroughStages(const QWidget* view, QPointF point)
+{
+    QGraphicsProxyWidget* proxy = nullptr;
+    QGraphicsView* stage = stageShowing(view, &proxy);
+    if (!stage)
+        return view->mapToGlobal(point);
+    const QPointF inScene = proxy->mapToScene(view->mapTo(view->window(), point));
+    const QPointF onStage = (inScene - stage->mapToScene(QPoint(0, 0))) * stage->transform().m11();
+    return mapToGlobalThroughStages(stage->viewport(), onStage);
+}
+
 ScaledStage::ScaledStage(QWidget* parent)
     : QGraphicsView(parent)
 {

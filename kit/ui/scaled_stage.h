@@ -32,6 +32,8 @@ QWidget* topLevelShowing(const QWidget* view);
 QWindow* nativeWindowOf(const QWidget* view);
 // A point of the desktop (global pixels) as a point of view, also through stages.
 QPointF mapFromGlobalThroughStages(const QWidget* view, QPointF global);
+// A point of view as a point of the desktop, also through stages.
+QPointF mapToGlobalThroughStages(const QWidget* view, QPointF point);
 
 class ScaledStage : public QGraphicsView {
 public:

@@ -7,6 +7,7 @@
 #include "editor/images/draggable_image.h"
 #include "editor/images/page_images.h"
 #include "editor/images/photo_services.h"
+#include "editor/page_text/page_text_view_sub.h"
 #include "kit/ui/alert_view.h"
 #include "kit/ui/context_menu.h"
 #include "kit/ui/strings.h"
@@ -15,6 +16,8 @@
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
@@ -184,6 +187,59 @@ TEST_F(DesktopPointer, ARightClickOnANotebookOffersItsActionsAndReturnNeverDelet
     press(QKeySequence(Qt::Key_Return));
     EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
     EXPECT_EQ(store.count(shell::store::entity::Pad), 1) << "Return kept the notebook";
+}
+
+TEST_F(DesktopPointer, AContextMenuOpensAtThePointerAtTheDesktopsSize)
+{
+    RootViewController* library = launchApp();
+    ASSERT_NE(library, nullptr);
+    window()->resize(window()->size() * 0.8); // shown scaled, whatever the desk
+    QCoreApplication::processEvents();
+    ASSERT_LT(window()->screenScale(), 1.0);
+    QWidget* tile = nullptr;
+    for (auto* w : library->view()->findChildren<QWidget*>())
+        if (w->objectName() == QStringLiteral("addFolder"))
+            tile = w;
+    ASSERT_NE(tile, nullptr);
+    kit::ui::setContextMenu(tile, {{QStringLiteral("Open"), [] {}}});
+
+    const QPoint at = inWindow(tile, QPointF(20, 30)).toPoint();
+    QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {}, at);
+    QCoreApplication::processEvents();
+    QMenu* menu = window()->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->graphicsProxyWidget(), nullptr) << "a window of its own, not drawn scaled into the stage";
+    const QPoint pointer = window()->mapToGlobal(at);
+    EXPECT_LE((menu->pos() - pointer).manhattanLength(), 2) << menu->pos().x() << "," << menu->pos().y();
+    menu->close();
+    kit::ui::setContextMenu(tile, {});
+}
+
+TEST_F(DesktopPointer, TheTextsEditMenuOpensAtTheDesktopsSize)
+{
+    editor::indPadViewCont* screen = openNotebookToDraw();
+    ASSERT_NE(screen, nullptr);
+    window()->resize(window()->size() * 0.8);
+    QCoreApplication::processEvents();
+    ASSERT_LT(window()->screenScale(), 1.0);
+    screen->setStateText();
+    wait(0.5);
+    QWidget* text = screen->pageTextView()->viewport();
+
+    bool shown = false, proxied = true;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) {
+                shown = true;
+                proxied = menu->graphicsProxyWidget() != nullptr;
+                menu->close();
+            }
+    });
+    QTest::mouseClick(window()->windowHandle(), Qt::RightButton, {}, inWindow(text, QPointF(200, 100)).toPoint());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(proxied) << "a window of its own, not drawn scaled into the stage";
 }
 
 TEST_F(DesktopPointer, ARightClickOnAFolderOffersOpenEditAndDeleteAndReturnNeverDeletesIt)
