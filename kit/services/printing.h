@@ -2,12 +2,18 @@
 // Printing a PDF of the application: the desktop's print dialog for the file, then every page of
 // it on the chosen printer, each scaled to fit the printable area of the sheet without changing
 // its shape, centred, on white. The job carries a name (shown in the printer's queue) and prints
-// in portrait.
+// in portrait. The pages are drawn on a thread of their own, under an overlay that shows how far
+// printing has got and can stop it: a long notebook takes seconds, which the window must not
+// spend frozen.
 
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
 
 class QPagedPaintDevice;
 class QWidget;
@@ -16,7 +22,7 @@ namespace kit::services {
 
 enum class PrintOutcome {
     Printed,   // every page went to the printer
-    Cancelled, // the user closed the dialog without printing
+    Cancelled, // the user closed the dialog without printing, or stopped the printing
     Failed,    // the file could not be read as a PDF, or the printer refused the job
 };
 
@@ -36,16 +42,42 @@ public:
 class DesktopPrintController final : public PrintController {
 public:
     static DesktopPrintController& standard();
+    DesktopPrintController() = default;
+    // Stops what is still printing and waits for it.
+    ~DesktopPrintController() override;
 
     bool isPrintingAvailable() const override;
     void printPdf(const QString& path, const QString& jobName, QWidget* host, const QRectF& anchor, Done done) override;
+
+    // The pages of the PDF at path drawn onto device on a thread of their own, under an overlay over
+    // host ("PrintingPages", how many pages are out, "Cancel"); done runs on the main thread when
+    // they are out or printing stopped. Main thread only.
+    void printInBackground(std::shared_ptr<QPagedPaintDevice> device, const QString& path, QWidget* host, Done done);
+    // Whether pages are being drawn now.
+    bool isPrinting() const { return !jobs_.empty(); }
+
+private:
+    struct Job {
+        std::atomic<bool> cancelled{false};
+        std::thread thread;
+    };
+    void finish(const std::shared_ptr<Job>& job);
+
+    std::vector<std::shared_ptr<Job>> jobs_;
+    // What the threads post back may arrive after this controller went.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The finest resolution pages are drawn at, in dots per inch.
 inline constexpr double kMaxPrintDpi = 300;
 
-// Draws every page of the PDF at path onto device, one sheet a page (see above). False, with
-// nothing drawn, when the file cannot be read as a PDF or has no pages.
-bool printPdfPages(const QString& path, QPagedPaintDevice& device);
+// Draws every page of the PDF at path onto device, one sheet a page (see above). Failed, with
+// nothing drawn, when the file cannot be read as a PDF or has no pages. progress runs after each
+// page with the pages drawn and the page count; cancelled is asked before each page, and when it
+// answers true the run stops there (a printer's job is aborted) and answers Cancelled. Either may
+// be empty; both run on the calling thread.
+PrintOutcome printPdfPages(const QString& path, QPagedPaintDevice& device,
+                           const std::function<void(int drawn, int total)>& progress = {},
+                           const std::function<bool()>& cancelled = {});
 
 } // namespace kit::services

@@ -7,6 +7,12 @@
 #include "kit/services/printing.h"
 #include "kit/services/tweet_sheet.h"
 
+#include "kit/ui/activity_overlay.h"
+#include "kit/ui/button.h"
+#include "kit/ui/strings.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -16,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
 
 namespace {
@@ -49,7 +56,7 @@ TEST(Printing, EveryPageOfThePdfReachesTheDeviceInItsOrder)
     {
         QPdfWriter device(printed);
         device.setPageSize(QPageSize(QPageSize::A4));
-        ASSERT_TRUE(printPdfPages(source, device));
+        ASSERT_EQ(printPdfPages(source, device), PrintOutcome::Printed);
     }
     const auto document = kit::PdfDocument::open(printed.toStdString());
     ASSERT_TRUE(document);
@@ -76,8 +83,139 @@ TEST(Printing, AFileThatIsNoPdfPrintsNothing)
     file.write("not a pdf");
     file.close();
     QPdfWriter device(dir.filePath(QStringLiteral("out.pdf")));
-    EXPECT_FALSE(printPdfPages(notPdf, device));
-    EXPECT_FALSE(printPdfPages(dir.filePath(QStringLiteral("missing.pdf")), device));
+    EXPECT_EQ(printPdfPages(notPdf, device), PrintOutcome::Failed);
+    EXPECT_EQ(printPdfPages(dir.filePath(QStringLiteral("missing.pdf")), device), PrintOutcome::Failed);
+}
+
+TEST(Printing, TellsEachPageAndStopsBeforeTheNextWhenCancelled)
+{
+    QTemporaryDir dir;
+    const QString source = writePdf(dir, 3);
+    std::vector<std::pair<int, int>> told;
+    {
+        QPdfWriter device(dir.filePath(QStringLiteral("all.pdf")));
+        EXPECT_EQ(printPdfPages(source, device, [&](int drawn, int total) { told.emplace_back(drawn, total); }),
+                  PrintOutcome::Printed);
+    }
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+
+    told.clear();
+    QPdfWriter device(dir.filePath(QStringLiteral("one.pdf")));
+    EXPECT_EQ(printPdfPages(
+                  source, device, [&](int drawn, int total) { told.emplace_back(drawn, total); },
+                  [&] { return !told.empty(); }),
+              PrintOutcome::Cancelled);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 3}}));
+}
+
+// A PDF writer that holds each new sheet until the test lets it go: the printing thread is then
+// known to be between two pages.
+class HeldWriter : public QPdfWriter {
+public:
+    HeldWriter(const QString& path, std::shared_future<void> go) : QPdfWriter(path), go_(std::move(go)) {}
+    bool newPage() override
+    {
+        go_.wait();
+        return QPdfWriter::newPage();
+    }
+
+private:
+    std::shared_future<void> go_;
+};
+
+class BackgroundPrinting : public ::testing::Test {
+protected:
+    BackgroundPrinting() { kit::setClock(&clock); }
+    ~BackgroundPrinting() override
+    {
+        release();
+        controller.reset(); // its thread ends before the clock goes
+        kit::setClock(nullptr);
+    }
+
+    // Lets the main loop take what the printing thread posts until done answers true (a hung
+    // thread: false after a minute).
+    bool waitUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer giveUp(std::chrono::minutes(1));
+        while (!done() && !giveUp.hasExpired()) {
+            clock.advance(0.05);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return done();
+    }
+    // Lets the held sheets go (once; a test that failed early may not have).
+    void release()
+    {
+        if (!released)
+            go.set_value();
+        released = true;
+    }
+    kit::ui::ActivityOverlay* overlay() const
+    {
+        const auto shown = kit::ui::ActivityOverlay::visibleOverlays();
+        return shown.empty() ? nullptr : shown.back();
+    }
+
+    kit::VirtualClock clock;
+    QTemporaryDir dir;
+    QWidget host;
+    std::promise<void> go;
+    bool released = false;
+    std::unique_ptr<DesktopPrintController> controller = std::make_unique<DesktopPrintController>();
+    std::optional<PrintOutcome> outcome;
+};
+
+TEST_F(BackgroundPrinting, PagesAreDrawnOffTheMainThreadUnderAnOverlayThatTellsHowFar)
+{
+    const QString source = writePdf(dir, 3);
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    auto device = std::make_shared<HeldWriter>(printed, go.get_future().share());
+    controller->printInBackground(device, source, &host, [&](PrintOutcome o) { outcome = o; });
+
+    // The first page is drawn while the main loop runs on; the overlay shows it.
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_EQ(overlay()->text(), kit::localized(QStringLiteral("PrintingPages")));
+    EXPECT_NE(overlay()->cancelButton(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return overlay() && overlay()->progress() > 0; }));
+    EXPECT_NEAR(overlay()->progress(), 1.0 / 3, 1e-9);
+    EXPECT_FALSE(outcome);
+    EXPECT_TRUE(controller->isPrinting());
+
+    release();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, PrintOutcome::Printed);
+    EXPECT_FALSE(controller->isPrinting());
+    clock.advance(0.5);
+    EXPECT_EQ(overlay(), nullptr);
+    device.reset();
+    const auto document = kit::PdfDocument::open(printed.toStdString());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), 3);
+}
+
+TEST_F(BackgroundPrinting, CancelStopsThePrintingBetweenTwoPages)
+{
+    const QString source = writePdf(dir, 4);
+    auto device = std::make_shared<HeldWriter>(dir.filePath(QStringLiteral("stopped.pdf")), go.get_future().share());
+    controller->printInBackground(device, source, &host, [&](PrintOutcome o) { outcome = o; });
+    ASSERT_TRUE(waitUntil([&] { return overlay() && overlay()->progress() > 0; }));
+    overlay()->cancelButton()->click();
+    release();
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(*outcome, PrintOutcome::Cancelled);
+}
+
+TEST_F(BackgroundPrinting, APrintingStillRunningStopsWithItsController)
+{
+    const QString source = writePdf(dir, 3);
+    auto device = std::make_shared<HeldWriter>(dir.filePath(QStringLiteral("left.pdf")), go.get_future().share());
+    controller->printInBackground(device, source, &host, [&](PrintOutcome o) { outcome = o; });
+    ASSERT_TRUE(waitUntil([&] { return overlay() && overlay()->progress() > 0; }));
+    release();
+    controller.reset(); // joins the thread; what it posted finds no controller
+    clock.runPosted();
+    EXPECT_FALSE(outcome);
 }
 
 TEST(OpenIn, OnlyAnExistingFileGoesToTheDesktopAsAFileAddress)
