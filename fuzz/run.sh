@@ -15,7 +15,10 @@ shift || true
 jobs=${JOBS:-3}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for t in "$bin"/fuzz_*; do targets+=("$(basename "$t" | sed 's/^fuzz_//')"); done
+  # Only the programs: the build leaves folders of the same prefix beside them.
+  for t in "$bin"/fuzz_*; do
+    [ -f "$t" ] && [ -x "$t" ] && targets+=("$(basename "$t" | sed 's/^fuzz_//')")
+  done
 fi
 
 export QT_QPA_PLATFORM=offscreen
@@ -33,7 +36,7 @@ run_one() {
 
 running=0
 for t in "${targets[@]}"; do
-  [ -x "$bin/fuzz_$t" ] || { echo "no target fuzz_$t in $bin"; exit 2; }
+  [ -f "$bin/fuzz_$t" ] && [ -x "$bin/fuzz_$t" ] || { echo "no target fuzz_$t in $bin"; exit 2; }
   run_one "$t" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
