@@ -12,6 +12,7 @@
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/mail.h"
 #include "kit/store/store.h"
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/bar_button_item.h"
 #include "kit/ui/image_view.h"
@@ -280,7 +281,8 @@ void AudioNotes::startRecording()
         backToIdle();
         return;
     }
-    recorder_->setFinishHandler([this](kit::audio::AudioRecorder&, bool ok) { audioRecorderDidFinishRecording(ok); });
+    recorder_->setFinishHandler(
+        [this](kit::audio::AudioRecorder& recorder, bool ok) { audioRecorderDidFinishRecording(recorder, ok); });
     auto failed = recorder_->prepareToRecord();
     recorder_->setMeteringEnabled(true);
     if (!failed)
@@ -323,20 +325,31 @@ void AudioNotes::stopRecording()
 {
     if (recorder_) {
         recorder_->stop();
-        kit::audio::AudioError error;
-        if (!kit::audio::AudioFileReader::open(recorderFilePath_.toStdString(), error))
-            kit::log(QStringLiteral("audio data: %1").arg(describe(error)));
+        timers_.cancel(spotTimer_);
+        spotTimer_ = 0;
+        session().setCategory(kit::audio::AudioSession::Category::Playback);
+        if (recorder_->isFinishing()) {
+            finishing_.push_back(std::move(recorder_));
+            timers_.after(kSavingNoticeSeconds, [this] {
+                if (!finishing_.empty() && !savingOverlay_)
+                    savingOverlay_ = kit::ui::ActivityOverlay::show(host_.overlayHost(),
+                                                                    kit::localized(QStringLiteral("SavingRecording")));
+            });
+        }
     }
     putBar(AudioBarSet::Idle);
     setStatus(AudioState::Idle);
     recorder_.reset();
 }
 
-void AudioNotes::audioRecorderDidFinishRecording(bool)
+void AudioNotes::audioRecorderDidFinishRecording(kit::audio::AudioRecorder& recorder, bool)
 {
-    timers_.cancel(spotTimer_);
-    spotTimer_ = 0;
-    session().setCategory(kit::audio::AudioSession::Category::Playback);
+    kit::audio::AudioError error;
+    if (!kit::audio::AudioFileReader::open(recorder.url(), error))
+        kit::log(QStringLiteral("audio data: %1").arg(describe(error)));
+    std::erase_if(finishing_, [&](const auto& finished) { return finished.get() == &recorder; });
+    if (finishing_.empty() && savingOverlay_)
+        savingOverlay_->remove(true);
 }
 
 // ---- playback ----------------------------------------------------------------------------------

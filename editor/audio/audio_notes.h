@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSlider;
 struct SharedEditingState;
@@ -46,6 +47,7 @@ namespace kit::store {
 class Store;
 }
 namespace kit::ui {
+class ActivityOverlay;
 class BarButtonItem;
 class ImageView;
 class Label;
@@ -111,10 +113,15 @@ public:
 
     // ---- recording ----
     void startRecording();
+    // Stops the microphone: the spot timer stops, the session goes back to playback and the bar to
+    // idle at once; the recording's file is made meanwhile, under a "SavingRecording" overlay
+    // when that takes longer than kSavingNoticeSeconds (an hour of sound takes seconds).
     void stopRecording();
-    // The recorder's report that it finished (whatever the outcome): the spot timer stops, the
-    // session goes back to playback.
-    void audioRecorderDidFinishRecording(bool successfully);
+    static constexpr double kSavingNoticeSeconds = 0.25;
+    // The recorder's report that its file is made (whatever the outcome): it is let go.
+    void audioRecorderDidFinishRecording(kit::audio::AudioRecorder& recorder, bool successfully);
+    // Recorders whose files are still being made.
+    int finishingCount() const { return int(finishing_.size()); }
     void recordingSpotSaver();
 
     // ---- playback ----
@@ -172,6 +179,9 @@ private:
     std::unique_ptr<RecordingSharing> sharing_;
     PlaybackControls controls_;
     std::unique_ptr<kit::audio::AudioRecorder> recorder_;
+    // Stopped recorders making their files; one going away waits for its file to be whole.
+    std::vector<std::unique_ptr<kit::audio::AudioRecorder>> finishing_;
+    QPointer<kit::ui::ActivityOverlay> savingOverlay_;
     std::unique_ptr<kit::audio::AudioPlayer> player_;
     kit::audio::RecordSettings recordSetting_;
     QString recorderFilePath_;

@@ -1,10 +1,22 @@
 #include "kit/audio/audio_recorder.h"
 
+#include "kit/foundation/clock.h"
+
 #include <QFileInfo>
 
+#include <atomic>
 #include <cmath>
 
 namespace kit::audio {
+
+namespace {
+std::atomic<AudioRecorder::Finishing> finishing{AudioRecorder::Finishing::Background};
+} // namespace
+
+void AudioRecorder::setFinishing(Finishing how)
+{
+    finishing = how;
+}
 
 std::unique_ptr<AudioRecorder> AudioRecorder::create(const std::filesystem::path& file, const RecordSettings& settings,
                                                      AudioError& error)
@@ -32,13 +44,18 @@ AudioRecorder::AudioRecorder(std::filesystem::path file, const RecordSettings& s
 
 AudioRecorder::~AudioRecorder()
 {
+    alive_.reset();
     if (input_)
         input_->stop();
-    complete();
+    if (finisher_.joinable())
+        finisher_.join();
+    else
+        complete();
 }
 
 std::optional<AudioError> AudioRecorder::prepareToRecord()
 {
+    endFinishing();
     if (writer_)
         return std::nullopt;
     AudioError error;
@@ -103,11 +120,40 @@ void AudioRecorder::stop()
     recording_ = false;
     input_->stop();
     input_.reset();
-    const bool whole = complete();
-    writer_.reset(); // a later record() starts the file again
+    if (finishing == Finishing::AtOnce) {
+        const bool whole = complete();
+        writer_.reset(); // a later record() starts the file again
+        writeFailure_.reset();
+        tell(whole);
+        return;
+    }
+    // Only the finisher touches the writer until endFinishing() has joined it.
+    const bool failedWriting = writeFailure_.has_value();
     writeFailure_.reset();
-    if (finished_)
-        finished_(*this, whole);
+    kit::Clock* clock = &kit::clock();
+    finisher_ = std::thread([this, alive = std::weak_ptr<bool>(alive_), failedWriting, clock] {
+        finishedWhole_ = !writer_->finish() && !failedWriting;
+        clock->postToMain([this, alive] {
+            if (alive.lock())
+                endFinishing();
+        });
+    });
+}
+
+void AudioRecorder::endFinishing()
+{
+    if (!finisher_.joinable())
+        return;
+    finisher_.join();
+    writer_.reset(); // a later record() starts the file again
+    tell(finishedWhole_);
+}
+
+void AudioRecorder::tell(bool whole)
+{
+    const FinishHandler handler = finished_; // the handler may let this recorder go
+    if (handler)
+        handler(*this, whole);
 }
 
 bool AudioRecorder::complete()

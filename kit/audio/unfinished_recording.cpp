@@ -207,6 +207,21 @@ std::optional<AudioError> RawRecording::finish()
     return convertRawRecording(raw_);
 }
 
+namespace {
+// Moves from to to (replacing it), also across file systems, where it is copied and then removed.
+bool moveFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec)
+        return true;
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
+        return false;
+    fs::remove(from, ec);
+    return true;
+}
+} // namespace
+
 std::optional<AudioError> convertRawRecording(const fs::path& raw)
 {
     std::error_code ec;
@@ -235,8 +250,12 @@ std::optional<AudioError> convertRawRecording(const fs::path& raw)
     RecordSettings settings;
     settings.sampleRate = header->rate;
     settings.channels = header->channels;
+    // Made beside the raw file and moved into place whole: the recording's folder, which lists of
+    // recordings show as it is, never holds a half-made file while this runs.
+    fs::path making = raw;
+    making.replace_extension(".m4a");
     AudioError error;
-    auto writer = AudioFileWriter::create(destination, settings, error);
+    auto writer = AudioFileWriter::create(making, settings, error);
     if (!writer) {
         std::fclose(in);
         return error;
@@ -254,9 +273,11 @@ std::optional<AudioError> convertRawRecording(const fs::path& raw)
     if (!failed)
         failed = writer->finish();
     writer.reset();
+    if (!failed && !moveFile(making, destination))
+        failed = fileError(error_code::kFolderNotWritable, QStringLiteral("The recording could not be put into its folder."));
     if (failed) {
         // The raw file stays for another try; the half-made file would only mislead.
-        fs::remove(destination, ec);
+        fs::remove(making, ec);
         return failed;
     }
     fs::remove(raw, ec);

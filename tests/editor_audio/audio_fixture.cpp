@@ -1,6 +1,7 @@
 #include "tests/editor_audio/audio_fixture.h"
 
 #include "kit/audio/audio_devices.h"
+#include "kit/audio/audio_recorder.h"
 #include "kit/foundation/paths.h"
 #include "kit/ui/strings.h"
 
@@ -44,6 +45,8 @@ AudioFixture::AudioFixture()
 {
     kit::setClock(&clock);
     kit::audio::setAudioDevices(&devices);
+    // Files made inside stop(), so that every step comes in one order; the tests of the thread say so.
+    kit::audio::AudioRecorder::setFinishing(kit::audio::AudioRecorder::Finishing::AtOnce);
     kit::paths::ensureDirectory(kit::paths::documents());
     EXPECT_TRUE(store.open(kit::paths::documents().parent_path() / "Tessaron.sqlite", shell::store::model()));
     shared.currentPadIndex = QStringLiteral("Dec 14, 2026, 5:43:05 PM");
@@ -68,6 +71,7 @@ AudioFixture::~AudioFixture()
     notes_.reset();
     dismissAlerts();
     store.close();
+    kit::audio::AudioRecorder::setFinishing(kit::audio::AudioRecorder::Finishing::Background);
     kit::audio::setAudioDevices(nullptr);
     kit::setClock(nullptr);
 }

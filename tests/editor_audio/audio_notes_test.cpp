@@ -7,7 +7,10 @@
 #include "kit/audio/audio_player.h"
 #include "kit/audio/audio_recorder.h"
 #include "kit/foundation/user_defaults.h"
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/strings.h"
+
+#include <QDeadlineTimer>
 
 #include <fstream>
 #include <limits>
@@ -141,6 +144,52 @@ TEST_F(RecordingTest, RecordingWithoutTypingMakesNoSpotsButTheTimeCounts)
     ASSERT_TRUE(data);
     EXPECT_EQ(data->samples.size(), std::size_t(3 * kRate));
     EXPECT_TRUE(LogCatcher::starting("audio data:").isEmpty());
+}
+
+// A long recording's file takes a while to make: the bar is idle at once, "Saving the recording…"
+// shows once that takes longer than a moment and goes when the file is whole; an editor leaving
+// meanwhile waits for the file.
+TEST_F(RecordingTest, TheFileIsMadeOffTheMainThreadUnderASavingNotice)
+{
+    kit::audio::AudioRecorder::setFinishing(kit::audio::AudioRecorder::Finishing::Background);
+    auto until = [&](const std::function<bool()>& done) {
+        const QDeadlineTimer giveUp(std::chrono::minutes(1));
+        while (!done() && !giveUp.hasExpired())
+            clock.runPosted();
+        return done();
+    };
+    notes().startRecording();
+    const std::filesystem::path first = notes().recorderFilePath().toStdString();
+    clock.advance(300.0); // five minutes: making the file takes far longer than the notice's delay
+    notes().stopRecording();
+    EXPECT_EQ(notes().barSet(), AudioBarSet::Idle);
+    EXPECT_EQ(notes().recorder(), nullptr);
+    EXPECT_FALSE(notes().isSpotTimerRunning());
+    ASSERT_EQ(notes().finishingCount(), 1);
+    clock.advance(editor::audio::AudioNotes::kSavingNoticeSeconds);
+    auto shown = kit::ui::ActivityOverlay::visibleOverlays();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->text(), kit::localized("SavingRecording"));
+
+    ASSERT_TRUE(until([&] { return notes().finishingCount() == 0; }));
+    clock.advance(0.5);
+    EXPECT_TRUE(kit::ui::ActivityOverlay::visibleOverlays().empty());
+    kit::audio::AudioError error;
+    const auto data = kit::audio::readAudioFile(first, error);
+    ASSERT_TRUE(data) << error.description.toStdString();
+    EXPECT_EQ(data->samples.size(), std::size_t(300 * kRate));
+    EXPECT_TRUE(LogCatcher::starting("audio data:").isEmpty());
+
+    // Leaving while the next file is made waits for it.
+    now = now.addSecs(600);
+    notes().startRecording();
+    const std::filesystem::path second = notes().recorderFilePath().toStdString();
+    ASSERT_NE(second, first);
+    clock.advance(60.0);
+    notes().stopRecording();
+    notes_.reset();
+    clock.runPosted();
+    EXPECT_TRUE(kit::audio::readAudioFile(second, error)) << error.description.toStdString();
 }
 
 TEST_F(RecordingTest, TypingMakesASpotEverySecondAndFarCaretMovesFlushThem)

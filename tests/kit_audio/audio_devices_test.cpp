@@ -71,6 +71,60 @@ TEST_F(RecorderTest, RecordsWhatTheMicrophoneHearsAndCountsItsTime)
     EXPECT_EQ(finished.size(), 1u);
 }
 
+// Making the file of a stop is work of seconds for a long recording: it is done on a thread of its
+// own, the handler told afterwards on the main thread; the recording's folder never holds a
+// half-made file, and nothing made on the way is left behind.
+TEST_F(RecorderTest, StoppingMakesTheFileOnAThreadAndTellsOnTheMainThread)
+{
+    AudioRecorder::setFinishing(AudioRecorder::Finishing::Background);
+    auto recorder = makeRecorder("long.m4a");
+    std::vector<bool> finished;
+    recorder->setFinishHandler([&](AudioRecorder&, bool ok) { finished.push_back(ok); });
+    ASSERT_FALSE(recorder->record());
+    clock.advance(60);
+    recorder->stop();
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_TRUE(recorder->isFinishing());
+    EXPECT_TRUE(finished.empty()) << "told on the main thread, after the file is made";
+
+    // Until it is told, the folder holds no file or the whole one: the size first seen is the last.
+    std::uintmax_t firstSeen = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (finished.empty() && std::chrono::steady_clock::now() - start < std::chrono::minutes(1)) {
+        std::error_code ec;
+        if (firstSeen == 0 && std::filesystem::exists(file("long.m4a"), ec))
+            firstSeen = std::filesystem::file_size(file("long.m4a"), ec);
+        clock.runPosted();
+    }
+    EXPECT_EQ(finished, std::vector<bool>{true});
+    if (firstSeen > 0)
+        EXPECT_EQ(firstSeen, std::filesystem::file_size(file("long.m4a")));
+    EXPECT_FALSE(recorder->isFinishing());
+    AudioError error;
+    auto data = readAudioFile(file("long.m4a"), error);
+    ASSERT_TRUE(data) << error.description.toStdString();
+    EXPECT_TRUE(data->samples == tone(kRate * 60, 1, kRate));
+    EXPECT_TRUE(std::filesystem::is_empty(file("unfinished")));
+}
+
+TEST_F(RecorderTest, ARecorderLetGoWhileItsFileIsMadeLeavesItWhole)
+{
+    AudioRecorder::setFinishing(AudioRecorder::Finishing::Background);
+    auto recorder = makeRecorder("left.m4a");
+    bool told = false;
+    recorder->setFinishHandler([&](AudioRecorder&, bool) { told = true; });
+    ASSERT_FALSE(recorder->record());
+    clock.advance(30);
+    recorder->stop();
+    recorder.reset();
+    clock.runPosted();
+    EXPECT_FALSE(told);
+    AudioError error;
+    auto data = readAudioFile(file("left.m4a"), error);
+    ASSERT_TRUE(data) << error.description.toStdString();
+    EXPECT_EQ(data->samples.size(), std::size_t(kRate * 30));
+}
+
 TEST_F(RecorderTest, MeteringReportsTheLevelOnlyWhenEnabled)
 {
     auto recorder = makeRecorder("meter.m4a");

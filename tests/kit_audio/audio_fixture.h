@@ -2,6 +2,7 @@
 // The audio kit's surroundings for one test: a temporary folder, a virtual clock and virtual sound
 // devices, and the test signals.
 
+#include "kit/audio/audio_recorder.h"
 #include "kit/audio/unfinished_recording.h"
 #include "kit/audio/virtual_audio_devices.h"
 #include "kit/foundation/clock.h"
@@ -43,11 +44,14 @@ protected:
     {
         kit::setClock(&clock);
         kit::audio::setAudioDevices(&devices);
+        // Files made inside stop(), so that every step comes in one order; the tests of the thread say so.
+        kit::audio::AudioRecorder::setFinishing(kit::audio::AudioRecorder::Finishing::AtOnce);
         kit::audio::setUnfinishedRecordingsFolder(file("unfinished"));
     }
     ~AudioFixture() override
     {
         kit::audio::setUnfinishedRecordingsFolder({});
+        kit::audio::AudioRecorder::setFinishing(kit::audio::AudioRecorder::Finishing::Background);
         kit::audio::setAudioDevices(nullptr);
         kit::setClock(nullptr);
     }
