@@ -274,7 +274,8 @@ std::optional<AudioError> convertRawRecording(const fs::path& raw)
         failed = writer->finish();
     writer.reset();
     if (!failed && !moveFile(making, destination))
-        failed = fileError(error_code::kFolderNotWritable, QStringLiteral("The recording could not be put into its folder."));
+        failed = fileError(error_code::kFolderNotWritable,
+                           QStringLiteral("The recording could not be put into its folder."));
     if (failed) {
         // The raw file stays for another try; the half-made file would only mislead.
         fs::remove(making, ec);

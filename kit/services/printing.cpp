@@ -97,14 +97,15 @@ void DesktopPrintController::printPdf(const QString& path, const QString& jobNam
     printer->setPageOrientation(QPageLayout::Portrait);
     auto* dialog = new QPrintDialog(printer.get(), kit::ui::topLevelShowing(host));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog, [this, printer, path, done, host = QPointer<QWidget>(host)](int result) {
+    const auto finished = [this, printer, path, done, host = QPointer<QWidget>(host)](int result) {
         if (result != QDialog::Accepted) {
             if (done)
                 done(PrintOutcome::Cancelled);
             return;
         }
         printInBackground(printer, path, host, done);
-    });
+    };
+    QObject::connect(dialog, &QDialog::finished, dialog, finished);
     dialog->open();
 }
 

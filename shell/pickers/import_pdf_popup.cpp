@@ -6,8 +6,8 @@
 #include "kit/ui/strings.h"
 #include "shell/help/sheet_text_view.h"
 #include "shell/notebooks/dialog_parts.h"
-#include "shell/pickers/pdf_choices.h"
 #include "shell/pickers/import_pdf_table_view.h"
+#include "shell/pickers/pdf_choices.h"
 #include "shell/pickers/picker_parts.h"
 
 #include <QFileDialog>
@@ -42,8 +42,8 @@ void ImportPDFPopup::loadView()
     font.setPixelSize(14);
     support->document()->setDefaultFont(font);
 
-    kit::ui::Button* choose = notebooks::makeWideButton(sheet, QRectF(175, 140, 200, 40), kit::localized(QStringLiteral("ChoosePDF")),
-                                                        [this] { choosePdf(); });
+    kit::ui::Button* choose = notebooks::makeWideButton(sheet, QRectF(175, 140, 200, 40),
+                                                        kit::localized(QStringLiteral("ChoosePDF")), [this] { choosePdf(); });
     choose->setObjectName(QStringLiteral("choosePdf"));
 
     placeList(sheet, pdffiles_->view());
@@ -59,7 +59,8 @@ QFileDialog* ImportPDFPopup::choosePdf()
 {
     if (dialog_)
         return dialog_;
-    dialog_ = new QFileDialog(kit::ui::topLevelShowing(isViewLoaded() ? view() : nullptr), kit::localized(QStringLiteral("ChoosePDFTitle")),
+    dialog_ = new QFileDialog(kit::ui::topLevelShowing(isViewLoaded() ? view() : nullptr),
+                              kit::localized(QStringLiteral("ChoosePDFTitle")),
                               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                               kit::localized(QStringLiteral("PDFFiles")) + QStringLiteral(" (*.pdf *.PDF *.Pdf)"));
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
