@@ -40,6 +40,12 @@ protected:
         c.setPosition(position);
         view->setTextCursor(c);
     }
+    // From now on `told` gathers the notifications the text posts to tell the editor, in order.
+    void hearEditorCalls()
+    {
+        for (const char* name : {"didBeginEditing", "textViewDidChangeSelection"})
+            observers.on(name, [this, name] { told.push_back(QString::fromLatin1(name)); });
+    }
     void show()
     {
         view->resize(692, 952);
@@ -51,6 +57,8 @@ protected:
     kit::VirtualClock clock;
     bool rightToLeft = false;
     std::unique_ptr<PageTextViewSub> view;
+    std::vector<QString> told;
+    kit::Observers observers;
 };
 
 TEST_F(PageText, AFailedReadIsReportedNeverAnEmptyText)
@@ -151,10 +159,7 @@ TEST_F(PageText, EachTouchTellsTheEditorOnceInOrder)
     view->setHTML(QString("abc"));
     view->enableEdit();
     show();
-    std::vector<QString> told;
-    kit::Observers observers;
-    observers.on("didBeginEditing", [&told] { told.push_back("didBeginEditing"); });
-    observers.on("textViewDidChangeSelection", [&told] { told.push_back("textViewDidChangeSelection"); });
+    hearEditorCalls();
 
     const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
     QPointingDevice* screen = device.get();
@@ -180,10 +185,7 @@ TEST_F(PageText, TheKeysComingBackToTheTextTellTheEditorAsATouch)
     view->setHTML(QString("abc"));
     view->enableEdit();
     show();
-    std::vector<QString> told;
-    kit::Observers observers;
-    observers.on("didBeginEditing", [&told] { told.push_back("didBeginEditing"); });
-    observers.on("textViewDidChangeSelection", [&told] { told.push_back("textViewDidChangeSelection"); });
+    hearEditorCalls();
 
     const struct {
         Qt::FocusReason reason;
@@ -219,10 +221,7 @@ TEST_F(PageText, TheKeysTellTheEditorAsATouchAndToggleTheStyles)
     view->enableEdit();
     show();
     EXPECT_TRUE(view->focusPolicy() & Qt::TabFocus) << "Tab reaches the editable text";
-    std::vector<QString> told;
-    kit::Observers observers;
-    observers.on("didBeginEditing", [&told] { told.push_back("didBeginEditing"); });
-    observers.on("textViewDidChangeSelection", [&told] { told.push_back("textViewDidChangeSelection"); });
+    hearEditorCalls();
     caretAt(3);
 
     struct Case {

@@ -42,6 +42,14 @@ protected:
         kit::UserDefaults::resetStandard();
     }
 
+    // The view shown, its events handled, with the pen's colour taken from the state.
+    static void showDrawing(DrawView& view)
+    {
+        view.show();
+        QApplication::processEvents();
+        view.updateColor();
+    }
+
     void mouse(DrawView& view, QEvent::Type type, QPointF p, quint64 ms)
     {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -93,9 +101,7 @@ TEST_F(DrawViewTest, APressAfterALostReleaseDrawsANewStroke)
     state.currentState = InkState::Draw;
     state.colorBrightness = 0.5f;
     DrawView view(QRect(0, 0, 768, 960), state);
-    view.show();
-    QApplication::processEvents();
-    view.updateColor();
+    showDrawing(view);
     mouse(view, QEvent::MouseButtonPress, QPointF(200, 300), 1000);
     mouse(view, QEvent::MouseMove, QPointF(300, 300), 1100); // no release follows
     mouse(view, QEvent::MouseButtonPress, QPointF(200, 500), 2000);
@@ -133,9 +139,7 @@ TEST_F(DrawViewTest, OnlyThePenTipDrawsNotABarrelButton)
     state.currentState = InkState::Draw;
     state.colorBrightness = 0.5f;
     DrawView view(QRect(0, 0, 768, 960), state);
-    view.show();
-    QApplication::processEvents();
-    view.updateColor();
+    showDrawing(view);
 
     const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
     auto pen = [&](QEvent::Type type, QPointF p, Qt::MouseButton button, Qt::MouseButtons held) {
