@@ -4,7 +4,9 @@
 
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
-LAUNCHER := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Looked up when a recipe runs, after `deps` may have installed ccache, so a fresh machine's first
+# build is already cached for the next clone.
+LAUNCHER = $$(command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # Let ccache reuse objects between clones in different folders (CI builds a fresh clone each time).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
