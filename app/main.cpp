@@ -11,6 +11,7 @@
 #include "kit/foundation/log.h"
 #include "kit/foundation/paths.h"
 #include "kit/foundation/screen_lock_watch.h"
+#include "kit/foundation/workers.h"
 #include "kit/ui/application.h"
 #include "kit/ui/guarded_application.h"
 #include "kit/ui/single_instance.h"
@@ -203,6 +204,10 @@ int main(int argc, char** argv)
         kit::ScreenLockWatch screenLock;
         QObject::connect(&screenLock, &kit::ScreenLockWatch::lockedChanged, &application,
                          &kit::ui::Application::setScreenLocked);
-        return qtApp.runMainLoop();
+        const int status = qtApp.runMainLoop();
+        // Printing, PDFs being made and the other workers end here, while the application, its
+        // window and the store they use are all still there.
+        kit::stopWorkers();
+        return status;
     });
 }

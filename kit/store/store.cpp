@@ -439,6 +439,27 @@ Status Store::copySnapshot(const std::filesystem::path& destination)
     return s;
 }
 
+void Store::copySnapshotInBackground(const std::filesystem::path& destination,
+                                     std::function<void(const Status&)> completion)
+{
+    // A block that changes nothing: it only reads the file through the writer's connection.
+    auto copied = std::make_shared<Status>();
+    saveInBlock(
+        [destination, copied](Context& context) {
+            const auto temp = withSuffix(destination, ".partial");
+            Status s = writeCopy(*stateOf(context)->connection, temp, {});
+            if (s)
+                s = renameOver(temp, destination);
+            if (!s)
+                kit::log(QStringLiteral("store: snapshot: %1").arg(describe(s)));
+            *copied = s;
+        },
+        [copied, completion = std::move(completion)](const Status& saved) {
+            if (completion)
+                completion(saved ? *copied : saved);
+        });
+}
+
 Status Store::validateFile(const std::filesystem::path& file, const Model& model)
 {
     std::error_code ec;

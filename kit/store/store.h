@@ -161,6 +161,11 @@ public:
     // Writes a consistent copy of the file's committed content to destination (replaced
     // atomically when it exists), while the store stays open and in use.
     Status copySnapshot(const std::filesystem::path& destination);
+    // The same copy made on the store's writer thread, after the block saves requested before it,
+    // so a large store does not hold up the main thread; completion runs on the main thread with
+    // the copy's status (NotOpen when the store is closed).
+    void copySnapshotInBackground(const std::filesystem::path& destination,
+                                  std::function<void(const Status&)> completion);
     // Replaces this store's file by incoming: incoming is validated first (PRAGMA integrity_check
     // and every entity table of the model present); when it is bad nothing changes and the store
     // stays open. Otherwise the store is closed (as close()) and the file replaced as
