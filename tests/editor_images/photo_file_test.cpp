@@ -161,10 +161,11 @@ TEST(PastedPictures, AreReadWithinTheLimitsOfAPictureFile)
     for (const Case& c : cases) {
         const auto read = editor::readPastedPhoto(*c.data, c.limits);
         EXPECT_EQ(bool(read.photo), !c.error) << c.name;
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(read.error, *c.error) << c.name;
-        else if (read.photo)
+        } else if (read.photo) {
             EXPECT_EQ(read.photo->image.size(), QSize(300, 100)) << c.name;
+        }
     }
 }
 
