@@ -146,7 +146,8 @@ TEST_F(EditorHolds, TheTabletPensEraserEndAndButtonsChangeNoToolWhileAPhotoIsPla
 
     const auto caps = QInputDevice::Capability::Position | QInputDevice::Capability::Pressure;
     QPointingDevice tip("tip", 911, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen, caps, 1, 3);
-    QPointingDevice eraser("eraser", 912, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser, caps, 1, 3);
+    QPointingDevice eraser("eraser", 912, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser, caps,
+                           1, 3);
     const auto tablet = [&](const QPointingDevice& device, QEvent::Type type, Qt::MouseButton button) {
         QTabletEvent event(type, &device, QPointF(5, 5), QPointF(5, 5), 0, 0, 0, 0, 0, 0, Qt::NoModifier, button,
                            type == QEvent::TabletPress ? Qt::MouseButtons(button) : Qt::MouseButtons());
