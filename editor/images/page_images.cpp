@@ -228,7 +228,16 @@ void PageImages::cameraPopup()
 
 void PageImages::photoFileChosen(const QString& path)
 {
-    const PhotoRead read = readPhotoFile(path);
+    placeOrRefuse(readPhotoFile(path));
+}
+
+void PageImages::photoPasted(const QMimeData& data)
+{
+    placeOrRefuse(readPastedPhoto(data));
+}
+
+void PageImages::placeOrRefuse(const PhotoRead& read)
+{
     if (read.photo) {
         imagePickerControllerDidFinishPickingMediaWithInfo(*read.photo);
         return;

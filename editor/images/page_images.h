@@ -27,6 +27,7 @@
 #include <array>
 #include <memory>
 
+class QMimeData;
 struct SharedEditingState;
 
 namespace kit::store {
@@ -67,6 +68,10 @@ public:
     void cameraPopup();
     // The picker's result: starts the placing.
     void imagePickerControllerDidFinishPickingMediaWithInfo(const PickedPhoto& photo);
+    // A picture file chosen or dropped on the page, and a picture pasted: read within the picture
+    // limits and placed, or refused with an alert.
+    void photoFileChosen(const QString& path);
+    void photoPasted(const QMimeData& data);
     // The framing timer's action.
     void updateImageDragger();
     void beganDraggingImage();
@@ -100,8 +105,8 @@ private:
     void setupPlacingButton(Control c, const char* titleKey, std::function<void()> action);
     void hidePlacingButtons();
     void stopFramingTimer();
-    // The picture file the user chose: read, checked and placed, or refused with an alert.
-    void photoFileChosen(const QString& path);
+    // A picture read: placed, or refused with an alert that says why.
+    void placeOrRefuse(const PhotoRead& read);
     Framing currentFraming() const;
 
     ImagesHost& host_;

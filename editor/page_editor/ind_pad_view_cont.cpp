@@ -268,21 +268,17 @@ void indPadViewCont::installKeys()
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [zoomBy] { zoomBy(0); }, zoomEnableDisable_);
 
     // A picture file dropped on the page, or a picture pasted while the text has not the keys,
-    // starts placing it as one chosen in the photo chooser.
-    auto place = [this, blocked](const PickedPhoto& photo) {
-        if (blocked() || kit::ui::isCovered(view()) || photo.image.isNull())
-            return;
-        images_->imagePickerControllerDidFinishPickingMediaWithInfo(photo);
-    };
+    // starts placing it as one chosen in the photo chooser, within the same limits.
+    auto mayPlace = [this, blocked] { return !blocked() && !kit::ui::isCovered(view()); };
     kit::ui::acceptFileDrops(
         view(), [](const QString& path) { return !QImageReader::imageFormat(path).isEmpty(); },
-        [place](const QStringList& paths) {
-            if (const PhotoRead read = readPhotoFile(paths.front()); read.photo)
-                place(*read.photo);
+        [this, mayPlace](const QStringList& paths) {
+            if (mayPlace())
+                images_->photoFileChosen(paths.front());
         });
-    add(QKeySequence::Paste, [place] {
-        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage())
-            place(PickedPhoto{qvariant_cast<QImage>(data->imageData())});
+    add(QKeySequence::Paste, [this, mayPlace] {
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage() && mayPlace())
+            images_->photoPasted(*data);
     });
 
     // A touchpad's sideways swipe turns one page; its scrolling (and the wheel) pans a zoomed page

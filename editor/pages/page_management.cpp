@@ -140,9 +140,16 @@ void PageManagement::deletePage()
     timers_.after(kResetDeleteSeconds, [this] { host_.resetDeletePage(); });
 }
 
+bool PageManagement::acceptsInsert() const
+{
+    // The insertion's turn must step onto the number it freed; during a jump's hold turns do not
+    // step, and the turn would show page c again with a hole after it.
+    return acceptsPageChange() && state_.step;
+}
+
 void PageManagement::insertPage()
 {
-    if (!acceptsPageChange())
+    if (!acceptsInsert())
         return;
     overlay_ = kit::ui::ActivityOverlay::show(editorView_, QString(), kit::ui::ActivityOverlay::Kind::Bezel);
     timers_.after(0, [this] { insertPage2(); });
@@ -150,7 +157,7 @@ void PageManagement::insertPage()
 
 void PageManagement::insertPage2()
 {
-    if (!acceptsPageChange()) {
+    if (!acceptsInsert()) {
         if (overlay_)
             overlay_->remove(true);
         return;

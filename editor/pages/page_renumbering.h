@@ -32,7 +32,9 @@ int firstFreeNumberAbove(const std::vector<int>& remaining, int deleted);
 
 // The number a row naming page `number` carries after page `deleted` is gone and the pages up to
 // `firstFree` have closed up; nothing when the row goes with the deleted page. A bookmark, spot or
-// image stays with its page, also beyond a gap.
+// image stays with its page, also beyond a gap: pages there keep their numbers, so moving their
+// rows down with every number above `deleted` would take a photo, a recording's spot or a bookmark
+// off its page and onto a number no page carries.
 std::optional<int> numberAfterDeletion(int number, int deleted, int firstFree);
 
 // The number a row naming page `number` carries once room is made for a new page after `after`.
