@@ -1,6 +1,7 @@
 # `make` builds the application into build/bin/inkwright; `make run` starts it; `make test` builds
-# with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; `make bench` runs the
-# benchmarks on an optimised build. Each target first installs whatever the machine is missing.
+# with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, each in a home of its
+# own, under an empty HOME that must stay empty; `make bench` runs the benchmarks on an optimised
+# build. Each target first installs whatever the machine is missing.
 
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
@@ -28,7 +29,7 @@ run: build
 test: deps
 	cmake -S . -B build/asan $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DINKWRIGHT_SANITIZE=ON -DINKWRIGHT_TESTS=ON
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd build/asan && QT_QPA_PLATFORM=offscreen bash ../../tests/support/in_fresh_home.sh ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build/bench $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DINKWRIGHT_TESTS=OFF -DINKWRIGHT_BENCH=ON
