@@ -38,7 +38,7 @@ bench: deps
 
 # `make fuzz` builds one libFuzzer program per parser of outside data (clang, with AddressSanitizer
 # and UndefinedBehaviorSanitizer) and runs each for FUZZ_SECONDS, FUZZ_JOBS at once; a crash leaves
-# its reproducer in fuzz/corpus/<target>/, which `make test` replays. FUZZ_TARGETS picks some.
+# its reproducer in fuzz/crashes/<target>/ (fuzz/crashes/README.md). FUZZ_TARGETS picks some.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 3
 FUZZ_TARGETS ?=
