@@ -48,9 +48,9 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),fuzz_all)
 	JOBS=$(FUZZ_JOBS) bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# `make stress` kills the store, the page save and the PDF import STRESS_KILLS and
-# STRESS_PDF_KILLS times at random moments (on the sanitizer build of `make test`) and checks the
-# store after each kill.
+# `make stress` kills the store, the page saves and the PDF import STRESS_KILLS and
+# STRESS_PDF_KILLS times at random moments (on the sanitizer build of `make test`) and checks what
+# the next start finds after each kill.
 STRESS_KILLS ?= 200
 STRESS_PDF_KILLS ?= 50
 stress: deps
