@@ -18,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace kit::audio {
 
@@ -539,6 +540,8 @@ std::optional<AudioError> convertRawRecording(const fs::path& raw, const fs::pat
     std::fclose(in);
     const auto drop = [&](AudioError error) {
         fs::remove(raw, ec);
+        fs::path making = raw; // what a conversion cut short left beside it
+        fs::remove(making.replace_extension(kRecordingExtension), ec);
         return error;
     };
     if (!header)
