@@ -1,5 +1,6 @@
 #include "kit/ui/activity_overlay.h"
 
+#include "kit/ui/alert_view.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
@@ -38,6 +39,10 @@ ActivityOverlay* ActivityOverlay::show(QWidget* host, const QString& text, Kind 
     auto* overlay = new ActivityOverlay(host, text, kind, work);
     overlay->View::show();
     overlay->raise();
+    // An alert already up stays above: its question must stay within reach while work goes on.
+    for (AlertView* alert : AlertView::visibleAlerts())
+        if (QWidget* backdrop = alert->parentWidget(); backdrop && backdrop->parentWidget() == host)
+            backdrop->raise();
     shownOverlays().push_back(overlay);
     return overlay;
 }

@@ -107,6 +107,16 @@ TEST_F(Alerts, EachOverlayIsRemovedByItsOwnWorkAlone)
     EXPECT_FALSE(printing);
     EXPECT_TRUE(kit::ui::ActivityOverlay::visibleOverlays().empty());
 
+    // An alert up before an overlay comes stays above it, within reach.
+    auto* alert = new kit::ui::AlertView("Cannot Import PDF", "The file is damaged.", "OK", {});
+    alert->show();
+    printing.show(nullptr, "Importing PDF");
+    const QPoint middle = window.screenView()->rect().center();
+    QWidget* top = window.screenView()->childAt(middle);
+    EXPECT_TRUE(top == alert || alert->isAncestorOf(top)) << "the alert is above the overlay";
+    alert->dismissWithClickedButtonIndex(0, false);
+    printing.remove(false);
+
     kit::ui::View host(QRectF(0, 0, 300, 200), window.screenView());
     host.show();
     printing.show(&host, "Printing");
