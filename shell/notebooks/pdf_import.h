@@ -56,12 +56,6 @@ QString importErrorMessageKey(ImportError error);
 // NotLocal for any other URL.
 ImportError localFileOfUrl(const QString& urlText, std::filesystem::path* file);
 
-struct ImportedNotebook {
-    ImportError error = ImportError::None;
-    int pages = 0;
-    kit::store::Status status = {};
-};
-
 // The steps of an import, done piece by piece by PdfImportJob, which reads the file in the PDF
 // reader helper (kit/graphics/pdf_reader.h) so that no file can hold up or end the application.
 // The notebook row is stored last, after every page, so a notebook never shows with pages

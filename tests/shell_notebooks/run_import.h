@@ -12,7 +12,13 @@
 
 namespace test_support {
 
-inline notebooks::ImportedNotebook importPdfNotebook(kit::store::Store& store, const QString& url,
+struct ImportedNotebook {
+    notebooks::ImportError error = notebooks::ImportError::None;
+    int pages = 0;
+    kit::store::Status status = {};
+};
+
+inline ImportedNotebook importPdfNotebook(kit::store::Store& store, const QString& url,
                                                      const QString& padID, const QDateTime& now,
                                                      const QString& folderID, kit::store::Object* pad)
 {
