@@ -435,7 +435,7 @@ private:
     QPointer<QWidget> titleContainer_;
 
     // The overlay and alert of a PDF import the library runs under the editor.
-    pickers::ImportUnderEditor importReport_{*this};
+    pickers::ImportUnderEditor importReport_;
 
     kit::Observers observers_;
     kit::Timers timers_;

@@ -344,8 +344,14 @@ void NotebookManager::importPDF()
     if (job_ || importScheduled_)
         return;
     importScheduled_ = true;
-    screen_.showActivity(QStringLiteral("ImportingPDF"));
-    timers_.after(kImportDelay, [this] { importPDF2(); });
+    showImportOverlay();
+    importTimer_ = timers_.after(kImportDelay, [this] { importPDF2(); });
+}
+
+void NotebookManager::showImportOverlay()
+{
+    // Its Cancel is there from the first moment, before the file is even opened.
+    screen_.showImportProgress(0, 0, [this] { cancelImports(); });
 }
 
 void NotebookManager::importPDF2()
@@ -356,25 +362,13 @@ void NotebookManager::importPDF2()
     const QString url = pendingImports_.front();
     pendingImports_.pop_front();
     const QDateTime now = QDateTime::currentDateTime();
+    // The job holds the key reserved until it is gone: a notebook made meanwhile gets another.
     const QString padID = shell::store::newPadID(store_.context(), now);
-    job_ = std::make_unique<PdfImportJob>(store_, url, padID, now, screen_.currentFolder());
-    if (const ImportError e = job_->start(); e != ImportError::None) {
-        job_.reset();
-        importFailed(url, e, {});
-        if (!pendingImports_.empty())
-            nextImport();
-        return;
-    }
-    screen_.removeActivity();
-    screen_.showImportProgress(0, job_->pageCount(), [this] {
-        if (job_)
-            job_->cancel();
-    });
+    job_ = std::make_unique<PdfImportJob>(store_, url, padID, now, screen_.currentFolder(), importLimits_);
     QObject::connect(job_.get(), &PdfImportJob::progress, [this](int done, int total) {
         screen_.showImportProgress(done, total, {});
     });
     QObject::connect(job_.get(), &PdfImportJob::finished, [this, url](const PdfImportJob::Outcome& outcome) {
-        screen_.removeImportProgress();
         if (outcome.error == ImportError::None) {
             screen_.insertNotebookFirst(*outcome.pad);
             timers_.after(kReloadDelay, [this] { screen_.reloadTable(); });
@@ -391,6 +385,33 @@ void NotebookManager::importPDF2()
             nextImport();
         });
     });
+    if (const ImportError e = job_->start(); e != ImportError::None) {
+        job_.reset();
+        importFailed(url, e, {});
+        nextImport();
+    }
+}
+
+void NotebookManager::cancelImports()
+{
+    const bool waiting = !pendingImports_.empty() || importScheduled_;
+    pendingImports_.clear();
+    if (job_) {
+        job_->cancel(); // reports Cancelled; its end takes the overlay away
+        return;
+    }
+    if (waiting) {
+        timers_.cancel(importTimer_);
+        importScheduled_ = false;
+        kit::log(QStringLiteral("PDF import cancelled before it began"));
+        screen_.removeImportProgress();
+        kit::postNotification(kImportPDFFailed);
+    }
+}
+
+qint64 NotebookManager::importReaderProcessId() const
+{
+    return job_ ? job_->readerProcessId() : 0;
 }
 
 void NotebookManager::cleanUpInterruptedImport()
@@ -404,7 +425,8 @@ void NotebookManager::importFailed(const QString& url, ImportError error, const 
     kit::log(QStringLiteral("PDF import refused (%1): %2%3")
                  .arg(importErrorMessageKey(error), url,
                       status ? QString() : QStringLiteral(" (%1)").arg(kit::store::describe(status))));
-    screen_.removeActivity();
+    // The alert is not left under the overlay: the next file, if any, shows it again.
+    screen_.removeImportProgress();
     screen_.showAlert({QStringLiteral("ImportPDFFailed"), importErrorMessageKey(error), QStringLiteral("OK"), QString(), 1, 0},
                       {});
     kit::postNotification(kImportPDFFailed);
@@ -412,16 +434,18 @@ void NotebookManager::importFailed(const QString& url, ImportError error, const 
 
 void NotebookManager::nextImport()
 {
+    if (job_ || importScheduled_)
+        return;
     if (pendingImports_.empty()) {
         timers_.after(kImportOverlayDelay, [this] {
             if (!job_ && !importScheduled_)
-                screen_.removeActivity();
+                screen_.removeImportProgress();
         });
         return;
     }
     importScheduled_ = true;
-    screen_.showActivity(QStringLiteral("ImportingPDF"));
-    timers_.after(kImportDelay, [this] { importPDF2(); });
+    showImportOverlay();
+    importTimer_ = timers_.after(kImportDelay, [this] { importPDF2(); });
 }
 
 } // namespace notebooks
