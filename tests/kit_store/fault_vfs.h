@@ -1,6 +1,9 @@
 #pragma once
 // A file layer under SQLite that fails writes on demand, for tests that inject disk faults:
-// FaultInjection::install() makes it the default, failWith(code) arms it, failWith(0) disarms it.
+// install() makes it the default (before the store opens: a connection keeps the layer it was
+// opened with), failWith = code arms it, failWith = 0 disarms it. With readOnlyOpens set, a
+// database file asked for reading and writing is opened for reading only, as the system does for a
+// file the user may not write: SQLite itself then refuses every write.
 
 #include <sqlite3.h>
 
@@ -9,6 +12,7 @@
 namespace storetest::faults {
 
 inline std::atomic<int> failWith{0}; // 0: pass everything through
+inline std::atomic<bool> readOnlyOpens{false};
 inline sqlite3_vfs* realVfs = nullptr;
 inline sqlite3_vfs faultVfs;
 inline sqlite3_io_methods faultMethods;
@@ -59,6 +63,8 @@ inline int fOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
 {
     auto* ff = reinterpret_cast<FaultFile*>(file);
     ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+    if (readOnlyOpens && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = realVfs->xOpen(realVfs, name, ff->real, flags, outFlags);
     ff->base.pMethods = (rc == SQLITE_OK && ff->real->pMethods) ? &faultMethods : nullptr;
     return rc;
@@ -78,12 +84,14 @@ inline void install()
                                       fUnfetch};
     sqlite3_vfs_register(&faultVfs, 1);
     failWith = 0;
+    readOnlyOpens = false;
 }
 
 // Puts the real file layer back as the default.
 inline void uninstall()
 {
     failWith = 0;
+    readOnlyOpens = false;
     sqlite3_vfs_unregister(&faultVfs);
     sqlite3_vfs_register(realVfs, 1);
 }
