@@ -122,7 +122,7 @@ TEST_F(StoreFixture, WhatCannotBeAStoreIsRefusedBeforeAnythingIsWrittenAndNothin
     fs::remove_all(folder);
 }
 
-struct ReadOnlyDisk : StoreFixture {
+struct DiskFaults : StoreFixture {
     void SetUp() override
     {
         storetest::faults::install();
@@ -135,9 +135,25 @@ struct ReadOnlyDisk : StoreFixture {
     }
 };
 
+// A new store on a disk with no room left: the engine reports the journal's index it could not
+// grow as an I/O error, but the user must hear that the disk is full; nothing is left behind.
+TEST_F(DiskFaults, ANewStoreOnAFullDiskIsRefusedAsAFullDisk)
+{
+    store.close();
+    const fs::path folder = path("new");
+    fs::create_directory(folder);
+    storetest::faults::failShmWith = SQLITE_IOERR_SHMSIZE;
+    storetest::faults::failErrno = ENOSPC;
+    const Status s = store.open(folder / "Test.sqlite", storetest::noteModel());
+    storetest::faults::failShmWith = 0;
+    storetest::faults::failErrno = 0;
+    EXPECT_EQ(s.code, Status::Code::Full) << kit::store::describe(s).toStdString();
+    EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(", ").toStdString();
+}
+
 // Whoever runs it, root included: the engine itself opens the file for reading only, as it does
 // for a file of another owner or on a read-only disk.
-TEST_F(ReadOnlyDisk, AStoreTheEngineOpensForReadingOnlyIsRefusedUnchanged)
+TEST_F(DiskFaults, AStoreTheEngineOpensForReadingOnlyIsRefusedUnchanged)
 {
     addNote("kept", "v1");
     ASSERT_TRUE(store.save().ok());

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <cassert>
+#include <cerrno>
 
 namespace kit::store::detail {
 
@@ -88,9 +89,13 @@ bool Connection::isReadOnly() const
 
 Status Connection::statusOf(int rc, const QString& what) const
 {
-    const Status::Code code = codeOf(rc);
+    Status::Code code = codeOf(rc);
     if (code == Status::Code::Ok)
         return {};
+    // The engine reports some writes that found no room (the journal's index, a quota) as an
+    // input/output error; the system's own error says what it was.
+    if (code == Status::Code::Io && (sqlite3_system_errno(db_) == ENOSPC || sqlite3_system_errno(db_) == EDQUOT))
+        code = Status::Code::Full;
     return Status::failure(code, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), what));
 }
 
