@@ -5,7 +5,8 @@
 //
 // Each operation changes the main context and writes everything in ONE save, so the store file
 // holds either the numbering from before or the one from after: an interrupted renumbering never
-// leaves two pages with one number or a hole where a page was. The numbering rules are plain
+// leaves two pages with one number or a hole where a page was. When the save fails, the changes
+// are taken back in the main context too, which then holds the numbering of the file. The numbering rules are plain
 // functions below, so they can be read (and tested) apart from the store.
 //
 // Threading: main thread only (the main context).

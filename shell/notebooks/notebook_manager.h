@@ -11,6 +11,10 @@
 // editing state of the application delegate and the notifications listed below, which the screen
 // routes here with registerObservers().
 //
+// Every change is saved at once. A change that cannot be saved is told to the user
+// (shell::store::reportSave) and taken back, so the library never shows what the store does not
+// hold.
+//
 // Every notebook or folder the user acts on is named by its key (`PadID`, `folderID`), taken when
 // the user tapped its tile and looked up again in the store when the action is carried out, never
 // by its position in a list that may change while a popover or a question is up. A key that no
@@ -25,6 +29,7 @@
 #include "shell/notebooks/pdf_import.h"
 
 #include <QSize>
+#include <QVariant>
 #include <QString>
 
 #include <deque>
@@ -205,6 +210,9 @@ private:
     void importFailed(const QString& url, ImportError error, const kit::store::Status& status);
     void showImportOverlay();
     void nextImport();
+    // Files the notebook under folderID (no value: the top level); when that cannot be stored the
+    // notebook stays where it was and the user is told.
+    void moveNotebook(kit::store::Object& notebook, const QVariant& folderID);
     kit::store::Object notebookWithKey(const QString& padID);
     kit::store::Object folderWithKey(const QString& folderID);
 

@@ -2,7 +2,9 @@
 
 #include "kit/foundation/notification_center.h"
 #include "shell/app_delegate/shared_editing_state.h"
+#include "shell/store/save_failures.h"
 #include "tests/kit_graphics/test_pdfs.h"
+#include "tests/kit_store/fault_vfs.h"
 #include "tests/support/notebook_store.h"
 
 #include <QCoreApplication>
@@ -586,4 +588,86 @@ TEST_F(NotebookManagerTest, PickersAndDropboxLinkOpenFromThePopover)
     EXPECT_EQ(screen.count("dropboxLink"), 0);
     clock.advance(0.1);
     EXPECT_EQ(screen.count("dropboxLink"), 1);
+}
+
+// A change the store cannot save (here a full disk) is told to the user, with its cause, and is
+// not shown: the library and the store go on showing what the file holds, also once the disk has
+// room again and the next change is saved.
+TEST_F(NotebookManagerTest, AChangeThatCannotBeSavedIsToldAndNotShown)
+{
+    namespace faults = storetest::faults;
+    using shell::store::Unsaved;
+    std::vector<std::pair<Unsaved, kit::store::Status::Code>> told;
+    shell::store::setSaveFailureTeller([&](Unsaved what, const kit::store::Status& s) { told.emplace_back(what, s.code); });
+    store.close();
+    faults::install();
+    ASSERT_TRUE(store.open(file, model()).ok());
+    addFolder("folder A", "Projects");
+    addNotebook("kept", "Kept");
+    addPage("kept", 1);
+    screen.pads = {"kept"};
+    screen.folders = {"folder A"};
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Unsaved unsaved;
+    };
+    const std::vector<Case> cases = {
+        {"a new notebook", [&] { state.padTitleNew = "Lost"; kit::postNotification("addPadYes"); }, Unsaved::NewNotebook},
+        {"a new folder", [&] { state.padTitleNew = "Lost"; kit::postNotification("addFolderYes"); }, Unsaved::NewFolder},
+        {"a new title",
+         [&] {
+             ASSERT_TRUE(manager->editnotebook("kept"));
+             state.editNBTitle = "Renamed";
+             state.editNBColor = "NotebookLeftSpaceGreen.png";
+             kit::postNotification("finishEditNB");
+         },
+         Unsaved::NotebookChange},
+        {"a move into a folder",
+         [&] {
+             ASSERT_TRUE(manager->movenotebook("kept"));
+             state.moveToFolder = "folder A";
+             kit::postNotification("moveToFolder");
+         },
+         Unsaved::NotebookMove},
+        {"a deletion",
+         [&] {
+             manager->deletePadAsk("kept");
+             screen.lastAnswer(1);
+         },
+         Unsaved::Deletion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        faults::failWith = SQLITE_FULL;
+        c.act();
+        faults::failWith = 0;
+        clock.advance(0.6); // the guards open again
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().first, c.unsaved);
+        EXPECT_EQ(told.front().second, kit::store::Status::Code::Full);
+
+        EXPECT_THAT(screen.pads, ElementsAre("kept"));
+        EXPECT_THAT(screen.folders, ElementsAre("folder A"));
+        EXPECT_TRUE(notebooksTitled("Lost").empty());
+        EXPECT_EQ(store.count("Folder"), 1);
+        const Object kept = notebook("kept");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept.text("Title"), "Kept");
+        EXPECT_EQ(kept.text("padIcon"), "NotebookLeftSpaceRed.png");
+        EXPECT_FALSE(kept.hasValue("padFolderID"));
+        EXPECT_EQ(store.count("Page", Predicate("(pagePadID == %@)", {"kept"})), 1);
+    }
+    // With room again, what failed is not written by the next save either.
+    ASSERT_TRUE(store.save().ok());
+    store.close();
+    faults::uninstall();
+    ASSERT_TRUE(store.open(file, model()).ok());
+    EXPECT_EQ(store.count("Pad"), 1);
+    EXPECT_EQ(store.count("Folder"), 1);
+    EXPECT_EQ(notebook("kept").text("Title"), "Kept");
+    EXPECT_EQ(store.count("Page"), 1);
+    shell::store::setSaveFailureTeller({});
 }
