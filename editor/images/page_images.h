@@ -8,7 +8,7 @@
 // editor forwards its operations of the same names here. While a photo is being placed the image-
 // placing flag of the editor state is set, the framing timer runs every 0.01 s, the turn arrows,
 // the text layer, the canvas, scrolling and the landscape menu are locked, and no other photo can
-// be started.
+// be started. Return inserts the photo and Escape cancels it, as its two buttons do.
 //
 // Threading: main thread only. The timer, the delayed calls and the observers go with the object.
 
@@ -23,6 +23,10 @@
 #include "kit/foundation/notification_center.h"
 
 #include <QPointer>
+
+namespace kit::ui {
+class KeyScope;
+}
 
 #include <array>
 #include <memory>
@@ -100,6 +104,8 @@ private:
     void setupPlacingButton(Control c, const char* titleKey, std::function<void()> action);
     void hidePlacingButtons();
     void stopFramingTimer();
+    // The keys of the placing (Return, Escape) end with it.
+    void endPlacingKeys();
     // The picture file the user chose: read, checked and placed, or refused with an alert.
     void photoFileChosen(const QString& path);
     Framing currentFraming() const;
@@ -116,6 +122,8 @@ private:
     std::shared_ptr<PhotoPositionSaves> positionSaves_;
     std::array<QPointer<DraggableDot>, 4> dots_; // top left, top right, bottom left, bottom right
     kit::TimerId framingTimer_ = 0;
+    // While a photo is being placed the editor's view takes the keys: Return inserts, Escape cancels.
+    QPointer<kit::ui::KeyScope> placingKeys_;
     // Callbacks of choosers and cameras that may outlive this object check it first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     kit::Timers timers_;
