@@ -159,7 +159,13 @@ protected:
             return false;
         }
         const std::optional<Front> f = front();
-        if (!f || !f->widget || topLevelShowing(receiver) != topLevelShowing(f->widget) || takenInside(*f, receiver)) {
+        if (!f || !f->widget || topLevelShowing(receiver) != topLevelShowing(f->widget)) {
+            remember(event, receiver);
+            return false;
+        }
+        if (takenInside(*f, receiver)) {
+            if (type == QEvent::KeyPress && tabWithin(*f, static_cast<QKeyEvent*>(event)))
+                return true;
             remember(event, receiver);
             return false;
         }
@@ -180,6 +186,35 @@ protected:
     }
 
 private:
+    // Tab and Shift+Tab go round what takes the keys inside a popover or sheet, never on to the
+    // screen behind it. A text that takes Tab as a character keeps it.
+    static bool tabWithin(const Front& f, const QKeyEvent* key)
+    {
+        if (!f.target || qobject_cast<AlertView*>(f.widget))
+            return false;
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const bool backward = key->key() == Qt::Key_Backtab ||
+                              (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (key->key() != Qt::Key_Tab && !backward)
+            return false;
+        QWidget* focus = keyFocusWidget();
+        if (!focus || !shows(f.widget, focus))
+            return false;
+        if (auto* text = qobject_cast<QTextEdit*>(focus); text && !text->tabChangesFocus())
+            return false;
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(focus); plain && !plain->tabChangesFocus())
+            return false;
+        for (QWidget* w = backward ? focus->previousInFocusChain() : focus->nextInFocusChain(); w && w != focus;
+             w = backward ? w->previousInFocusChain() : w->nextInFocusChain()) {
+            if (f.widget->isAncestorOf(w) && takesKeys(w, f.widget)) {
+                w->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+
     // The key reaches the front-most layer: sent inside it, or on its way to (or back from) the
     // focus inside it (the stage of a scaled window, the screen area under a popover).
     static bool takenInside(const Front& f, QWidget* receiver)

@@ -112,6 +112,10 @@ TEST_F(Keys, PopoversAndSheetsTakeTheKeysIntoTheirFirstFieldAndGiveThemBack)
         EXPECT_EQ(QApplication::focusWidget(), form->first);
         press(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), form->second) << "Tab goes to the next field";
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->first) << "and round, never to the screen behind";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), form->second) << "Shift+Tab goes round the other way";
         press(Qt::Key_Return);
         EXPECT_EQ(form->ok, 1) << "Return presses the default button";
         EXPECT_EQ(form->cancel, 0);
