@@ -95,6 +95,8 @@ private:
     // The editor's controls while a photo is placed or moved; the move lock takes `bigArrow` too.
     void lockEditor(bool withBigArrow);
     void unlockEditor(bool withBigArrow);
+    // The keys of the placing (Return, Escape) end with it.
+    void endPlacingKeys();
     void setLandscapeButtonsEnabled(bool enabled, bool withBigArrow);
     void fadeScrollArrows(double alpha);
     // A placed photo's view for a row or a picture, styled as a placed photo.
@@ -104,8 +106,6 @@ private:
     void setupPlacingButton(Control c, const char* titleKey, std::function<void()> action);
     void hidePlacingButtons();
     void stopFramingTimer();
-    // The keys of the placing (Return, Escape) end with it.
-    void endPlacingKeys();
     // The picture file the user chose: read, checked and placed, or refused with an alert.
     void photoFileChosen(const QString& path);
     Framing currentFraming() const;
