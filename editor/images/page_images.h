@@ -24,10 +24,6 @@
 
 #include <QPointer>
 
-namespace kit::ui {
-class KeyScope;
-}
-
 #include <array>
 #include <memory>
 
@@ -35,6 +31,10 @@ struct SharedEditingState;
 
 namespace kit::store {
 class Store;
+}
+
+namespace kit::ui {
+class KeyScope;
 }
 
 namespace editor {
