@@ -26,6 +26,7 @@
 #include "kit/ui/bar_button_item.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/navigation_controller.h"
@@ -434,6 +435,10 @@ void indPadViewCont::buildPage()
     padScroll_ = new kit::ui::ScrollView(QRectF(0, 0, 768, 960));
     padScroll_->setScrollEnabled(true);
     padScroll_->setContentSize(QSizeF(768, 960));
+    // A click on the page around the text (its margin, the pages button) leaves the keys where they
+    // are, as a tap there does on the tablet: it neither ends the typing nor closes the strip it
+    // opens.
+    padScroll_->setFocusPolicy(Qt::NoFocus);
     controls_[Control::padScroll] = padScroll_;
     padView_ = new kit::ui::View(QRectF(padViewX(!isPortrait(), state_.toolSide), 0, 768, 960));
     controls_[Control::padView] = padView_;
@@ -612,6 +617,7 @@ void indPadViewCont::buildTypingControls()
     controls_[Control::wordCountLeft] = typingControls_->wordCountLeft();
     controls_[Control::wordCountRight] = typingControls_->wordCountRight();
     controls_[Control::kbView] = typingControls_->kbView();
+    controls_[Control::kbHolder] = typingControls_->kbHolder();
     typingText_ = std::make_unique<PageTextTyping>(pageTextView_);
     typing_ = std::make_unique<PageTyping>(*this, *typingText_, *typingControls_, state_, shared_);
     keyboard_ = std::make_unique<DesktopKeyboard>(pageTextView_, *typing_, *this);
@@ -1096,6 +1102,18 @@ void indPadViewCont::loadPageText()
         pageTextView_->setHTML(open_.currentText.value_or(QString()));
     // Loading a page is not typing.
     state_.textChanged = false;
+    if (typing_)
+        typing_->pageShown();
+}
+
+void indPadViewCont::keysToPageText()
+{
+    // The page turned under the keys: typing goes on in the new page's text, unless something lies
+    // in front of the editor (an alert, a popover, a sheet, the lock) or it is not on screen.
+    if (!pageTextView_ || !pageTextView_->isEditable() || !pageTextView_->isVisible() || kit::ui::keysTakenByLayer() ||
+        (lockCover() && lockCover()->isVisible()))
+        return;
+    pageTextView_->setFocus(Qt::OtherFocusReason);
 }
 
 void indPadViewCont::updateImages() { loadPageImages(); }
@@ -1370,6 +1388,8 @@ void indPadViewCont::clearPageText()
 {
     if (pageTextView_)
         pageTextView_->setHTML(QString());
+    if (typing_)
+        typing_->pageShown();
 }
 
 void indPadViewCont::eraseCanvasWithUndo()

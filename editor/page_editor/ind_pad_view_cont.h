@@ -247,6 +247,7 @@ private:
     void checkState() override;
     void stopTextLoading() override;
     void loadPageText() override;
+    void keysToPageText() override;
     void updateImages() override;
     QString currentPageBackground() const override;
     void showPaperPicture(const QString& pictureName) override;

@@ -182,6 +182,8 @@ void PageTurner::loadPage(TurnDirection direction, bool saveLeavingPage)
     host_.adoptFetchedPage();
     host_.setNotebookLastPage(n);
     host_.loadPageText();
+    if (host_.padState() == 1)
+        host_.keysToPageText();
     host_.animatePageTransition(direction, kTransitionSeconds);
     host_.updateImages();
 

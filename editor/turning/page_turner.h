@@ -59,6 +59,8 @@ public:
     virtual void stopTextLoading() = 0;
     // Loads the page's text into the text layer (its "\n" shown as "<br />"), or "" when it has none.
     virtual void loadPageText() = 0;
+    // After a turn with the text tool: the new page's text takes the keys, so typing goes on there.
+    virtual void keysToPageText() {}
     virtual void updateImages() = 0;
     // The shared `currentPageBackground` (the stored paper name of the page shown).
     virtual QString currentPageBackground() const = 0;
