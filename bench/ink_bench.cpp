@@ -177,18 +177,22 @@ void BM_EraserStroke100(benchmark::State& st)
 }
 BENCHMARK(BM_EraserStroke100)->Unit(benchmark::kMillisecond);
 
+// The stored ink as the canvas last read it back (argument 0), or as the PNG decoder hands a
+// stored page over, straight RGBA in another byte order (1): converted on its way in.
 void BM_ImageInAndReadBack(benchmark::State& st)
 {
     auto s = makeScene(2.14f, false);
     s->state.drawImageNew = inkedPage(1643, 2054);
+    if (st.range(0) == 1)
+        s->state.drawImageNew = s->state.drawImageNew.convertToFormat(QImage::Format_ARGB32);
     for (auto _ : st) {
         s->canvas->imageToContext();
         QImage page = s->canvas->snapshot();
         benchmark::DoNotOptimize(page.constBits());
     }
-    st.SetLabel("scale 2.14, 1643 x 2054");
+    st.SetLabel(st.range(0) == 1 ? "scale 2.14, 1643 x 2054, as decoded (ARGB32)" : "scale 2.14, 1643 x 2054");
 }
-BENCHMARK(BM_ImageInAndReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageInAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One pen segment drawn and brought to the screen: the segment, its present, and the repaint of
 // the changed rectangle into the window's backing store.
@@ -454,6 +458,7 @@ double kitSprites(Scene& scene, const std::vector<DrawCall>& calls, int reps)
 struct Figures {
     double penOurs = -1, penMesa = -1;      // 400-sample pen stroke at 2.14
     double imageOurs = -1, imageMesa = -1;  // image-in + read-back at 2.14
+    bool imageIdentical = false;            // ... gave back the page's own bytes
 } gFigures;
 
 void compareWithMesa()
@@ -514,6 +519,11 @@ void compareWithMesa()
             QImage page = scene->canvas->snapshot();
             benchmark::DoNotOptimize(page.constBits());
         }, 7);
+        // A picture of the canvas's own size goes in and comes back unchanged.
+        scene->canvas->imageToContext();
+        const QImage back = scene->canvas->snapshot();
+        gFigures.imageIdentical = back.size() == scene->state.drawImageNew.size()
+            && std::memcmp(back.constBits(), scene->state.drawImageNew.constBits(), static_cast<std::size_t>(back.sizeInBytes())) == 0;
         Mesa mesa;
         std::string why;
         if (!mesa.open(1643, 2054, why)) {
@@ -648,9 +658,10 @@ void printGoals()
                     gFigures.penMesa, gFigures.penOurs, gFigures.penMesa / gFigures.penOurs,
                     gFigures.penMesa / gFigures.penOurs >= 2 ? "met" : "NOT met");
     if (gFigures.imageMesa > 0)
-        std::printf("%-44s %12.2f %12.2f %7.2fx  goal faster than Mesa: %s\n", "image-in + read-back 2.14, Mesa vs kit::gl",
+        std::printf("%-44s %12.2f %12.2f %7.2fx  goal 3x Mesa: %s; bytes %s\n", "image-in + read-back 2.14, Mesa vs kit::gl",
                     gFigures.imageMesa, gFigures.imageOurs, gFigures.imageMesa / gFigures.imageOurs,
-                    gFigures.imageMesa > gFigures.imageOurs ? "met" : "NOT met");
+                    gFigures.imageMesa >= 3 * gFigures.imageOurs ? "met" : "NOT met",
+                    gFigures.imageIdentical ? "identical" : "DIFFER");
     // The same fingerprints the (unoptimised) tests check: optimisation must not change a byte.
     int matching = 0, total = 0;
     for (const auto& d : kit::gl::fingerprints::kDrawings) {
