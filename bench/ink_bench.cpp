@@ -178,13 +178,18 @@ void BM_EraserStroke100(benchmark::State& st)
 BENCHMARK(BM_EraserStroke100)->Unit(benchmark::kMillisecond);
 
 // The stored ink as the canvas last read it back (argument 0), or as the PNG decoder hands a
-// stored page over, straight RGBA in another byte order (1): converted on its way in.
+// stored page over, not premultiplied and in another byte order (1): converted on its way in.
+// The first image-in and read-back of a canvas's life take memory new to the application (the
+// texture's and the page image's) and cost far more; they are done before timing, so that the
+// figure is that of every page shown after the editor's first.
 void BM_ImageInAndReadBack(benchmark::State& st)
 {
     auto s = makeScene(2.14f, false);
     s->state.drawImageNew = inkedPage(1643, 2054);
     if (st.range(0) == 1)
         s->state.drawImageNew = s->state.drawImageNew.convertToFormat(QImage::Format_ARGB32);
+    s->canvas->imageToContext();
+    s->canvas->snapshot();
     for (auto _ : st) {
         s->canvas->imageToContext();
         QImage page = s->canvas->snapshot();
