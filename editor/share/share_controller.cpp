@@ -1,5 +1,6 @@
 #include "editor/share/share_controller.h"
 
+#include "editor/audio/audio_host.h"
 #include "editor/bookmarks/bookmark_rules.h"
 #include "editor/persistence/editor_state.h"
 #include "editor/share/share_panel.h"
@@ -139,8 +140,12 @@ void ShareController::showOverlay(const QString& textKey)
 
 void ShareController::removeActivity()
 {
+    // Its own, and the one of a recording that went up through it; no other work's.
+    for (const auto& overlay : overlays_)
+        if (overlay)
+            overlay->remove(true);
     overlays_.clear();
-    kit::ui::ActivityOverlay::removeAll(true);
+    kit::ui::ActivityOverlay::removeOverlaysOf(QString::fromLatin1(editor::audio::kUploadFileWork), true);
 }
 
 void ShareController::presentSheet(std::unique_ptr<kit::ui::ViewController> sheet)

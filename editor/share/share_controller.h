@@ -146,7 +146,7 @@ public:
     // activity overlay goes 0.5 s later, then "GoogleFinished" or "DropBoxError".
     void uploadFile(const QString& fileName, const QString& toPath, const QString& parentRev, const QString& fromPath);
 
-    // Removes the activity overlays shown (those of the recordings' upload too).
+    // Removes the activity overlays it showed, and the one shown for a recording's upload.
     void removeActivity();
     // Renders the range into Documents/<title>.pdf on a worker thread, the newest overlay showing
     // the pages done and a "Cancel" that stops it (no file is then written); then shows the editor's

@@ -110,8 +110,8 @@ void DropboxBackup::autosync()
     phase_ = Phase::Syncing;
 
     // Every PDF is made before the first upload, one after the other on a worker thread. The
-    // overlay the library shows while they are made (the newest one) counts their pages and can
-    // stop the run.
+    // library's "Autosyncing" overlay, shown while they are made, counts their pages and can stop
+    // the run; the overlays of other work are left alone.
     kit::paths::ensureDirectory(kit::paths::documents());
     renderQueue_ = state_.padsToSync;
     renderIndex_ = 0;
@@ -122,7 +122,8 @@ void DropboxBackup::autosync()
     for (const kit::store::Object& pad : renderQueue_)
         pagesToRender_ += store_.count(store::entity::Page, Predicate("(pagePadID == %@) AND (pageNO >= %i)",
                                                                      {pad.text(store::pad::PadID), 1}));
-    const std::vector<kit::ui::ActivityOverlay*> overlays = kit::ui::ActivityOverlay::visibleOverlays();
+    const std::vector<kit::ui::ActivityOverlay*> overlays =
+        kit::ui::ActivityOverlay::overlaysOf(QString::fromLatin1(kAutosyncingWork));
     overlay_ = overlays.empty() ? nullptr : overlays.back();
     if (overlay_) {
         overlay_->setProgress(0, pagesToRender_);

@@ -78,6 +78,8 @@ public:
     // Notifications.
     static constexpr const char* kProgressView = "progressView";
     static constexpr const char* kRemoveActivity = "removeActivity";
+    // The work name of the library's overlay shown while a sync run's PDFs are made.
+    static constexpr const char* kAutosyncingWork = "Autosyncing";
     static constexpr const char* kRestoreSucess = "restoreSucess";
     static constexpr const char* kRestoreFail = "restoreFail";
     // From the success of a restore to the end of the process.

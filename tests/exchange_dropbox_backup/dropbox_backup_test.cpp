@@ -527,14 +527,18 @@ TEST_F(DropboxBackupTest, ANotebookWhosePdfCannotBeMadeIsLeftOutOfTheRun)
 }
 
 // The library's "Autosyncing" overlay counts the pages of all the run's PDFs; its "Cancel" ends the
-// run before anything goes up, and the PDF being made is not written.
+// run before anything goes up, and the PDF being made is not written. An overlay of other work shown
+// after it (a print going on) is neither taken for it nor taken away.
 TEST_F(DropboxBackupTest, TheOverlayCountsTheRunsPagesAndItsCancelEndsTheRunBeforeAnyUpload)
 {
     const Object a = addNotebook("A", 2);
     const Object b = addNotebook("B", 3);
     home.defaults().setInteger("DropboxBackup", 1);
     state.padsToSync = {a, b};
-    auto* overlay = kit::ui::ActivityOverlay::show(nullptr, "Autosyncing");
+    auto* overlay = kit::ui::ActivityOverlay::show(nullptr, "Autosyncing", kit::ui::ActivityOverlay::Kind::Bezel,
+                                                   "Autosyncing");
+    kit::ui::OwnedActivityOverlay printing;
+    printing.show(nullptr, "Printing");
     std::vector<std::pair<int, int>> told;
     QObject::connect(overlay, &kit::ui::ActivityOverlay::progressChanged, overlay, [&](int done, int total) {
         told.emplace_back(done, total);
@@ -554,6 +558,9 @@ TEST_F(DropboxBackupTest, TheOverlayCountsTheRunsPagesAndItsCancelEndsTheRunBefo
     clock.advance(1);
     EXPECT_TRUE(uploads().empty());
     EXPECT_FALSE(synced(a) || synced(b));
+    ASSERT_TRUE(printing);
+    EXPECT_EQ(printing->cancelButton(), nullptr);
+    EXPECT_EQ(printing->progress(), -1.0);
     overlay->remove(false);
 
     // The next check's run goes through.
