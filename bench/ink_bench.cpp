@@ -286,11 +286,11 @@ public:
         INK_GL(glDisableClientState); INK_GL(glBlendFunc); INK_GL(glColor4f); INK_GL(glTexEnvi);
         INK_GL(glMatrixMode); INK_GL(glLoadIdentity); INK_GL(glOrthof); INK_GL(glViewport);
         INK_GL(glPixelStorei); INK_GL(glGenTextures); INK_GL(glDeleteTextures); INK_GL(glBindTexture);
-        INK_GL(glTexParameteri); INK_GL(glTexImage2D); INK_GL(glVertexPointer); INK_GL(glTexCoordPointer);
+        INK_GL(glTexParameteri); INK_GL(glTexImage2D); INK_GL(glTexSubImage2D); INK_GL(glVertexPointer); INK_GL(glTexCoordPointer);
         INK_GL(glDrawArrays); INK_GL(glClearColor); INK_GL(glClear); INK_GL(glReadPixels); INK_GL(glFinish);
 #undef INK_GL
         glPointSizePointerOES = load<decltype(&::glPointSizePointerOES)>(gles_, "glPointSizePointerOES");
-        if (!glFinish || !glPointSizePointerOES || !glReadPixels) {
+        if (!glFinish || !glPointSizePointerOES || !glReadPixels || !glTexSubImage2D) {
             why = "GL ES 1.1 entry points missing";
             return false;
         }
@@ -358,14 +358,16 @@ public:
 
     // Image-in and read-back as the canvas does them: a power-of-two texture, one quad, then the
     // whole surface read back.
-    void imageInAndReadBack(const std::vector<std::uint8_t>& texels, int texW, int texH, float maxS, float maxT,
-                            float unitsWide, float unitsHigh, std::vector<std::uint8_t>& out)
+    void imageInAndReadBack(const QImage& page, int texW, int texH, float unitsWide, float unitsHigh,
+                            std::vector<std::uint8_t>& out)
     {
+        const float maxS = static_cast<float>(page.width()) / texW, maxT = static_cast<float>(page.height()) / texH;
         GLuint t;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texW, texH, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texW, texH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width(), page.height(), GL_RGBA, GL_UNSIGNED_BYTE, page.constBits());
         glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
         glDisable(GL_POINT_SPRITE_OES);
         glBlendFunc(GL_ONE, GL_ZERO);
@@ -425,6 +427,7 @@ private:
     decltype(&::glBindTexture) glBindTexture = nullptr;
     decltype(&::glTexParameteri) glTexParameteri = nullptr;
     decltype(&::glTexImage2D) glTexImage2D = nullptr;
+    decltype(&::glTexSubImage2D) glTexSubImage2D = nullptr;
     decltype(&::glVertexPointer) glVertexPointer = nullptr;
     decltype(&::glTexCoordPointer) glTexCoordPointer = nullptr;
     decltype(&::glDrawArrays) glDrawArrays = nullptr;
@@ -536,14 +539,11 @@ void compareWithMesa()
         } else {
             mesa.setUp(768 * 2.14f, 960 * 2.14f, brush);
             const QImage page = inkedPage(1643, 2054);
-            std::vector<std::uint8_t> texels(static_cast<std::size_t>(2048) * 4096 * 4, 0);
             std::vector<std::uint8_t> out;
             const double theirs = millisecondsOf([] {}, [&] {
-                // The same work as the canvas: the padded texture is built, uploaded, drawn, read.
-                std::fill(texels.begin(), texels.end(), 0);
-                for (int y = 0; y < 2054; ++y)
-                    std::memcpy(texels.data() + static_cast<std::size_t>(y) * 2048 * 4, page.constScanLine(y), 1643 * 4);
-                mesa.imageInAndReadBack(texels, 2048, 4096, 1643.0f / 2048, 2054.0f / 4096, 768 * 2.14f, 960 * 2.14f, out);
+                // The same calls as the canvas: an empty power-of-two texture, the page's rows
+                // into it, one quad, the whole surface read back.
+                mesa.imageInAndReadBack(page, 2048, 4096, 768 * 2.14f, 960 * 2.14f, out);
                 mesa.bindBrush(brush);
             }, 7);
             gFigures.imageOurs = ours;
