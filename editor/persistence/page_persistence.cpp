@@ -4,7 +4,6 @@
 #include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
 
-#include <functional>
 #include <utility>
 
 namespace editor {
@@ -16,8 +15,8 @@ namespace entity = shell::store::entity;
 using kit::store::Object;
 using kit::store::Predicate;
 
-// What one save writes into one row, taken on the main thread. Only values: the same capture is
-// applied to the main context's row at once and to the writer's copy of the row later.
+// What one save writes into one row, taken on the main thread. Only values: the store sets them
+// on the main context's row at once and has its writer write them into the file's row later.
 struct PagePersistence::Capture {
     bool ink = false;
     QImage drawing;
@@ -25,35 +24,18 @@ struct PagePersistence::Capture {
     std::optional<QString> text;
 
     bool isEmpty() const { return !ink && !text; }
-    void applyTo(Object& row) const
+    kit::store::Store::Values values() const
     {
+        kit::store::Store::Values v;
         if (ink) {
-            row.setImage(page::drawdata, drawing);
-            row.setImage(page::thumbdrawdata, thumbnail);
+            v.emplace_back(page::drawdata, drawing.isNull() ? QVariant() : QVariant(drawing));
+            v.emplace_back(page::thumbdrawdata, thumbnail.isNull() ? QVariant() : QVariant(thumbnail));
         }
         if (text)
-            row.setText(page::text, *text);
+            v.emplace_back(page::text, *text);
+        return v;
     }
 };
-
-namespace {
-
-// Applies `apply` to the main context's row now, and hands it to the store's writer, which applies
-// it to its own copy of the row with that identity (when the row still exists) and writes it.
-// `apply` must capture values only: it runs on the writer thread too.
-void writeInBackground(kit::store::Store& store, Object row, const std::function<void(Object&)>& apply)
-{
-    if (!row)
-        return;
-    apply(row);
-    store.saveInBlock([id = row.id(), apply](kit::store::Context& context) {
-        auto copy = context.object(id);
-        if (copy && !copy.isDeleted())
-            apply(copy);
-    });
-}
-
-} // namespace
 
 PagePersistence::PagePersistence(kit::store::Store& store, EditorState& state, OpenPage& open,
                                  PageCanvas& canvas, PageTextSource& text, NotebookHandOver& handOver)
@@ -88,7 +70,7 @@ bool PagePersistence::write(const Capture& capture)
 {
     if (capture.isEmpty() || !open_.page)
         return false;
-    writeInBackground(store_, open_.page, [capture](Object& row) { capture.applyTo(row); });
+    store_.saveValuesInBackground(open_.page, capture.values());
     return true;
 }
 
@@ -211,14 +193,14 @@ void PagePersistence::updateSyncBool()
 
 void PagePersistence::saveChanges(const QString& paper)
 {
-    writeInBackground(store_, open_.page, [paper](Object& row) { row.setText(page::background, paper); });
+    store_.saveValuesInBackground(open_.page, {{page::background, paper}});
 }
 
 void PagePersistence::saveChangesAll(const QString& paper)
 {
     saveChanges(paper);
     fetchPad();
-    writeInBackground(store_, open_.pad, [paper](Object& row) { row.setText(pad::DefaultPageBG, paper); });
+    store_.saveValuesInBackground(open_.pad, {{pad::DefaultPageBG, paper}});
 }
 
 } // namespace editor

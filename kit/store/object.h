@@ -94,6 +94,7 @@ public:
 
 private:
     friend class Context;
+    friend class Store;
     explicit Object(std::shared_ptr<detail::Row> row) : row_(std::move(row)) {}
     std::shared_ptr<detail::Row> row_;
 };

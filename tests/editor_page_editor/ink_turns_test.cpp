@@ -166,4 +166,65 @@ TEST_F(InkTurns, AnUndoAfterATurnTakesBackOnlyStrokesOfThePageShownWheneverTheTu
     }
 }
 
+TEST_F(InkTurns, PagingThroughInkedPagesLeavesTheMainContextNoInkToKeepOrWriteAgain)
+{
+    running = launch();
+    TessaronAppDelegate& app = running->app;
+    kit::store::Store& store = app.store();
+    const QString padId = newNotebook(app, QStringLiteral("Acoustics"));
+    ASSERT_FALSE(padId.isEmpty());
+    // Eleven pages, each with a stroke of ink along the odd row.
+    QImage inked(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    inked.fill(Qt::transparent);
+    for (int x = 200; x <= 500; ++x)
+        for (int y = kOddRow - 3; y <= kOddRow + 3; ++y)
+            inked.setPixelColor(x, y, Qt::black);
+    for (int n = 1; n <= 11; ++n) {
+        auto row = store.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, n}));
+        if (!row) {
+            row = store.create(entity::Page);
+            row.setText(page::pagePadID, padId);
+            row.setInteger(page::pageNO, n);
+        }
+        row.setImage(page::drawdata, inked);
+    }
+    ASSERT_TRUE(store.save().ok());
+    auto* screen = openNotebook(app, padId);
+    ASSERT_NE(screen, nullptr);
+    chooseTool(*screen, 1);
+    wait(0.5);
+
+    // Ten turns forward, with a stroke on every other page on the way.
+    for (int n = 1; n <= 10; ++n) {
+        if (n % 2 == 0)
+            drawStroke(screen->drawView(), kEvenRow);
+        press(QKeySequence(Qt::Key_PageDown));
+        wait(1.0);
+    }
+    ASSERT_EQ(pageShown(*screen), 11);
+    wait(1.0);
+
+    // The pages left are as the file holds them: none is a change of the main context, none keeps
+    // its ink picture in memory.
+    int changed = 0, holdingInk = 0;
+    for (const auto& row : store.fetch(entity::Page, kit::store::Predicate("(pagePadID == %@)", {padId}))) {
+        if (row.integer(page::pageNO) == 11)
+            continue; // the page shown
+        changed += row.hasChanges();
+        holdingInk += !row.storedImage(page::drawdata).image.isNull();
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(holdingInk, 0);
+    ASSERT_TRUE(store.save().ok());
+
+    for (int n = 1; n <= 10; ++n) {
+        const auto row = store.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, n}));
+        ASSERT_TRUE(row);
+        const QImage ink = row.image(page::drawdata);
+        EXPECT_TRUE(inkAlong(ink, kOddRow)) << "page " << n;
+        EXPECT_EQ(inkAlong(ink, kEvenRow), n % 2 == 0) << "page " << n;
+    }
+    running->application.terminate();
+}
+
 } // namespace

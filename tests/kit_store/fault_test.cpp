@@ -90,4 +90,23 @@ TEST_F(FaultyDisk, AFailedBlockSaveReportsItsErrorAndTheMainContextStaysAsItWas)
     EXPECT_EQ(store.fetchFirst("Note").text("body"), "v1");
 }
 
+TEST_F(FaultyDisk, HandedValuesTheWriterCouldNotWriteStayChangesOfTheMainContext)
+{
+    auto note = addNote("k", "v1");
+    ASSERT_TRUE(store.save().ok());
+    Status seen;
+    failWith = SQLITE_IOERR_WRITE;
+    store.saveValuesInBackground(note, {{"body", "v2"}}, [&](const Status& s) { seen = s; });
+    store.waitForBlockSaves();
+    failWith = 0;
+    clock.runPosted();
+    EXPECT_EQ(seen.code, Status::Code::Io);
+    EXPECT_EQ(note.text("body"), "v2");
+    EXPECT_TRUE(store.hasChanges());
+    ASSERT_TRUE(store.save().ok()); // the main context writes them itself
+    store.close();
+    ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
+    EXPECT_EQ(store.fetchFirst("Note").text("body"), "v2");
+}
+
 } // namespace
