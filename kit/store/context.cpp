@@ -108,7 +108,9 @@ bool ContextState::loadImage(Row& row, int a)
     if (!data.isEmpty())
         value = attr.transformer->reverseTransformedValue(data);
     row.values[size_t(a)] = value;
-    row.loaded[size_t(a)] = 1;
+    // Bytes that cannot be decoded read as no value, but are not taken for one: they are read
+    // again when wanted, and storedImage() still answers them.
+    row.loaded[size_t(a)] = data.isEmpty() || !value.isNull();
     return true;
 }
 

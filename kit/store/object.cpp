@@ -97,6 +97,8 @@ StoredImage Object::storedImage(QAnyStringView attribute) const
     }
     if (row_->context && row_->context->readStoredImage(*row_, a, stored.data))
         stored.transformer = attr.transformer;
+    else
+        stored.failed = true;
     return stored;
 }
 

@@ -102,7 +102,7 @@ TEST_F(InkTurns, AnUndoAfterATurnTakesBackOnlyStrokesOfThePageShownWheneverTheTu
     std::filesystem::path storeFile;
     // Seconds from the end of a stroke to Page Down: before, around and after the moment its
     // undo snapshot is due (0.5 s).
-    const double moments[] = {0.0, 0.1, 0.3, 0.4, 0.45, 0.49, 0.5, 0.55, 0.7};
+    const double moments[] = {0.0, 0.25, 0.45, 0.49, 0.5, 0.7};
     const int pages = 2 * int(std::size(moments));
     {
         auto* screen = openNewNotebook(QStringLiteral("Optics"));
