@@ -150,11 +150,14 @@ void ContextState::merge(const ChangeSet& set, const std::vector<HandedValue>& h
         auto row = live(h.row);
         if (!row || row->deleted)
             continue;
+        // The writer is done with it, written or not: nothing of this attribute is on its way
+        // any more, unless a later value was handed since.
+        if (row->handed[size_t(h.attribute)] == h.version)
+            row->handed[size_t(h.attribute)] = 0;
         if (row->version[size_t(h.attribute)] != h.version) {
             setSince.emplace_back(h.row, h.attribute);
             continue;
         }
-        row->handed[size_t(h.attribute)] = 0;
         if (!written || !wrote(set, h.row, h.attribute))
             continue;
         row->changed[size_t(h.attribute)] = 0;
@@ -640,7 +643,8 @@ Status Context::save()
         ops.push_back(std::move(op));
     }
 
-    {
+    // Nothing but values on their way through the writer: no write lock to wait for.
+    if (!ops.empty()) {
         Transaction tx(*s.connection);
         if (!tx.status().ok())
             return s.setLast(tx.status());

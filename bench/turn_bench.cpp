@@ -1,0 +1,350 @@
+// One page turn of the real page editor at canvas scale 2.14, and what it costs the main thread:
+// the editor in an offscreen window at two device pixels per point, a notebook of inked pages in
+// a store in a temporary home, time on the virtual clock. Each turn leaves a page drawn on (its
+// ink read back and saved) for the next page's stored ink (read, decoded and drawn in).
+//
+// Printed: the main thread's time for one whole turn (the turn itself, its delayed layer
+// refreshes, and taking in the background save), split into the pieces of ink work measured on
+// their own with the same pictures (read-back, thumbnail, PNG encoding and decoding, image-in,
+// and on which thread each runs now); then the time of a save of the main context after ten
+// turns, with the main context's page changes left over.
+//
+// The page ink is real ink: lines of a recorded handwriting-like path drawn by the canvas itself.
+
+#include "editor/page_editor/ind_pad_view_cont.h"
+#include "ink/draw_view/draw_view.h"
+#include "ink/draw_view/ink_canvas.h"
+#include "kit/foundation/clock.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/store/store.h"
+#include "kit/ui/navigation_controller.h"
+#include "kit/ui/window.h"
+#include "shell/app_delegate/shared_editing_state.h"
+#include "shell/store/image_transformers.h"
+#include "shell/store/model.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace page = shell::store::page;
+namespace pad = shell::store::pad;
+namespace entity = shell::store::entity;
+
+const QString kPadId = QStringLiteral("Dec 14, 2026, 5:43:05 PM");
+constexpr int kPages = 12;
+
+kit::VirtualClock gClock;
+
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double wallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Lines of handwriting-like ink, drawn by the canvas at scale 2.14, read back as a page ink image.
+QImage handwrittenPage(int seed)
+{
+    ink::InkState state;
+    state.currentState = ink::InkState::Draw;
+    state.colorHue = 0.6f;
+    state.colorBrightness = 0.3f;
+    ink::InkCanvas canvas(state, 768, 960, 2.14f);
+    canvas.layoutSubviews();
+    canvas.updateColor();
+    for (int line = 0; line < 14; ++line) {
+        ink::InkTouches touch(1);
+        touch[0].id = 1;
+        const double y0 = 80 + line * 60;
+        for (int i = 0; i <= 240; ++i) {
+            const double a = i * 0.35 + seed;
+            touch[0].x = 60 + i * 2.7 + 6 * std::sin(a * 1.7);
+            touch[0].y = y0 + 14 * std::sin(a) * std::cos(a * 0.37);
+            touch[0].timestamp = i / 120.0;
+            if (i == 0)
+                canvas.touchesBegan(touch);
+            else
+                canvas.touchesMoved(touch);
+        }
+        canvas.touchesEnded(touch);
+    }
+    return canvas.snapshot();
+}
+
+// The page editor on a notebook of inked pages, as the library opens it.
+struct Editor {
+    QTemporaryDir home;
+    std::filesystem::path file;
+    kit::store::Store store;
+    SharedEditingState shared;
+    std::unique_ptr<kit::ui::Window> window;
+    std::unique_ptr<kit::ui::NavigationController> nav;
+    editor::indPadViewCont* screen = nullptr;
+    int stroke = 0;
+
+    explicit Editor(const std::vector<QImage>& inks)
+    {
+        qputenv("INKWRIGHT_HOME", home.path().toUtf8());
+        kit::UserDefaults::resetStandard();
+        for (const char* flag : {"FirstStart2", "JaJaAnnouncement", "FirstDraw"})
+            kit::UserDefaults::standard().setInteger(flag, 1);
+        kit::UserDefaults::standard().setInteger("FirstStart", 2);
+        std::filesystem::create_directories(std::filesystem::path(home.path().toStdString()) / "Documents");
+        file = std::filesystem::path(home.path().toStdString()) / "Tessaron.sqlite";
+        if (!store.open(file, shell::store::model()).ok())
+            std::abort();
+        auto notebook = store.create(entity::Pad);
+        notebook.setText(pad::PadID, kPadId);
+        notebook.setText(pad::Title, QStringLiteral("Physics"));
+        notebook.setText(pad::Type, QStringLiteral("Notebook"));
+        for (int n = 1; n <= kPages; ++n) {
+            auto row = store.create(entity::Page);
+            row.setText(page::pagePadID, kPadId);
+            row.setInteger(page::pageNO, n);
+            row.setText(page::background, QStringLiteral("LinedPaper.png"));
+            row.setText(page::text, QStringLiteral("<p>Page %1</p>").arg(n));
+            const QImage& ink = inks[size_t(n - 1) % inks.size()];
+            row.setImage(page::drawdata, ink);
+            row.setImage(page::thumbdrawdata, shell::store::inkThumbnail(ink));
+        }
+        if (!store.save().ok())
+            std::abort();
+
+        window = std::make_unique<kit::ui::Window>();
+        nav = std::make_unique<kit::ui::NavigationController>(std::make_unique<kit::ui::ViewController>());
+        window->setRootViewController(nav.get());
+        window->makeKeyAndVisible();
+        shared.currentPadIndex = kPadId;
+        shared.currentPadTitle = QStringLiteral("Physics");
+        shared.currentPadType = QStringLiteral("Notebook");
+        shared.currentPadPage = 1;
+        editor::PageEditorServices services{shared, store, [](const QString&) {},
+                                            [] { return std::unique_ptr<kit::ui::ViewController>(); }};
+        auto made = std::make_unique<editor::indPadViewCont>(services);
+        screen = made.get();
+        nav->pushViewController(std::move(made), false);
+        screen->view();
+        screen->setStateDraw();
+        run(1.0);
+        settle();
+    }
+    ~Editor()
+    {
+        nav.reset();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        store.close();
+        gClock.runPosted();
+        editor::editorState() = {};
+    }
+
+    void run(double seconds)
+    {
+        for (double t = 0; t < seconds; t += 0.01) {
+            gClock.advance(0.01);
+            QCoreApplication::sendPostedEvents(nullptr, 0);
+        }
+    }
+    void settle()
+    {
+        store.waitForBlockSaves();
+        gClock.runPosted();
+    }
+    // A stroke on the page shown, so that the turn has its ink to read back and save.
+    void drawOnPage()
+    {
+        auto& canvas = screen->drawView()->canvas();
+        ink::InkTouches touch(1);
+        touch[0].id = 7;
+        const double y = 120 + (stroke++ % 12) * 60;
+        for (int i = 0; i <= 40; ++i) {
+            touch[0].x = 100 + i * 12;
+            touch[0].y = y + 10 * std::sin(i * 0.4);
+            touch[0].timestamp = 100 + stroke + i / 120.0;
+            if (i == 0)
+                canvas.touchesBegan(touch);
+            else
+                canvas.touchesMoved(touch);
+        }
+        canvas.touchesEnded(touch);
+        run(0.6);
+    }
+};
+
+struct Figures {
+    double scale = 0;
+    double readBack = 0, thumbnail = 0, encode = 0, decode = 0, imageIn = 0;
+    double turnCpu = 0, turnWall = 0;
+    double mainSave = 0;
+    int changesLeft = -1;
+    int turns = 0;
+};
+Figures gFigures;
+std::vector<QImage> gInks;
+
+const std::vector<QImage>& inks()
+{
+    if (gInks.empty())
+        for (int seed = 0; seed < 3; ++seed)
+            gInks.push_back(handwrittenPage(seed));
+    return gInks;
+}
+
+// Average milliseconds of fn over n runs.
+double average(int n, const std::function<void()>& fn)
+{
+    const double start = wallMs();
+    for (int i = 0; i < n; ++i)
+        fn();
+    return (wallMs() - start) / n;
+}
+
+void BM_InkPieces(benchmark::State& st)
+{
+    const QImage ink = inks().front();
+    const QByteArray png = shell::store::ImageToDataTransformer::encode(ink);
+    ink::InkState state;
+    state.currentState = ink::InkState::Draw;
+    ink::InkCanvas canvas(state, 768, 960, 2.14f);
+    canvas.layoutSubviews();
+    state.drawImageNew = ink;
+    for (auto _ : st) {
+        gFigures.readBack = average(5, [&] { benchmark::DoNotOptimize(canvas.snapshot().constBits()); });
+        gFigures.thumbnail = average(5, [&] { benchmark::DoNotOptimize(shell::store::inkThumbnail(ink).constBits()); });
+        gFigures.encode = average(3, [&] { benchmark::DoNotOptimize(shell::store::ImageToDataTransformer::encode(ink).size()); });
+        gFigures.decode = average(5, [&] { benchmark::DoNotOptimize(shell::store::ImageToDataTransformer::decode(png).constBits()); });
+        gFigures.imageIn = average(5, [&] { canvas.imageToContext(); });
+    }
+    st.counters["png_kB"] = png.size() / 1024.0;
+    st.SetLabel("scale 2.14, 1643 x 2054");
+}
+BENCHMARK(BM_InkPieces)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One turn after a stroke, between two inked pages: main-thread CPU time of the turn call, its
+// delayed refreshes over the next second, and the merge of its background save.
+void BM_WholeTurn(benchmark::State& st)
+{
+    Editor e(inks());
+    gFigures.scale = e.screen->drawView()->canvasScale();
+    bool forward = true;
+    double cpu = 0, wall = 0;
+    int turns = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        e.drawOnPage();
+        st.ResumeTiming();
+        const double c0 = threadMs(), w0 = wallMs();
+        forward ? e.screen->turner().rightTurn() : e.screen->turner().leftTurn();
+        e.run(1.0);
+        const double c1 = threadMs(), w1 = wallMs();
+        st.PauseTiming();
+        e.store.waitForBlockSaves(); // the writer's encoding, off the main thread
+        st.ResumeTiming();
+        const double c2 = threadMs(), w2 = wallMs();
+        gClock.runPosted();
+        cpu += (c1 - c0) + (threadMs() - c2);
+        wall += (w1 - w0) + (wallMs() - w2);
+        ++turns;
+        forward = !forward;
+    }
+    gFigures.turnCpu = cpu / turns;
+    gFigures.turnWall = wall / turns;
+    gFigures.turns = turns;
+    st.counters["main_cpu_ms"] = gFigures.turnCpu;
+    st.SetLabel("scale " + std::to_string(gFigures.scale).substr(0, 4));
+}
+BENCHMARK(BM_WholeTurn)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// Ten turns forward through inked pages, a stroke on each, then a save of the main context (as
+// leaving the editor, a new page, an insert or going to the background make).
+void BM_MainSaveAfterTenTurns(benchmark::State& st)
+{
+    for (auto _ : st) {
+        st.PauseTiming();
+        Editor e(inks());
+        for (int n = 0; n < 10; ++n) {
+            e.drawOnPage();
+            e.screen->turner().rightTurn();
+            e.run(1.0);
+        }
+        e.settle();
+        int changed = 0;
+        for (const auto& row : e.store.fetch(entity::Page, kit::store::Predicate("(pagePadID == %@)", {kPadId})))
+            changed += row.hasChanges();
+        gFigures.changesLeft = changed;
+        st.ResumeTiming();
+        const double w0 = wallMs();
+        e.store.save();
+        gFigures.mainSave = wallMs() - w0;
+        st.PauseTiming();
+    }
+    st.counters["page_changes_left"] = gFigures.changesLeft;
+}
+BENCHMARK(BM_MainSaveAfterTenTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void printGoals()
+{
+    const Figures& f = gFigures;
+    std::printf("\nOne page turn at canvas scale %.2f (this run)\n", f.scale);
+    std::printf("%-52s %10s  %s\n", "piece", "ms", "where it runs");
+    std::printf("%-52s %10.1f  %s\n", "read-back of the page left (it was drawn on)", f.readBack, "main thread");
+    std::printf("%-52s %10.1f  %s\n", "its 64 x 80 thumbnail", f.thumbnail, "main thread");
+    std::printf("%-52s %10.1f  %s\n", "PNG encoding of its ink", f.encode, "store's writer thread");
+    std::printf("%-52s %10.1f  %s\n", "PNG decoding of the next page's ink", f.decode, "a thread of its own");
+    std::printf("%-52s %10.1f  %s\n", "image-in of the next page's ink", f.imageIn, "main thread");
+    std::printf("%-52s %10.1f  (wall %.1f, %d turns)\n", "whole turn, main thread CPU", f.turnCpu, f.turnWall, f.turns);
+    const double rest = f.turnCpu - f.readBack - f.thumbnail - f.imageIn;
+    std::printf("%-52s %10.1f\n", "  of which outside read-back, thumbnail, image-in", rest);
+    std::printf("goal: a whole turn at most 50 ms on the main thread: %s%s\n", f.turnCpu <= 50 ? "met" : "NOT met",
+                f.turnCpu <= 50 ? "" : (f.imageIn > 50 ? " (the image-in alone is over it)" : ""));
+    std::printf("main-context save after ten turns: %.1f ms, page changes left before it: %d (goal: none)\n",
+                f.mainSave, f.changesLeft);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Resources beside the application unless told otherwise; the screen at two device pixels per
+    // point so that the canvas runs at the high-density scale.
+    if (!std::getenv("INKWRIGHT_RESOURCES")) {
+        const std::string exe = QDir(QString::fromLocal8Bit(argv[0])).absolutePath().toStdString();
+        const std::string dir = exe.substr(0, exe.find_last_of('/'));
+        setenv("INKWRIGHT_RESOURCES", (dir + "/../bin/resources").c_str(), 1);
+    }
+    setenv("QT_SCALE_FACTOR", "2", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    kit::setClock(&gClock);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    printGoals();
+    benchmark::Shutdown();
+    gInks.clear();
+    kit::setClock(nullptr);
+    return 0;
+}
