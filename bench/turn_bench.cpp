@@ -18,6 +18,7 @@
 #include "kit/foundation/user_defaults.h"
 #include "kit/store/store.h"
 #include "kit/ui/navigation_controller.h"
+#include "kit/ui/snapshot.h"
 #include "kit/ui/window.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/store/image_transformers.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -193,13 +195,22 @@ struct Editor {
     }
 };
 
+struct Turn {
+    double call = 0;    // the turn itself: saving the page left, loading the next
+    double delayed = 0; // its delayed calls over the next second (ink drawn in, paper, strip)
+    double repaint = 0; // one repaint of the window afterwards
+    double merge = 0;   // taking in what the background save wrote
+    double wall = 0;    // all of it, by the wall clock (waits for the decoding included)
+    int turns = 0;
+    double mainThread() const { return call + delayed + repaint + merge; }
+};
+
 struct Figures {
     double scale = 0;
-    double readBack = 0, thumbnail = 0, encode = 0, decode = 0, imageIn = 0;
-    double turnCpu = 0, turnWall = 0;
+    double readBack = 0, thumbnail = 0, encode = 0, decode = 0, imageIn = 0, pagePicture = 0;
+    Turn drawnOn, clean;
     double mainSave = 0;
     int changesLeft = -1;
-    int turns = 0;
 };
 Figures gFigures;
 std::vector<QImage> gInks;
@@ -242,40 +253,60 @@ void BM_InkPieces(benchmark::State& st)
 }
 BENCHMARK(BM_InkPieces)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// One turn after a stroke, between two inked pages: main-thread CPU time of the turn call, its
-// delayed refreshes over the next second, and the merge of its background save.
-void BM_WholeTurn(benchmark::State& st)
+// Turns between two inked pages, after a stroke on the page left (drawnOn) or none (clean): the
+// main thread's CPU time in each phase of the turn. The virtual clock runs the delayed calls and
+// the transition's steps without painting each of them; the window is painted once afterwards.
+void measureTurns(benchmark::State& st, bool drawOn, Turn& out)
 {
     Editor e(inks());
     gFigures.scale = e.screen->drawView()->canvasScale();
+    gFigures.pagePicture = average(3, [&] { benchmark::DoNotOptimize(kit::ui::snapshot(e.screen->padView())); });
     bool forward = true;
-    double cpu = 0, wall = 0;
-    int turns = 0;
+    Turn sum;
     for (auto _ : st) {
         st.PauseTiming();
-        e.drawOnPage();
+        if (drawOn)
+            e.drawOnPage();
+        else
+            e.run(0.6);
         st.ResumeTiming();
-        const double c0 = threadMs(), w0 = wallMs();
+        const double w0 = wallMs();
+        double t = threadMs();
         forward ? e.screen->turner().rightTurn() : e.screen->turner().leftTurn();
-        e.run(1.0);
-        const double c1 = threadMs(), w1 = wallMs();
+        double now = threadMs();
+        sum.call += now - t;
+        t = now;
+        gClock.advance(1.0);
+        now = threadMs();
+        sum.delayed += now - t;
+        t = now;
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        now = threadMs();
+        sum.repaint += now - t;
+        const double w1 = wallMs();
         st.PauseTiming();
         e.store.waitForBlockSaves(); // the writer's encoding, off the main thread
         st.ResumeTiming();
-        const double c2 = threadMs(), w2 = wallMs();
+        const double w2 = wallMs();
+        t = threadMs();
         gClock.runPosted();
-        cpu += (c1 - c0) + (threadMs() - c2);
-        wall += (w1 - w0) + (wallMs() - w2);
-        ++turns;
+        sum.merge += threadMs() - t;
+        sum.wall += (w1 - w0) + (wallMs() - w2);
+        ++sum.turns;
         forward = !forward;
     }
-    gFigures.turnCpu = cpu / turns;
-    gFigures.turnWall = wall / turns;
-    gFigures.turns = turns;
-    st.counters["main_cpu_ms"] = gFigures.turnCpu;
+    out = sum;
+    for (double* v : {&out.call, &out.delayed, &out.repaint, &out.merge, &out.wall})
+        *v /= sum.turns;
+    st.counters["main_cpu_ms"] = out.mainThread();
     st.SetLabel("scale " + std::to_string(gFigures.scale).substr(0, 4));
 }
-BENCHMARK(BM_WholeTurn)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_TurnAfterAStroke(benchmark::State& st) { measureTurns(st, true, gFigures.drawnOn); }
+BENCHMARK(BM_TurnAfterAStroke)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_TurnOffACleanPage(benchmark::State& st) { measureTurns(st, false, gFigures.clean); }
+BENCHMARK(BM_TurnOffACleanPage)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // Ten turns forward through inked pages, a stroke on each, then a save of the main context (as
 // leaving the editor, a new page, an insert or going to the background make).
@@ -294,31 +325,38 @@ void BM_MainSaveAfterTenTurns(benchmark::State& st)
         for (const auto& row : e.store.fetch(entity::Page, kit::store::Predicate("(pagePadID == %@)", {kPadId})))
             changed += row.hasChanges();
         gFigures.changesLeft = changed;
-        st.ResumeTiming();
         const double w0 = wallMs();
         e.store.save();
         gFigures.mainSave = wallMs() - w0;
-        st.PauseTiming();
+        st.SetIterationTime(gFigures.mainSave / 1000.0);
+        st.ResumeTiming();
     }
     st.counters["page_changes_left"] = gFigures.changesLeft;
 }
-BENCHMARK(BM_MainSaveAfterTenTurns)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainSaveAfterTenTurns)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void printTurn(const char* name, const Turn& t)
+{
+    std::printf("%-58s %8.1f  (the turn %.1f, delayed calls %.1f, repaint %.1f, merge %.1f; wall %.1f)\n", name,
+                t.mainThread(), t.call, t.delayed, t.repaint, t.merge, t.wall);
+}
 
 void printGoals()
 {
     const Figures& f = gFigures;
     std::printf("\nOne page turn at canvas scale %.2f (this run)\n", f.scale);
-    std::printf("%-52s %10s  %s\n", "piece", "ms", "where it runs");
-    std::printf("%-52s %10.1f  %s\n", "read-back of the page left (it was drawn on)", f.readBack, "main thread");
-    std::printf("%-52s %10.1f  %s\n", "its 64 x 80 thumbnail", f.thumbnail, "main thread");
-    std::printf("%-52s %10.1f  %s\n", "PNG encoding of its ink", f.encode, "store's writer thread");
-    std::printf("%-52s %10.1f  %s\n", "PNG decoding of the next page's ink", f.decode, "a thread of its own");
-    std::printf("%-52s %10.1f  %s\n", "image-in of the next page's ink", f.imageIn, "main thread");
-    std::printf("%-52s %10.1f  (wall %.1f, %d turns)\n", "whole turn, main thread CPU", f.turnCpu, f.turnWall, f.turns);
-    const double rest = f.turnCpu - f.readBack - f.thumbnail - f.imageIn;
-    std::printf("%-52s %10.1f\n", "  of which outside read-back, thumbnail, image-in", rest);
-    std::printf("goal: a whole turn at most 50 ms on the main thread: %s%s\n", f.turnCpu <= 50 ? "met" : "NOT met",
-                f.turnCpu <= 50 ? "" : (f.imageIn > 50 ? " (the image-in alone is over it)" : ""));
+    std::printf("%-58s %8s  %s\n", "piece", "ms", "where it runs");
+    std::printf("%-58s %8.1f  %s\n", "read-back of the page left (when drawn on)", f.readBack, "main thread");
+    std::printf("%-58s %8.1f  %s\n", "its 64 x 80 thumbnail", f.thumbnail, "main thread");
+    std::printf("%-58s %8.1f  %s\n", "PNG encoding of its ink", f.encode, "store's writer thread");
+    std::printf("%-58s %8.1f  %s\n", "PNG decoding of the next page's ink", f.decode, "a thread of its own");
+    std::printf("%-58s %8.1f  %s\n", "image-in of the next page's ink", f.imageIn, "main thread");
+    std::printf("%-58s %8.1f  %s\n", "picture of the page for the transition", f.pagePicture, "main thread");
+    std::printf("main thread CPU ms of a whole turn:\n");
+    printTurn("  after a stroke on the page left", f.drawnOn);
+    printTurn("  off a page not drawn on", f.clean);
+    std::printf("goal: a whole turn at most 50 ms on the main thread: %s (the image-in alone takes %.1f ms of it)\n",
+                f.drawnOn.mainThread() <= 50 ? "met" : "NOT met", f.imageIn);
     std::printf("main-context save after ten turns: %.1f ms, page changes left before it: %d (goal: none)\n",
                 f.mainSave, f.changesLeft);
     std::fflush(stdout);
@@ -328,15 +366,25 @@ void printGoals()
 
 int main(int argc, char** argv)
 {
-    // Resources beside the application unless told otherwise; the screen at two device pixels per
-    // point so that the canvas runs at the high-density scale.
+    // Resources beside the application unless told otherwise.
     if (!std::getenv("INKWRIGHT_RESOURCES")) {
         const std::string exe = QDir(QString::fromLocal8Bit(argv[0])).absolutePath().toStdString();
         const std::string dir = exe.substr(0, exe.find_last_of('/'));
         setenv("INKWRIGHT_RESOURCES", (dir + "/../bin/resources").c_str(), 1);
     }
-    setenv("QT_SCALE_FACTOR", "2", 0);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A desk screen of two device pixels per point, large enough for the window at one point per
+    // pixel of its own: Qt's offscreen screen from a configuration file.
+    QTemporaryDir screenDir;
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        const QString config = screenDir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("{\"synchronousWindowSystemEvents\": false, \"windowFrameMargins\": false, \"screens\": "
+                       "[{\"name\": \"bench\", \"x\": 0, \"y\": 0, \"width\": 3840, \"height\": 2400, "
+                       "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 2}]}");
+        file.close();
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.toStdString()).c_str(), 1);
+    }
     QApplication app(argc, argv);
     kit::setClock(&gClock);
 
