@@ -25,9 +25,10 @@
 // it; then it saves the main context, which carries every other change made on the main thread.
 //
 // Failures are not reported: a failed write leaves the stored page as it was. A canvas that cannot
-// be read back, or that does not show the open page's ink yet (the moment between a turn and the
-// drawing in of the new page's ink), leaves the stored ink and the clean flag as they are, so a
-// later save tries again; a text layer that cannot be read leaves the stored text.
+// be read back, or that does not show the open page's ink (the moment between a turn and the
+// drawing in of the new page's ink; a page whose stored ink could not be read, until the user
+// draws on it: see page_ink.h), leaves the stored ink and the clean flag as they are, so a later
+// save tries again; a text layer that cannot be read leaves the stored text.
 //
 // Threading: main thread only.
 

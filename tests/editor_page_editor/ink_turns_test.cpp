@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -94,16 +95,18 @@ protected:
         return screen.pageLabel()->text().section(QLatin1Char(' '), 1).toInt();
     }
 
+    void undoAfterTurnsAt(const std::vector<double>& moments);
+
     std::unique_ptr<test_support::RunningApp> running;
 };
 
-TEST_F(InkTurns, AnUndoAfterATurnTakesBackOnlyStrokesOfThePageShownWheneverTheTurnCame)
+// For each moment (seconds from the end of a stroke on an odd page to Page Down): a stroke on the
+// even page the turn shows, an undo, a second stroke and an undo; then back page by page to the
+// first, and every page as the file holds it after quitting.
+void InkTurns::undoAfterTurnsAt(const std::vector<double>& moments)
 {
     std::filesystem::path storeFile;
-    // Seconds from the end of a stroke to Page Down: before, around and after the moment its
-    // undo snapshot is due (0.5 s).
-    const double moments[] = {0.0, 0.25, 0.45, 0.49, 0.5, 0.7};
-    const int pages = 2 * int(std::size(moments));
+    const int pages = 2 * int(moments.size());
     {
         auto* screen = openNewNotebook(QStringLiteral("Optics"));
         ASSERT_NE(screen, nullptr);
@@ -164,6 +167,17 @@ TEST_F(InkTurns, AnUndoAfterATurnTakesBackOnlyStrokesOfThePageShownWheneverTheTu
         EXPECT_EQ(inkAlong(stored, kEvenRow), n % 2 == 0) << "page " << n;
         EXPECT_FALSE(inkAlong(stored, 450)) << "page " << n;
     }
+}
+
+// Turns before the last stroke's undo snapshot is due (0.5 s after it), and around and after it.
+TEST_F(InkTurns, AnUndoAfterATurnBeforeTheSnapshotIsDueTakesBackOnlyStrokesOfThePageShown)
+{
+    undoAfterTurnsAt({0.0, 0.25, 0.45});
+}
+
+TEST_F(InkTurns, AnUndoAfterATurnAsTheSnapshotIsDueOrLaterTakesBackOnlyStrokesOfThePageShown)
+{
+    undoAfterTurnsAt({0.49, 0.5, 0.7});
 }
 
 TEST_F(InkTurns, PagingThroughInkedPagesLeavesTheMainContextNoInkToKeepOrWriteAgain)
