@@ -1,6 +1,6 @@
 // One page turn of the real page editor at canvas scale 2.14, and what it costs the main thread:
 // the editor in an offscreen window at two device pixels per point, a notebook of inked pages in
-// a store in a temporary home, time on the virtual clock. Each turn leaves a page drawn on (its
+// a store in a temporary home, time on the virtual clock. Each turn leaves a page (drawn on: its
 // ink read back and saved) for the next page's stored ink (read, decoded and drawn in).
 //
 // Printed: the main thread's time for one whole turn (the turn itself, its delayed layer
@@ -50,7 +50,7 @@ namespace pad = shell::store::pad;
 namespace entity = shell::store::entity;
 
 const QString kPadId = QStringLiteral("Dec 14, 2026, 5:43:05 PM");
-constexpr int kPages = 12;
+constexpr int kPages = 12; // more than any benchmark turns through
 
 kit::VirtualClock gClock;
 
@@ -253,15 +253,15 @@ void BM_InkPieces(benchmark::State& st)
 }
 BENCHMARK(BM_InkPieces)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Turns between two inked pages, after a stroke on the page left (drawnOn) or none (clean): the
-// main thread's CPU time in each phase of the turn. The virtual clock runs the delayed calls and
-// the transition's steps without painting each of them; the window is painted once afterwards.
+// Turns forward through inked pages not shown before (as when paging through a notebook), after a
+// stroke on the page left (drawnOn) or none (clean): the main thread's CPU time in each phase of
+// the turn. The virtual clock runs the delayed calls and the transition's steps without painting
+// each of them; the window is painted once afterwards.
 void measureTurns(benchmark::State& st, bool drawOn, Turn& out)
 {
     Editor e(inks());
     gFigures.scale = e.screen->drawView()->canvasScale();
     gFigures.pagePicture = average(3, [&] { benchmark::DoNotOptimize(kit::ui::snapshot(e.screen->padView())); });
-    bool forward = true;
     Turn sum;
     for (auto _ : st) {
         st.PauseTiming();
@@ -272,7 +272,7 @@ void measureTurns(benchmark::State& st, bool drawOn, Turn& out)
         st.ResumeTiming();
         const double w0 = wallMs();
         double t = threadMs();
-        forward ? e.screen->turner().rightTurn() : e.screen->turner().leftTurn();
+        e.screen->turner().rightTurn();
         double now = threadMs();
         sum.call += now - t;
         t = now;
@@ -293,7 +293,6 @@ void measureTurns(benchmark::State& st, bool drawOn, Turn& out)
         sum.merge += threadMs() - t;
         sum.wall += (w1 - w0) + (wallMs() - w2);
         ++sum.turns;
-        forward = !forward;
     }
     out = sum;
     for (double* v : {&out.call, &out.delayed, &out.repaint, &out.merge, &out.wall})
