@@ -3,6 +3,7 @@
 #include "editor/persistence/paper_rule.h"
 #include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
+#include "shell/store/save_failures.h"
 
 #include <utility>
 
@@ -70,8 +71,26 @@ bool PagePersistence::write(const Capture& capture)
 {
     if (capture.isEmpty() || !open_.page)
         return false;
-    store_.saveValuesInBackground(open_.page, capture.values());
+    store_.saveValuesInBackground(
+        open_.page, capture.values(),
+        [this, alive = std::weak_ptr(alive_), id = open_.page.id()](const kit::store::Status& status) {
+            if (alive.lock())
+                saved(status, id);
+            else
+                shell::store::reportSave(shell::store::Unsaved::Page, status, shell::store::Repeat::UntilSaved);
+        });
     return true;
+}
+
+void PagePersistence::saved(const kit::store::Status& status, const kit::store::ObjectId& page)
+{
+    shell::store::reportSave(shell::store::Unsaved::Page, status, shell::store::Repeat::UntilSaved);
+    // What could not be written stays in the main context's row; the page shown stays not clean,
+    // so the next save writes it again (the main context's save carries the row of a page left).
+    if (!status && open_.page && open_.page.id() == page) {
+        state_.clean = false;
+        state_.textChanged = true;
+    }
 }
 
 void PagePersistence::saveBothMainThread()
@@ -88,7 +107,10 @@ void PagePersistence::saveBothMainThread()
     // background save of this page can land after the save below; then the main context carries
     // the rest of what changed on the main thread.
     store_.waitForBlockSaves();
-    store_.save();
+    const kit::store::Status status = store_.save();
+    shell::store::reportSave(shell::store::Unsaved::Page, status, shell::store::Repeat::UntilSaved);
+    if (!status)
+        return; // not clean: the next save tries again
     if (!inkWanted || capture.ink)
         state_.clean = true;
     if (capture.text)
@@ -178,7 +200,8 @@ Object PagePersistence::makeAndSaveNewPage(int number)
     }
 
     open_.pageArray.insert(open_.pageArray.begin(), created);
-    store_.save();
+    // A page that cannot be written yet stays in the main context, whose next save writes it.
+    shell::store::reportSave(shell::store::Unsaved::NewPage, store_.save(), shell::store::Repeat::UntilSaved);
     return created;
 }
 

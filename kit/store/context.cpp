@@ -191,6 +191,20 @@ void ContextState::merge(const ChangeSet& set, const std::vector<HandedValue>& h
     }
 }
 
+void StoreShared::mergeFinished()
+{
+    std::deque<FinishedJob> done;
+    {
+        std::lock_guard lock(mutex);
+        done.swap(finished);
+    }
+    auto main = mainContext.lock();
+    if (!main)
+        return;
+    for (const auto& job : done)
+        main->merge(job.changes, job.handed, job.written);
+}
+
 // Builds and reads contexts for the store and its writer thread.
 struct ContextAccess {
     static std::unique_ptr<Context> make(std::shared_ptr<StoreShared> shared, Connection* connection)
@@ -545,6 +559,19 @@ void Context::remove(const Object& object)
     s.noteChanged(row);
 }
 
+void Context::cancelRemoval(const Object& object)
+{
+    ContextState& s = *state_;
+    const auto& row = object.row_;
+    // Only a removal still waiting in this context can be taken back: a saved one is in the file.
+    if (!row || !row->deleted || row->context != &s || !s.changes.contains({row->entity, row->key}))
+        return;
+    row->deleted = false;
+    const bool changed = std::find(row->changed.begin(), row->changed.end(), 1) != row->changed.end();
+    if (!changed && s.changes.erase({row->entity, row->key}))
+        --s.changesPerEntity[size_t(row->entity)];
+}
+
 namespace {
 
 // Whether attribute a of row holds the value it handed to the writer, which the writer writes.
@@ -597,8 +624,12 @@ Status Context::save()
         for (const auto& [key, row] : s.changes)
             for (size_t a = 0; a < row->changed.size() && !overtakes; ++a)
                 overtakes = row->changed[a] && row->handed[a] != 0 && row->handed[a] != row->version[a];
-        if (overtakes)
+        if (overtakes) {
             s.shared->waitForWriter();
+            s.shared->mergeFinished();
+            if (s.changes.empty())
+                return s.setLast({});
+        }
     }
 
     // Encode everything before taking the write lock, so the other connection waits only for the

@@ -8,6 +8,7 @@
 #include "kit/ui/alert_view.h"
 #include "kit/ui/label.h"
 #include "shell/store/image_transformers.h"
+#include "tests/editor_persistence/raw_ink.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -18,37 +19,14 @@ namespace {
 
 using namespace editortest;
 
-// The bytes of an image attribute as the file holds them, neither encoded nor decoded.
-class RawBytes final : public kit::store::ValueTransformer {
-public:
-    QByteArray transformedValue(const QVariant& value) const override { return value.toByteArray(); }
-    QVariant reverseTransformedValue(const QByteArray& data) const override { return data; }
-};
-
-// The pages' ink as bytes: a store of its own on the same file.
-kit::store::Model rawPages()
-{
-    kit::store::Model m;
-    m.entity(entity::Page).text(page::pagePadID).integer(page::pageNO).image(page::drawdata, std::make_shared<RawBytes>());
-    return m;
-}
-
 QByteArray storedBytes(const std::filesystem::path& file, int number)
 {
-    kit::store::Store raw;
-    EXPECT_TRUE(raw.open(file, rawPages()).ok());
-    const auto row = raw.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {kPadId, number}));
-    return row ? row.value(page::drawdata).toByteArray() : QByteArray();
+    return inktest::storedInkBytes(file, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {kPadId, number}));
 }
 
 void storeBytes(const std::filesystem::path& file, int number, const QByteArray& bytes)
 {
-    kit::store::Store raw;
-    ASSERT_TRUE(raw.open(file, rawPages()).ok());
-    auto row = raw.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {kPadId, number}));
-    ASSERT_TRUE(row);
-    row.setValue(page::drawdata, bytes);
-    ASSERT_TRUE(raw.save().ok());
+    inktest::storeInkBytes(file, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {kPadId, number}), bytes);
 }
 
 QImage squareOf(QColor colour)

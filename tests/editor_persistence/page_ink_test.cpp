@@ -3,6 +3,7 @@
 
 #include "editor/persistence/page_ink.h"
 #include "persistence_fixture.h"
+#include "raw_ink.h"
 
 namespace {
 
@@ -17,20 +18,7 @@ TEST_F(PersistenceFixture, StoredInkIsTakenDecodedAndUnreadableBytesAreToldApart
     addPage(1);
     addPage(2, red);
     addPage(3, red);
-    {
-        // The damaged bytes go in through a store whose ink attribute takes bytes as they are.
-        struct Raw final : kit::store::ValueTransformer {
-            QByteArray transformedValue(const QVariant& v) const override { return v.toByteArray(); }
-            QVariant reverseTransformedValue(const QByteArray& d) const override { return d; }
-        };
-        kit::store::Model raw;
-        raw.entity(entity::Page).integer(page::pageNO).image(page::drawdata, std::make_shared<Raw>());
-        kit::store::Store other;
-        ASSERT_TRUE(other.open(file, raw).ok());
-        auto row = other.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {3}));
-        row.setValue(page::drawdata, damaged);
-        ASSERT_TRUE(other.save().ok());
-    }
+    inktest::storeInkBytes(file, kit::store::Predicate("(pageNO == %i)", {3}), damaged);
     // Rows as a context that has not read their ink yet holds them.
     kit::store::Store reader;
     ASSERT_TRUE(reader.open(file, shell::store::model()).ok());

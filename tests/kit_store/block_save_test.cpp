@@ -37,8 +37,8 @@ TEST_F(StoreFixture, BlockSavesLandInRequestOrderAndReachTheMainContextAfterward
         [&](const Status& s) { trace.push_back(s.ok() ? "two" : "two failed"); });
     store.waitForBlockSaves();
 
-    // Written, but the main context has not been told yet: its row still shows the old value.
-    EXPECT_EQ(note.text("body"), "start");
+    // Written and taken into the main context; the completions wait for the main thread's queue.
+    EXPECT_EQ(note.text("body"), "start+one+two");
     EXPECT_TRUE(trace.empty());
     clock.runPosted();
     EXPECT_EQ(trace, (std::vector<std::string>{"one", "two"}));

@@ -126,6 +126,14 @@ struct BlockJob {
     std::vector<HandedValue> handed; // main-context values the block writes
 };
 
+// What a finished block save has to tell the main context: what it wrote, and whether the values
+// handed to it were written.
+struct FinishedJob {
+    ChangeSet changes;
+    std::vector<HandedValue> handed;
+    bool written = false;
+};
+
 // SQL that depends only on the entity, written once at open.
 struct EntitySql {
     QString select;             // SELECT "_pk", <plain columns> FROM "E"
@@ -149,6 +157,8 @@ struct StoreShared {
     bool busy = false;
     bool stopping = false;
     std::weak_ptr<ContextState> mainContext;
+    // Block saves written (or failed) and not yet merged into the main context, oldest first.
+    std::deque<FinishedJob> finished;
 
     std::int64_t allocateKey(int entity) { return nextKey[size_t(entity)].fetch_add(1); }
     // Blocks until every block save requested so far has been written.
@@ -157,6 +167,11 @@ struct StoreShared {
         std::unique_lock lock(mutex);
         idle.wait(lock, [&] { return jobs.empty() && !busy; });
     }
+    // Main thread only: merges every finished block save into the main context, in order. Run
+    // after each block save and by whoever waited for the writer, so that a save of the main
+    // context that follows the wait knows which of its values the writer wrote and which it could
+    // not write (those it writes itself).
+    void mergeFinished();
 };
 
 } // namespace kit::store::detail
