@@ -7,7 +7,8 @@
 // refreshes, and taking in the background save), split into the pieces of ink work measured on
 // their own with the same pictures (read-back, thumbnail, PNG encoding and decoding, image-in,
 // and on which thread each runs now); then the time of a save of the main context after ten
-// turns, with the main context's page changes left over.
+// turns, with the main context's page changes left over; then the time of quitting after paging
+// through twenty inked pages.
 //
 // The page ink is real ink: lines of a recorded handwriting-like path drawn by the canvas itself.
 
@@ -15,6 +16,7 @@
 #include "ink/draw_view/draw_view.h"
 #include "ink/draw_view/ink_canvas.h"
 #include "kit/foundation/clock.h"
+#include "kit/foundation/notification_center.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/store/store.h"
 #include "kit/ui/navigation_controller.h"
@@ -43,6 +45,9 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <unistd.h>
+
 namespace {
 
 namespace page = shell::store::page;
@@ -50,7 +55,7 @@ namespace pad = shell::store::pad;
 namespace entity = shell::store::entity;
 
 const QString kPadId = QStringLiteral("Dec 14, 2026, 5:43:05 PM");
-constexpr int kPages = 12; // more than any benchmark turns through
+constexpr int kPages = 22; // more than any benchmark turns through
 
 kit::VirtualClock gClock;
 
@@ -93,6 +98,14 @@ QImage handwrittenPage(int seed)
         canvas.touchesEnded(touch);
     }
     return canvas.snapshot();
+}
+
+// What the application's event loop does between two of its turns: posted events, and the views
+// let go of (a turn's transition picture among them) deleted.
+void processEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The page editor on a notebook of inked pages, as the library opens it.
@@ -166,7 +179,7 @@ struct Editor {
     {
         for (double t = 0; t < seconds; t += 0.01) {
             gClock.advance(0.01);
-            QCoreApplication::sendPostedEvents(nullptr, 0);
+            processEvents();
         }
     }
     void settle()
@@ -211,6 +224,8 @@ struct Figures {
     Turn drawnOn, clean;
     double mainSave = 0;
     int changesLeft = -1;
+    double quit = 0;
+    double pagingMb = 0; // resident memory the paging through twenty pages added
 };
 Figures gFigures;
 std::vector<QImage> gInks;
@@ -221,6 +236,20 @@ const std::vector<QImage>& inks()
         for (int seed = 0; seed < 3; ++seed)
             gInks.push_back(handwrittenPage(seed));
     return gInks;
+}
+
+// The process's resident memory now, in MB, after the allocator has given back what is free (so
+// that what is counted is what is held).
+double residentMb()
+{
+    malloc_trim(0);
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // Average milliseconds of fn over n runs.
@@ -280,7 +309,7 @@ void measureTurns(benchmark::State& st, bool drawOn, Turn& out)
         now = threadMs();
         sum.delayed += now - t;
         t = now;
-        QCoreApplication::sendPostedEvents(nullptr, 0);
+        processEvents();
         now = threadMs();
         sum.repaint += now - t;
         const double w1 = wallMs();
@@ -334,6 +363,35 @@ void BM_MainSaveAfterTenTurns(benchmark::State& st)
 }
 BENCHMARK(BM_MainSaveAfterTenTurns)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Paging through twenty inked pages (no stroke on them), then quitting as the application does:
+// the editor's save of the page shown, the wait for the writer, the main context's save and the
+// store's close, on the main thread by the wall clock.
+void BM_QuitAfterTwentyPages(benchmark::State& st)
+{
+    for (auto _ : st) {
+        st.PauseTiming();
+        Editor e(inks());
+        e.settle();
+        const double before = residentMb();
+        for (int n = 0; n < 20; ++n) {
+            e.screen->turner().rightTurn();
+            e.run(1.0);
+        }
+        e.settle();
+        gFigures.pagingMb = residentMb() - before;
+        const double w0 = wallMs();
+        kit::postNotification("willResignActive");
+        e.store.waitForBlockSaves();
+        e.store.save();
+        e.store.close();
+        gFigures.quit = wallMs() - w0;
+        st.SetIterationTime(gFigures.quit / 1000.0);
+        st.ResumeTiming();
+    }
+    st.counters["paging_MB"] = gFigures.pagingMb;
+}
+BENCHMARK(BM_QuitAfterTwentyPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void printTurn(const char* name, const Turn& t)
 {
     std::printf("%-58s %8.1f  (the turn %.1f, delayed calls %.1f, repaint %.1f, merge %.1f; wall %.1f)\n", name,
@@ -358,6 +416,8 @@ void printGoals()
                 f.drawnOn.mainThread() <= 50 ? "met" : "NOT met", f.imageIn);
     std::printf("main-context save after ten turns: %.1f ms, page changes left before it: %d (goal: none)\n",
                 f.mainSave, f.changesLeft);
+    std::printf("quitting after paging through twenty inked pages: %.1f ms (the paging added %.0f MB of resident memory)\n",
+                f.quit, f.pagingMb);
     std::fflush(stdout);
 }
 
