@@ -6,8 +6,8 @@ namespace editor {
 
 namespace page = shell::store::page;
 
-QImage loadFirstPage(kit::store::Store& store, PagePersistence& persistence, OpenPage& open,
-                     const QString& padId, int number)
+void loadFirstPage(kit::store::Store& store, PagePersistence& persistence, OpenPage& open,
+                   const QString& padId, int number)
 {
     open.pagePredicate = kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, number});
     open.pageArray.clear();
@@ -24,9 +24,7 @@ QImage loadFirstPage(kit::store::Store& store, PagePersistence& persistence, Ope
         open.page = persistence.makeAndSaveNewPage(number);
         open.currentText.reset();
     }
-    const QImage drawing = open.page.image(page::drawdata);
     persistence.updateSyncBool();
-    return drawing;
 }
 
 } // namespace editor

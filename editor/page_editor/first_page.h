@@ -15,8 +15,8 @@ namespace editor {
 // Fills open (pagePredicate, pageArray, page, currentText, and through updateSyncBool padArray and
 // pad) for page `number` of notebook padId, creating the page when missing, and marks the notebook
 // not synced. currentText is the page's text with every "\n" written "<br />", nothing when it has
-// none or was just made. Returns the page's stored ink (the shared `drawImageNew`).
-QImage loadFirstPage(kit::store::Store& store, PagePersistence& persistence, OpenPage& open,
-                     const QString& padId, int number);
+// none or was just made.
+void loadFirstPage(kit::store::Store& store, PagePersistence& persistence, OpenPage& open,
+                   const QString& padId, int number);
 
 } // namespace editor

@@ -206,7 +206,10 @@ void indPadViewCont::viewDidLoad()
     // restored store) would make a page no list or PDF ever shows, so it opens on page 1.
     state_.currentPage = std::max(1, shared_.currentPadPage.value_or(1));
     shared_.drawImageNew = QImage();
-    shared_.drawImageNew = loadFirstPage(store_, *persistence_, open_, shared_.currentPadIndex, state_.currentPage);
+    loadFirstPage(store_, *persistence_, open_, shared_.currentPadIndex, state_.currentPage);
+    pageInk_.load(open_.page);
+    const PageInk::Ink firstInk = pageInk_.take();
+    shared_.drawImageNew = firstInk.image;
 
     pagesScrollView_ = new kit::ui::ScrollView(QRectF(0, 0, 120, 960));
     pagesScrollView_->setShowsHorizontalScrollIndicator(true);
@@ -238,6 +241,9 @@ void indPadViewCont::viewDidLoad()
     checkState();
     if (services_.logUsageEvent)
         services_.logUsageEvent(QStringLiteral("Open Notebook"));
+    // The ink is in: when the stored ink could not be read, the user is told.
+    if (pageInk_.drawnIn(firstInk))
+        tellInkNotShown();
 }
 
 void indPadViewCont::installKeys()
@@ -656,7 +662,19 @@ void indPadViewCont::saveBothMainThread() { persistence_->saveBothMainThread(); 
 void indPadViewCont::saveBoth() { persistence_->saveBoth(); }
 void indPadViewCont::saveImage() { persistence_->saveImage(); }
 void indPadViewCont::saveText() { persistence_->saveText(); }
-void indPadViewCont::hasDrawn() { persistence_->hasDrawn(); }
+void indPadViewCont::hasDrawn()
+{
+    persistence_->hasDrawn();
+    pageInk_.hasDrawn();
+}
+
+void indPadViewCont::tellInkNotShown()
+{
+    auto* alert = new CustomAlertView(QStringLiteral("InkNotReadableTitle"), QStringLiteral("InkNotReadable"),
+                                      QStringLiteral("OK"), {});
+    alert->setStyle(1);
+    alert->show();
+}
 
 void indPadViewCont::saveChanges()
 {
@@ -693,7 +711,7 @@ QImage indPadViewCont::snapshot()
 
 bool indPadViewCont::showsOpenPage() const
 {
-    return canvasShowsPage_;
+    return pageInk_.showsOpenPage();
 }
 
 std::optional<QString> indPadViewCont::html() const
@@ -915,7 +933,7 @@ void indPadViewCont::canvasDrawPixels()
     drawView_->drawPixels();
     // An undo that took a step back changed the ink as a stroke does: the page is to be written.
     if (drawView_->undoBuffers().size() != before)
-        persistence_->hasDrawn();
+        hasDrawn();
 }
 
 void indPadViewCont::setTextEditable(bool editable)
@@ -1065,11 +1083,10 @@ void indPadViewCont::adoptFetchedPage()
     if (open_.pageArray.empty())
         return;
     open_.page = open_.pageArray.front();
-    // The canvas still shows the page left (then nothing) until the turn draws this page's ink in.
-    canvasShowsPage_ = false;
-    shared_.drawImageNew = open_.page.image(page::drawdata);
     shared_.currentPageBackground = open_.page.text(page::background);
-    syncInkState();
+    // Decoded while the turn goes on; the canvas shows the page left (then nothing) until the
+    // turn draws this page's ink in.
+    pageInk_.load(open_.page);
 }
 
 void indPadViewCont::setNotebookLastPage(int n)
@@ -1148,10 +1165,13 @@ void indPadViewCont::eraseCanvas()
 
 void indPadViewCont::drawStoredInk()
 {
+    const PageInk::Ink ink = pageInk_.take();
+    shared_.drawImageNew = ink.image;
     syncInkState();
     if (drawView_)
         drawView_->imageToContext();
-    canvasShowsPage_ = true;
+    if (pageInk_.drawnIn(ink))
+        tellInkNotShown();
 }
 
 void indPadViewCont::clearUndo()
@@ -1396,6 +1416,8 @@ void indPadViewCont::eraseCanvasWithUndo()
 {
     if (drawView_)
         drawView_->erase();
+    // Clearing is the user's change of the ink, as a stroke is.
+    pageInk_.hasDrawn();
 }
 
 void indPadViewCont::rightTurn() { turner_->rightTurn(); }
@@ -1472,10 +1494,13 @@ std::optional<QString> indPadViewCont::pagePlainText() const
 void indPadViewCont::reloadCurrentPage()
 {
     // The same page read again: the canvas goes on showing it.
-    const bool shows = canvasShowsPage_;
-    if (fetchPage(state_.currentPage))
-        adoptFetchedPage();
-    canvasShowsPage_ = shows;
+    if (!fetchPage(state_.currentPage))
+        return;
+    open_.page = open_.pageArray.front();
+    shared_.currentPageBackground = open_.page.text(page::background);
+    if (const PageInk::Ink ink = PageInk::read(open_.page); !ink.unreadable)
+        shared_.drawImageNew = ink.image;
+    syncInkState();
 }
 
 } // namespace editor

@@ -29,6 +29,7 @@
 #include "editor/page_editor/lock_cover.h"
 #include "editor/pages/pages_host.h"
 #include "editor/persistence/editor_state.h"
+#include "editor/persistence/page_ink.h"
 #include "editor/persistence/open_page.h"
 #include "editor/persistence/page_persistence.h"
 #include "editor/persistence/page_sources.h"
@@ -403,11 +404,12 @@ private:
 
     kit::TimerId autosave_ = 0;
     bool left_ = false;
-    // The canvas holds the ink of `page` (false from a turn's adoption of the next page until its
-    // ink is drawn in).
-    bool canvasShowsPage_ = true;
+    // The stored ink of `page` on its way to the canvas, and whether the canvas holds it.
+    PageInk pageInk_;
     // The editor made last: it alone puts the process-wide flags at rest when it goes.
     static const indPadViewCont*& latestEditor();
+    // Tells the user that the page's stored ink could not be shown.
+    static void tellInkNotShown();
 
     // Views (children of the screen's view; deleted with it).
     kit::ui::ScrollView* pagesScrollView_ = nullptr;

@@ -28,8 +28,8 @@ struct EditorState {
     // autosave writes typed text even when no ink changed. Set by the text layer's changes, cleared
     // by every save that writes the text.
     bool textChanged = false;
-    // True from the start of a page turn until 0.8 s later; while it is set, saves write the ink
-    // even when the page is clean.
+    // True from the start of a page turn until 0.8 s later. (A turn writes the page it leaves by
+    // the clean flag like any save: ink that did not change is not written again.)
     bool turnInProgress = false;
     // Set whenever a page is created; the next turn that saves does so synchronously and clears it.
     bool newPage = false;

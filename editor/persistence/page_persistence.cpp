@@ -5,7 +5,6 @@
 #include "shell/store/model.h"
 #include "shell/store/save_failures.h"
 
-#include <functional>
 #include <utility>
 
 namespace editor {
@@ -17,8 +16,8 @@ namespace entity = shell::store::entity;
 using kit::store::Object;
 using kit::store::Predicate;
 
-// What one save writes into one row, taken on the main thread. Only values: the same capture is
-// applied to the main context's row at once and to the writer's copy of the row later.
+// What one save writes into one row, taken on the main thread. Only values: the store sets them
+// on the main context's row at once and has its writer write them into the file's row later.
 struct PagePersistence::Capture {
     bool ink = false;
     QImage drawing;
@@ -26,39 +25,18 @@ struct PagePersistence::Capture {
     std::optional<QString> text;
 
     bool isEmpty() const { return !ink && !text; }
-    void applyTo(Object& row) const
+    kit::store::Store::Values values() const
     {
+        kit::store::Store::Values v;
         if (ink) {
-            row.setImage(page::drawdata, drawing);
-            row.setImage(page::thumbdrawdata, thumbnail);
+            v.emplace_back(page::drawdata, drawing.isNull() ? QVariant() : QVariant(drawing));
+            v.emplace_back(page::thumbdrawdata, thumbnail.isNull() ? QVariant() : QVariant(thumbnail));
         }
         if (text)
-            row.setText(page::text, *text);
+            v.emplace_back(page::text, *text);
+        return v;
     }
 };
-
-namespace {
-
-// Applies `apply` to the main context's row now, and hands it to the store's writer, which applies
-// it to its own copy of the row with that identity (when the row still exists) and writes it.
-// `apply` must capture values only: it runs on the writer thread too. done (optional) gets the
-// write's status on the main thread.
-void writeInBackground(kit::store::Store& store, Object row, const std::function<void(Object&)>& apply,
-                       std::function<void(const kit::store::Status&)> done = {})
-{
-    if (!row)
-        return;
-    apply(row);
-    store.saveInBlock(
-        [id = row.id(), apply](kit::store::Context& context) {
-            auto copy = context.object(id);
-            if (copy && !copy.isDeleted())
-                apply(copy);
-        },
-        std::move(done));
-}
-
-} // namespace
 
 PagePersistence::PagePersistence(kit::store::Store& store, EditorState& state, OpenPage& open,
                                  PageCanvas& canvas, PageTextSource& text, NotebookHandOver& handOver)
@@ -93,13 +71,14 @@ bool PagePersistence::write(const Capture& capture)
 {
     if (capture.isEmpty() || !open_.page)
         return false;
-    writeInBackground(store_, open_.page, [capture](Object& row) { capture.applyTo(row); },
-                      [this, alive = std::weak_ptr(alive_), id = open_.page.id()](const kit::store::Status& status) {
-                          if (alive.lock())
-                              saved(status, id);
-                          else
-                              shell::store::reportSave(shell::store::Unsaved::Page, status, shell::store::Repeat::UntilSaved);
-                      });
+    store_.saveValuesInBackground(
+        open_.page, capture.values(),
+        [this, alive = std::weak_ptr(alive_), id = open_.page.id()](const kit::store::Status& status) {
+            if (alive.lock())
+                saved(status, id);
+            else
+                shell::store::reportSave(shell::store::Unsaved::Page, status, shell::store::Repeat::UntilSaved);
+        });
     return true;
 }
 
@@ -237,14 +216,14 @@ void PagePersistence::updateSyncBool()
 
 void PagePersistence::saveChanges(const QString& paper)
 {
-    writeInBackground(store_, open_.page, [paper](Object& row) { row.setText(page::background, paper); });
+    store_.saveValuesInBackground(open_.page, {{page::background, paper}});
 }
 
 void PagePersistence::saveChangesAll(const QString& paper)
 {
     saveChanges(paper);
     fetchPad();
-    writeInBackground(store_, open_.pad, [paper](Object& row) { row.setText(pad::DefaultPageBG, paper); });
+    store_.saveValuesInBackground(open_.pad, {{pad::DefaultPageBG, paper}});
 }
 
 } // namespace editor

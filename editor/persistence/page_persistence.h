@@ -4,18 +4,21 @@
 // and the notebook's synced flag.
 //
 // When the ink is written. The process-wide clean flag (EditorState) says whether the ink on the
-// canvas has been written since the last stroke; the turn-in-progress flag forces the write while
-// a page is being turned. The text-changed flag says whether text was typed since the page's text
-// was last written, so the autosave also writes typed text alone.
+// canvas has been written since the last stroke: a page whose ink did not change is not read back
+// nor encoded again, also when it is turned off. The text-changed flag says whether text was typed
+// since the page's text was last written, so the autosave also writes typed text alone.
 //
 // Background saves. saveBoth, saveImage, saveText and the paper saves take everything they write
 // (the page row's identity, the canvas snapshot, the page HTML) on the main thread when they are
 // asked, set those values at once on the page row in the main context (so anything that reads the
 // page again, a turn back to it or an export, sees them), and hand the same values to the store's
-// one writer thread, which writes them in request order into the row of that identity. So a turn
-// that shows the next page before the writer runs still writes the old page; an older snapshot
-// never lands after a newer one; and a row deleted meanwhile is simply not written. Nothing of the
-// editor is read off the main thread, and the caller never waits.
+// one writer thread, which encodes and writes them in request order into the row of that
+// identity (Store::saveValuesInBackground). So a turn that shows the next page before the writer
+// runs still writes the old page; an older snapshot never lands after a newer one; a row deleted
+// meanwhile is simply not written; and once written, the values are no longer changes of the main
+// context, so no later save of it encodes them again on the main thread, and the page's ink
+// picture is not kept in memory. Nothing of the editor is read off the main thread, and the caller
+// never waits.
 //
 // The synchronous save (saveBothMainThread, for leaving the editor and going to the background)
 // writes the same way and then waits until the writer has written it and every save asked before
@@ -25,10 +28,10 @@
 // (shell::store::reportSave, once until a page save goes through again) and leaves the page shown
 // not clean, so the next save writes it again; what it held stays in the main context's row.
 //
-// A canvas that cannot be read back, or that does not show the open page's ink yet (the moment
-// between a turn and the drawing in of the new page's ink), leaves the stored ink and the clean
-// flag as they are, so a later save tries again; a text layer that cannot be read leaves the
-// stored text.
+// A canvas that cannot be read back, or that does not show the open page's ink (the moment
+// between a turn and the drawing in of the new page's ink; a page whose stored ink could not be
+// read, until the user draws on it: see page_ink.h), leaves the stored ink and the clean flag as
+// they are, so a later save tries again; a text layer that cannot be read leaves the stored text.
 //
 // Threading: main thread only.
 
@@ -54,16 +57,15 @@ public:
 
     // ---- Saving the page shown -----------------------------------------------------------------
     // Writes the page now and returns once it is in the store file: the ink when the page is not
-    // clean or a turn is under way, and the text. Nothing while the notebook title is empty.
+    // clean, and the text. Nothing while the notebook title is empty.
     void saveBothMainThread();
-    // The same in the background: the ink when the page is not clean or a turn is under way, the
-    // text with it or when text was typed since it was last written. Nothing while the notebook
-    // title is empty.
+    // The same in the background: the ink when the page is not clean, the text with it or when
+    // text was typed since it was last written. Nothing while the notebook title is empty.
     void saveBoth();
-    // The ink alone, in the background, when the page is not clean or a turn is under way.
+    // The ink alone, in the background, when the page is not clean.
     void saveImage();
-    // The text alone, in the background, when the page is not clean, a turn is under way or text
-    // was typed. Leaves the clean flag as it is, so ink drawn before is still written later.
+    // The text alone, in the background, when the page is not clean or text was typed. Leaves the
+    // clean flag as it is, so ink drawn before is still written later.
     void saveText();
 
     // A stroke was drawn: the ink is no longer clean.
@@ -95,7 +97,7 @@ private:
     bool write(const Capture& capture);
     // A background write of page finished with status.
     void saved(const kit::store::Status& status, const kit::store::ObjectId& page);
-    bool inkDue() const { return !state_.clean || state_.turnInProgress; }
+    bool inkDue() const { return !state_.clean; }
     bool hasTitle() const { return !handOver_.currentPadTitle().isEmpty(); }
     void fetchPad();
 

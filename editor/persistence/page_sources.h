@@ -17,9 +17,9 @@ public:
     virtual ~PageCanvas() = default;
     // The whole canvas read back as the page ink image; a null image when it cannot be read.
     virtual QImage snapshot() = 0;
-    // False while the canvas does not yet hold the ink of the page row being saved (a turn has
-    // made the next page current and its ink is drawn in a moment later); the saves then keep the
-    // stored ink.
+    // False while the canvas does not hold the ink of the page row being saved (a turn has made
+    // the next page current and its ink is drawn in a moment later; the page's stored ink could
+    // not be read and the user has not drawn on it); the saves then keep the stored ink.
     virtual bool showsOpenPage() const { return true; }
 };
 

@@ -44,8 +44,9 @@ public:
     // Fetches page n of the open notebook ("(pagePadID == %@) AND (pageNO == %i)") as the fetched
     // page; true when it exists. The page shown does not change yet.
     virtual bool fetchPage(int n) = 0;
-    // Shows the fetched page: `page` := it, `drawImageNew` := its ink, `currentPageBackground` :=
-    // its stored paper name.
+    // Shows the fetched page: `page` := it, `currentPageBackground` := its stored paper name; its
+    // stored ink starts decoding off the main thread and becomes `drawImageNew` when it is drawn
+    // in (drawStoredInk).
     virtual void adoptFetchedPage() = 0;
     // Sets the open notebook's `lastPage` to n in memory (written by the next save).
     virtual void setNotebookLastPage(int n) = 0;
@@ -69,7 +70,8 @@ public:
     // Returns the action that shows the adopted page's imported PDF picture, with the picture taken
     // now (the action runs later, when another page may be shown).
     virtual std::function<void()> pdfPictureShower() = 0;
-    // Canvas: erase without an undo snapshot, draw `drawImageNew` in, drop the undo snapshots.
+    // Canvas: erase without an undo snapshot, draw the adopted page's ink in (as `drawImageNew`),
+    // drop the undo snapshots.
     virtual void eraseCanvas() = 0;
     virtual void drawStoredInk() = 0;
     virtual void clearUndo() = 0;

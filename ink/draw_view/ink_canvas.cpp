@@ -238,6 +238,8 @@ void InkCanvas::eraseNoUndo()
 void InkCanvas::imageToContext()
 {
     drawImageOverSurface(state_.drawImageNew);
+    // The surface holds the page that drawImageNew belongs to: its undo snapshots may be taken.
+    pageInkPending_ = false;
 }
 
 void InkCanvas::drawImageOverSurface(const QImage& image)
@@ -291,7 +293,11 @@ QImage InkCanvas::snapshot()
 void InkCanvas::readPixels()
 {
     snapshotPending_ = false;
-    if (strokeActive_)
+    snapshotTimer_ = 0;
+    // No snapshot while a stroke is being drawn, nor while the surface still holds the page left
+    // (or nothing) because the page shown now has not had its ink drawn in yet: such a snapshot
+    // would be undone onto the page shown.
+    if (strokeActive_ || pageInkPending_)
         return;
     QImage image = snapshot();
     if (image.isNull())
@@ -313,6 +319,13 @@ void InkCanvas::drawPixels()
 
 void InkCanvas::clearUndo()
 {
+    // The list is emptied whenever another page is shown: a snapshot still pending from a stroke
+    // on the page left is of that page, and the surface belongs to the page shown only once its
+    // ink is drawn in.
+    timers_.cancel(snapshotTimer_);
+    snapshotTimer_ = 0;
+    snapshotPending_ = false;
+    pageInkPending_ = true;
     if (undoBuffers_.empty())
         return;
     undoBuffers_.clear();
@@ -327,7 +340,7 @@ void InkCanvas::checkUndo()
 void InkCanvas::scheduleUndoSnapshot()
 {
     if (!snapshotPending_)
-        timers_.after(kSnapshotDelay, [this] { readPixels(); });
+        snapshotTimer_ = timers_.after(kSnapshotDelay, [this] { readPixels(); });
     snapshotPending_ = true;
 }
 

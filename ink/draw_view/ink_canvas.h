@@ -15,7 +15,9 @@
 //
 // Undo. A snapshot is taken 0.5 s after a stroke ends (strokes in quick succession share one)
 // and before erase(); the list keeps at most 9. The last snapshot is the current state, so undo
-// draws the one before it; the first stroke on a freshly shown page cannot be undone.
+// draws the one before it; the first stroke on a freshly shown page cannot be undone. Snapshots
+// belong to one page: clearUndo() (called whenever a page is shown) drops the pending one, and
+// none is taken from then until imageToContext() has drawn the page's ink in.
 //
 // Strokes. A contact starts a stroke when no stroke is active and it is the topmost contact and
 // passes palm rejection; each move further than 3 and nearer than 300 points draws a segment
@@ -86,8 +88,10 @@ public:
     QImage snapshot();
 
     // --- Undo -----------------------------------------------------------------------------
-    void readPixels();  // adds a snapshot (none while a stroke is active)
+    void readPixels();  // adds a snapshot (none while a stroke is active or a page's ink is due)
     void drawPixels();  // one undo step
+    // Empties the list and cancels the pending snapshot: another page is being shown, and no
+    // snapshot is taken until its ink is drawn in (imageToContext()).
     void clearUndo();
     void checkUndo();
     // Schedules readPixels() kSnapshotDelay later unless one is already pending.
@@ -181,6 +185,8 @@ private:
     // Stroke state.
     bool strokeActive_ = false;
     bool snapshotPending_ = false;
+    kit::TimerId snapshotTimer_ = 0;
+    bool pageInkPending_ = false; // a page is shown whose ink is not drawn in yet
     bool firstTouch_ = false;
     std::optional<std::int64_t> touch_;
     InkTouch::Device strokeDevice_ = InkTouch::Device::Mouse;

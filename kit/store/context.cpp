@@ -108,22 +108,79 @@ bool ContextState::loadImage(Row& row, int a)
     if (!data.isEmpty())
         value = attr.transformer->reverseTransformedValue(data);
     row.values[size_t(a)] = value;
-    row.loaded[size_t(a)] = 1;
+    // Bytes that cannot be decoded read as no value, but are not taken for one: they are read
+    // again when wanted, and storedImage() still answers them.
+    row.loaded[size_t(a)] = data.isEmpty() || !value.isNull();
     return true;
 }
 
-void ContextState::merge(const ChangeSet& set)
+void ContextState::settle(const std::shared_ptr<Row>& row)
 {
+    if (row->inserted || row->deleted)
+        return;
+    if (std::find(row->changed.begin(), row->changed.end(), 1) != row->changed.end())
+        return;
+    if (changes.erase({row->entity, row->key}))
+        --changesPerEntity[size_t(row->entity)];
+}
+
+namespace {
+
+bool wrote(const ChangeSet& set, const RowKey& row, int attribute)
+{
+    for (const auto& update : set.updates) {
+        if (!(update.row == row))
+            continue;
+        for (const auto& [a, value] : update.values)
+            if (a == attribute)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ContextState::merge(const ChangeSet& set, const std::vector<HandedValue>& handedValues, bool written)
+{
+    // This context's own values that the block carried: written, they are changes no more, unless
+    // set again since (that newer value is this context's, written or still to be written by
+    // it). Not written, they stay changes, for this context's next save.
+    std::vector<std::pair<RowKey, int>> setSince;
+    for (const auto& h : handedValues) {
+        auto row = live(h.row);
+        if (!row || row->deleted)
+            continue;
+        // The writer is done with it, written or not: nothing of this attribute is on its way
+        // any more, unless a later value was handed since.
+        if (row->handed[size_t(h.attribute)] == h.version)
+            row->handed[size_t(h.attribute)] = 0;
+        if (row->version[size_t(h.attribute)] != h.version) {
+            setSince.emplace_back(h.row, h.attribute);
+            continue;
+        }
+        if (!written || !wrote(set, h.row, h.attribute))
+            continue;
+        row->changed[size_t(h.attribute)] = 0;
+        settle(row);
+    }
     for (const auto& update : set.updates) {
         auto row = live(update.row);
         if (!row || row->deleted)
             continue;
         for (const auto& [a, value] : update.values) {
-            // This context's own unsaved change wins; it is written with its next save.
-            if (row->changed[size_t(a)])
+            // This context's own unsaved change wins; it is written with its next save. So does a
+            // value it set over the one this block carried, even when it has saved it since.
+            if (row->changed[size_t(a)]
+                || std::find(setSince.begin(), setSince.end(), std::pair{update.row, a}) != setSince.end())
                 continue;
-            row->values[size_t(a)] = value;
-            row->loaded[size_t(a)] = 1;
+            if (row->info->attributes()[size_t(a)].kind == AttributeKind::Image) {
+                // A picture is big: the file has it now, and it is read again when wanted.
+                row->values[size_t(a)] = QVariant();
+                row->loaded[size_t(a)] = 0;
+            } else {
+                row->values[size_t(a)] = value;
+                row->loaded[size_t(a)] = 1;
+            }
         }
     }
     for (const auto& key : set.deletions) {
@@ -132,6 +189,20 @@ void ContextState::merge(const ChangeSet& set)
             forget(row);
         }
     }
+}
+
+void StoreShared::mergeFinished()
+{
+    std::deque<FinishedJob> done;
+    {
+        std::lock_guard lock(mutex);
+        done.swap(finished);
+    }
+    auto main = mainContext.lock();
+    if (!main)
+        return;
+    for (const auto& job : done)
+        main->merge(job.changes, job.handed, job.written);
 }
 
 // Builds and reads contexts for the store and its writer thread.
@@ -219,6 +290,8 @@ std::shared_ptr<Row> materialize(ContextState& s, int entity, const Statement& s
     row->values.resize(n);
     row->loaded.assign(n, 0);
     row->changed.assign(n, 0);
+    row->version.assign(n, 0);
+    row->handed.assign(n, 0);
     const auto& plain = s.shared->sql[size_t(entity)].plain;
     for (size_t c = 0; c < plain.size(); ++c) {
         const int a = plain[c];
@@ -458,6 +531,8 @@ Object Context::create(QAnyStringView entity)
     row->values.resize(n);
     row->loaded.assign(n, 1);
     row->changed.assign(n, 0);
+    row->version.assign(n, 0);
+    row->handed.assign(n, 0);
     row->inserted = true;
     s.remember(row);
     s.noteChanged(row);
@@ -499,6 +574,12 @@ void Context::cancelRemoval(const Object& object)
 
 namespace {
 
+// Whether attribute a of row holds the value it handed to the writer, which the writer writes.
+bool inFlight(const Row& row, size_t a)
+{
+    return row.handed[a] != 0 && row.handed[a] == row.version[a];
+}
+
 struct WriteOp {
     std::shared_ptr<Row> row;
     QString sql;
@@ -536,6 +617,21 @@ Status Context::save()
     if (s.changes.empty())
         return s.setLast({});
 
+    // A value set over one still on its way to the file through the writer is written only after
+    // the writer has written that older one, which would otherwise land over it.
+    if (s.shared) {
+        bool overtakes = false;
+        for (const auto& [key, row] : s.changes)
+            for (size_t a = 0; a < row->changed.size() && !overtakes; ++a)
+                overtakes = row->changed[a] && row->handed[a] != 0 && row->handed[a] != row->version[a];
+        if (overtakes) {
+            s.shared->waitForWriter();
+            s.shared->mergeFinished();
+            if (s.changes.empty())
+                return s.setLast({});
+        }
+    }
+
     // Encode everything before taking the write lock, so the other connection waits only for the
     // writes themselves.
     std::vector<WriteOp> ops;
@@ -559,7 +655,8 @@ Status Context::save()
         } else {
             QString sets;
             for (size_t a = 0; a < info.attributes().size(); ++a) {
-                if (!row->changed[a])
+                // A value handed to the writer is written there, not here again.
+                if (!row->changed[a] || inFlight(*row, a))
                     continue;
                 QVariant v;
                 if (Status st = storedValue(*row, int(a), v); !st)
@@ -577,7 +674,8 @@ Status Context::save()
         ops.push_back(std::move(op));
     }
 
-    {
+    // Nothing but values on their way through the writer: no write lock to wait for.
+    if (!ops.empty()) {
         Transaction tx(*s.connection);
         if (!tx.status().ok())
             return s.setLast(tx.status());
@@ -613,10 +711,18 @@ Status Context::save()
             saved.updates.push_back(std::move(u));
         }
         row->inserted = false;
-        std::fill(row->changed.begin(), row->changed.end(), 0);
+        for (size_t a = 0; a < row->changed.size(); ++a)
+            if (!inFlight(*row, a))
+                row->changed[a] = 0;
     }
-    s.changes.clear();
-    std::fill(s.changesPerEntity.begin(), s.changesPerEntity.end(), 0);
+    // What is still on its way through the writer stays a change until the writer has written it.
+    std::erase_if(s.changes, [&s](const auto& entry) {
+        const auto& row = entry.second;
+        if (std::find(row->changed.begin(), row->changed.end(), 1) != row->changed.end())
+            return false;
+        --s.changesPerEntity[size_t(row->entity)];
+        return true;
+    });
     if (s.collectChanges)
         s.saved = std::move(saved);
     return s.setLast({});

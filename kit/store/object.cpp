@@ -97,6 +97,8 @@ StoredImage Object::storedImage(QAnyStringView attribute) const
     }
     if (row_->context && row_->context->readStoredImage(*row_, a, stored.data))
         stored.transformer = attr.transformer;
+    else
+        stored.failed = true;
     return stored;
 }
 
@@ -137,6 +139,7 @@ void Object::setValue(QAnyStringView attribute, const QVariant& value)
     row_->values[size_t(a)] = typed;
     row_->loaded[size_t(a)] = 1;
     row_->changed[size_t(a)] = 1;
+    ++row_->version[size_t(a)];
     if (row_->context)
         row_->context->noteChanged(row_);
 }

@@ -29,11 +29,13 @@ struct Row;
 class ValueTransformer;
 
 // An image value as the file holds it, read without being decoded, so that the decoding can run
-// on another thread: decode() may be called on any thread, also after the row is let go.
+// on another thread: decode() may be called on any thread, also after the row is let go. Bytes
+// that cannot be decoded are answered as they are (image() reads them as no value).
 struct StoredImage {
     QImage image;     // the value itself when the context already holds it decoded (or unsaved)
     QByteArray data;  // else the stored bytes; empty for no value
     std::shared_ptr<const ValueTransformer> transformer;
+    bool failed = false; // the file could not be read: whether there is a value is not known
 
     // The image value (null for none, or for bytes that are not a picture).
     QImage decode() const;
@@ -94,6 +96,7 @@ public:
 
 private:
     friend class Context;
+    friend class Store;
     explicit Object(std::shared_ptr<detail::Row> row) : row_(std::move(row)) {}
     std::shared_ptr<detail::Row> row_;
 };

@@ -423,7 +423,6 @@ void writerLoop(std::shared_ptr<StoreShared> shared)
 {
     for (;;) {
         BlockJob job;
-        std::weak_ptr<ContextState> main;
         {
             std::unique_lock lock(shared->mutex);
             shared->wake.wait(lock, [&] { return shared->stopping || !shared->jobs.empty(); });
@@ -432,7 +431,6 @@ void writerLoop(std::shared_ptr<StoreShared> shared)
             job = std::move(shared->jobs.front());
             shared->jobs.pop_front();
             shared->busy = true;
-            main = shared->mainContext;
         }
         Status status;
         ChangeSet changes;
@@ -455,14 +453,15 @@ void writerLoop(std::shared_ptr<StoreShared> shared)
                 kit::log(QStringLiteral("store: block save: %1").arg(describe(status)));
             job.block = nullptr; // whatever it captured goes here, not on the main thread
         }
-        kit::clock().postToMain([main, changes = std::move(changes), completion = std::move(job.completion), status] {
-            if (auto m = main.lock())
-                m->merge(changes);
+        kit::clock().postToMain([weak = std::weak_ptr(shared), completion = std::move(job.completion), status] {
+            if (auto s = weak.lock())
+                s->mergeFinished();
             if (completion)
                 completion(status);
         });
         {
             std::lock_guard lock(shared->mutex);
+            shared->finished.push_back({std::move(changes), std::move(job.handed), status.ok()});
             shared->busy = false;
             if (shared->jobs.empty())
                 shared->idle.notify_all();
@@ -635,7 +634,48 @@ void Store::saveInBlock(std::function<void(Context&)> block, std::function<void(
     }
     {
         std::lock_guard lock(shared_->mutex);
-        shared_->jobs.push_back({std::move(block), std::move(completion)});
+        shared_->jobs.push_back({std::move(block), std::move(completion), {}});
+    }
+    shared_->wake.notify_one();
+}
+
+void Store::saveValuesInBackground(const Object& row, Values values, std::function<void(const Status&)> completion)
+{
+    if (!row)
+        return;
+    Object target = row;
+    for (const auto& [name, value] : values)
+        target.setValue(name, value);
+    if (!shared_) {
+        saveInBlock({}, std::move(completion)); // tells of the closed store
+        return;
+    }
+    const auto& r = row.row_;
+    std::vector<HandedValue> handed;
+    // Only a row the file has can be written by the writer; a row not yet saved, or one of
+    // another context, keeps the values as changes of its own context.
+    if (r->context == main_->state_.get() && !r->inserted && !r->deleted) {
+        for (const auto& [name, value] : values) {
+            const int a = r->info->indexOf(name);
+            if (a < 0)
+                continue;
+            r->handed[size_t(a)] = r->version[size_t(a)];
+            handed.push_back({{r->entity, r->key}, a, r->version[size_t(a)]});
+        }
+    }
+    BlockJob job;
+    job.block = [id = row.id(), values = std::move(values)](Context& context) {
+        auto copy = context.object(id);
+        if (!copy || copy.isDeleted())
+            return;
+        for (const auto& [name, value] : values)
+            copy.setValue(name, value);
+    };
+    job.completion = std::move(completion);
+    job.handed = std::move(handed);
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->jobs.push_back(std::move(job));
     }
     shared_->wake.notify_one();
 }
@@ -644,8 +684,8 @@ void Store::waitForBlockSaves()
 {
     if (!shared_)
         return;
-    std::unique_lock lock(shared_->mutex);
-    shared_->idle.wait(lock, [&] { return shared_->jobs.empty() && !shared_->busy; });
+    shared_->waitForWriter();
+    shared_->mergeFinished();
 }
 
 Status Store::copySnapshot(const std::filesystem::path& destination)

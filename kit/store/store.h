@@ -22,7 +22,12 @@
 // own that sees only the file (a row the main context created and has not saved is not found
 // there); its changes are written in one transaction, then merged into the main context's rows
 // (attributes that the main context itself changed and has not saved keep the main context's
-// value), then the completion runs on the main thread.
+// value; pictures are not kept in the rows but read from the file again when wanted), then the
+// completion runs on the main thread. saveValuesInBackground() hands values the main context has
+// set to the writer: once written they are no longer the main context's to save.
+//
+// Rows of the main context are let go of when no handle holds them and they have no unsaved
+// change, so memory does not grow with the rows read.
 //
 // While a Store has the file open it is the file's only writer: it hands out the row keys itself.
 //
@@ -42,6 +47,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kit::store {
@@ -164,8 +170,21 @@ public:
     // and completion (optional) runs with the save's status. Blocks run in request order. block
     // must capture values, not main-thread objects: use Object::id() and Context::object().
     void saveInBlock(std::function<void(Context&)> block, std::function<void(const Status&)> completion = {});
-    // Blocks the calling thread until every block save requested so far has been written (their
-    // merges and completions are then waiting on the main thread's queue).
+    // Values for one row of the main context, written in the background: they are set on row at
+    // once, so every reader on the main thread sees them, and the writer thread writes the same
+    // values into the file's row of that identity (nothing when the file has no such row), in
+    // request order with the block saves. Once written they are no longer changes of the main
+    // context, unless set again since, and image values are let go of (read from the file again
+    // when next wanted). save() of the main context leaves such a value to the writer while it is
+    // on its way, and writes a value set over it only once the writer has written the older one.
+    // When the write fails the values stay changes of the main context, for its next save(). A
+    // row not yet saved, or not of the main context, keeps the values as its context's changes.
+    using Values = std::vector<std::pair<QString, QVariant>>;
+    void saveValuesInBackground(const Object& row, Values values, std::function<void(const Status&)> completion = {});
+    // Main thread only. Blocks until every block save requested so far has been written (or has
+    // failed) and takes what they wrote into the main context, so that a save() of the main
+    // context after it writes whatever the writer could not; their completions then wait on the
+    // main thread's queue.
     void waitForBlockSaves();
 
     // The full check of the file's content (every page read), on a thread and a read-only

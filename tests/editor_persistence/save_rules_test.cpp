@@ -4,6 +4,9 @@
 
 #include <QColor>
 
+#include <future>
+#include <thread>
+
 namespace {
 
 using namespace persistencetest;
@@ -48,22 +51,24 @@ TEST_F(PersistenceFixture, EachSaveWritesByTheCleanAndTurnFlagsAndTheNotebookTit
         // save              clean  turn   noTitle typed  ink    text   cleanAfter
         {Save::MainThread,   false, false, false,  false, true,  true,  true},
         {Save::MainThread,   true,  false, false,  false, false, true,  true},
-        {Save::MainThread,   true,  true,  false,  false, true,  true,  true},
+        // A turn writes the page it leaves by the clean flag too: unchanged ink is not written again.
+        {Save::MainThread,   true,  true,  false,  false, false, true,  true},
         {Save::MainThread,   false, false, true,   false, false, false, false},
         {Save::Both,         false, false, false,  false, true,  true,  true},
         {Save::Both,         true,  false, false,  false, false, false, true},
         {Save::Both,         true,  false, false,  true,  false, true,  true},
-        {Save::Both,         true,  true,  false,  false, true,  true,  true},
+        {Save::Both,         true,  true,  false,  false, false, false, true},
+        {Save::Both,         false, true,  false,  false, true,  true,  true},
         {Save::Both,         false, false, true,   true,  false, false, false},
         {Save::Image,        false, false, false,  false, true,  false, true},
         {Save::Image,        true,  false, false,  false, false, false, true},
-        {Save::Image,        true,  true,  false,  false, true,  false, true},
+        {Save::Image,        true,  true,  false,  false, false, false, true},
         {Save::Image,        false, false, true,   false, true,  false, true},
         // Writing the text never marks the ink clean: ink drawn before is still saved later.
         {Save::Text,         false, false, false,  false, false, true,  false},
         {Save::Text,         true,  false, false,  false, false, false, true},
         {Save::Text,         true,  false, false,  true,  false, true,  true},
-        {Save::Text,         true,  true,  false,  false, false, true,  true},
+        {Save::Text,         true,  true,  false,  false, false, false, true},
         {Save::Text,         false, false, true,   false, false, true,  false},
     };
     const QImage oldInk = inkImage(Qt::red);
@@ -79,8 +84,10 @@ TEST_F(PersistenceFixture, EachSaveWritesByTheCleanAndTurnFlagsAndTheNotebookTit
         state.clean = c.clean;
         state.turnInProgress = c.turn;
         state.textChanged = c.typed;
+        canvas.reads = 0;
 
         run(*persistence, c.save);
+        EXPECT_EQ(canvas.reads, c.writesInk ? 1 : 0) << "the canvas is read back only for ink to write";
 
         const auto stored = storedPage(number);
         EXPECT_EQ(inkColour(stored.drawing), c.writesInk ? QColor(Qt::blue) : QColor(Qt::red));
@@ -155,6 +162,54 @@ TEST_F(PersistenceFixture, TheNewestSaveOfAPageIsWhatTheFileAndTheMainContextKee
     EXPECT_EQ(inkColour(pageA.image(page::drawdata)), QColor(Qt::blue));
     EXPECT_EQ(pageA.text(page::text), "last");
     EXPECT_FALSE(store.hasChanges());
+}
+
+TEST_F(PersistenceFixture, PagesTheWriterHasWrittenAreNoChangeOfTheMainContextAndHoldNoInk)
+{
+    std::vector<kit::store::Object> pages;
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int n = 1; n <= 3; ++n) {
+        pages.push_back(addPage(n, inkImage(Qt::black), QStringLiteral("old")));
+        show(pages.back());
+        canvas.drawing = inkImage(colours[n - 1]);
+        text.value = QStringLiteral("page %1").arg(n);
+        persistence->hasDrawn();
+        persistence->saveBoth();
+    }
+    settle();
+    // Nothing is left for the next save of the main context to encode, and no page keeps its
+    // ink picture in memory.
+    EXPECT_FALSE(store.hasChanges());
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const auto& row = pages[size_t(n - 1)];
+        EXPECT_FALSE(row.hasChanges());
+        EXPECT_TRUE(row.storedImage(page::drawdata).image.isNull());
+        EXPECT_TRUE(row.storedImage(page::thumbdrawdata).image.isNull());
+        EXPECT_EQ(inkColour(row.image(page::drawdata)), colours[n - 1]); // read from the file
+        EXPECT_EQ(row.text(page::text), QStringLiteral("page %1").arg(n));
+    }
+}
+
+TEST_F(PersistenceFixture, TextTypedAfterASaveWasAskedForIsWrittenAfterItAndKept)
+{
+    addPad();
+    auto pageA = addPage(1, {}, QStringLiteral("old"));
+    show(pageA);
+    // The writer is busy until the main context saves.
+    std::promise<void> gate;
+    store.saveInBlock([opened = gate.get_future().share()](kit::store::Context&) { opened.wait(); });
+    text.value = QStringLiteral("saved");
+    persistence->hasTyped();
+    persistence->saveBoth();
+    // The editor copies each change of the text into the page row as the user types.
+    pageA.setText(page::text, QStringLiteral("typed later"));
+    persistence->hasTyped();
+    std::thread opener([&] { gate.set_value(); });
+    persistence->makeAndSaveNewPage(2); // saves the main context
+    opener.join();
+    EXPECT_EQ(storedPage(1).text, "typed later");
+    EXPECT_EQ(pageA.text(page::text), "typed later");
 }
 
 TEST_F(PersistenceFixture, AMissingSnapshotLeavesTheStoredInkAndThePageNotClean)

@@ -381,6 +381,44 @@ TEST_F(CanvasTest, PendingSnapshotGoesAwayWithTheCanvas)
     EXPECT_TRUE(posted.empty());
 }
 
+TEST_F(CanvasTest, ASnapshotIsOnlyEverOfThePageItWasTakenFor)
+{
+    make();
+    const QImage nextPage = pattern(768, 960);
+    // Another page is shown at each moment after a stroke, before its snapshot is due; the canvas
+    // is cleared and the next page's ink drawn in a little later, as a turn does.
+    for (double moment : {0.0, 0.3, 0.49}) {
+        SCOPED_TRACE(testing::Message() << "page shown " << moment << " s after the stroke");
+        state.drawImageNew = QImage();
+        canvas->clearUndo();
+        canvas->imageToContext();
+        stroke({{100, 100}, {150, 100}}, clock.now());
+        clock.advance(moment);
+        canvas->clearUndo();
+        EXPECT_FALSE(canvas->snapshotPending());
+        clock.advance(0.01);
+        canvas->eraseNoUndo();
+        canvas->erase(); // clearing the drawing before the ink is in takes no snapshot either
+        clock.advance(0.2);
+        EXPECT_TRUE(canvas->undoBuffers().empty());
+        state.drawImageNew = nextPage;
+        canvas->imageToContext();
+        clock.advance(1.0);
+        EXPECT_TRUE(canvas->undoBuffers().empty());
+
+        // Strokes on the page shown: their snapshots are of it, and undo stays on it.
+        stroke({{100, 400}, {150, 400}}, clock.now());
+        clock.advance(1.0);
+        stroke({{100, 500}, {150, 500}}, clock.now());
+        clock.advance(1.0);
+        ASSERT_EQ(canvas->undoBuffers().size(), 2u);
+        canvas->drawPixels();
+        EXPECT_EQ(canvas->snapshot().pixel(20, 20), nextPage.pixel(20, 20));
+        EXPECT_EQ(qAlpha(pixelAt(120, 400)), 255);
+        EXPECT_EQ(qAlpha(pixelAt(120, 500)), nextPage.pixelColor(120, 500).alpha());
+    }
+}
+
 TEST(Texture2DTest, SizingAndFormats)
 {
     kit::gl::Context gl;

@@ -1,5 +1,7 @@
 #include "store_fixture.h"
 
+#include <atomic>
+#include <future>
 #include <thread>
 
 using kit::store::Context;
@@ -35,8 +37,8 @@ TEST_F(StoreFixture, BlockSavesLandInRequestOrderAndReachTheMainContextAfterward
         [&](const Status& s) { trace.push_back(s.ok() ? "two" : "two failed"); });
     store.waitForBlockSaves();
 
-    // Written, but the main context has not been told yet: its row still shows the old value.
-    EXPECT_EQ(note.text("body"), "start");
+    // Written and taken into the main context; the completions wait for the main thread's queue.
+    EXPECT_EQ(note.text("body"), "start+one+two");
     EXPECT_TRUE(trace.empty());
     clock.runPosted();
     EXPECT_EQ(trace, (std::vector<std::string>{"one", "two"}));
@@ -98,6 +100,90 @@ TEST_F(StoreFixture, ABlockThatDeletesOrCreatesRowsIsSeenByTheMainContext)
     store.waitForBlockSaves();
     clock.runPosted();
     EXPECT_TRUE(seen.ok());
+}
+
+QImage picture(QColor colour)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST_F(StoreFixture, ValuesHandedToTheWriterAreWrittenThereOnceAndThenLetGoByTheMainContext)
+{
+    auto note = addNote("k", "start", 1);
+    auto other = addNote("o", "other", 2);
+    ASSERT_TRUE(store.save().ok());
+    const QImage ink = picture(Qt::red);
+    std::atomic<int> mainThreadEncodes = 0;
+    const auto mainThread = std::this_thread::get_id();
+    storetest::PngTransformer::onEncode = [&] { mainThreadEncodes += std::this_thread::get_id() == mainThread; };
+
+    Status seen = Status::failure(Status::Code::Error, "not run");
+    store.saveValuesInBackground(note, {{"pic", ink}, {"body", "handed"}}, [&](const Status& s) { seen = s; });
+    // Every reader on the main thread sees the values at once.
+    EXPECT_EQ(note.text("body"), "handed");
+    EXPECT_EQ(note.image("pic").cacheKey(), ink.cacheKey());
+    EXPECT_TRUE(note.hasChanges());
+    // A save of the main context while they are on their way writes what else changed, not them.
+    other.setText("body", "typed");
+    ASSERT_TRUE(store.save().ok());
+    EXPECT_EQ(mainThreadEncodes, 0);
+
+    store.waitForBlockSaves();
+    clock.runPosted();
+    EXPECT_TRUE(seen.ok());
+    EXPECT_FALSE(note.hasChanges());
+    EXPECT_FALSE(store.hasChanges());
+    // The picture is not held in memory any more; it is read from the file when wanted.
+    const auto held = note.storedImage("pic");
+    EXPECT_TRUE(held.image.isNull());
+    EXPECT_FALSE(held.data.isEmpty());
+    EXPECT_EQ(note.image("pic").pixel(3, 3), ink.pixel(3, 3));
+    ASSERT_TRUE(store.save().ok());
+    EXPECT_EQ(mainThreadEncodes, 0);
+    storetest::PngTransformer::onEncode = {};
+
+    store.close();
+    ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
+    auto back = store.fetchFirst("Note", Predicate("(key == %@)", {"k"}));
+    EXPECT_EQ(back.text("body"), "handed");
+    EXPECT_EQ(back.image("pic").pixel(3, 3), ink.pixel(3, 3));
+    EXPECT_EQ(store.fetchFirst("Note", Predicate("(key == %@)", {"o"})).text("body"), "typed");
+}
+
+TEST_F(StoreFixture, AValueSetOverAHandedOneIsWrittenAfterItAndKept)
+{
+    auto note = addNote("k", "start", 1);
+    ASSERT_TRUE(store.save().ok());
+    // The writer is busy with something else until the main context saves.
+    std::promise<void> gate;
+    store.saveInBlock([opened = gate.get_future().share()](Context&) { opened.wait(); });
+    store.saveValuesInBackground(note, {{"body", "older"}});
+    note.setText("body", "newer"); // typed after the save was asked for
+    std::thread opener([&] { gate.set_value(); });
+    ASSERT_TRUE(store.save().ok());
+    opener.join();
+    store.waitForBlockSaves();
+    clock.runPosted();
+    EXPECT_EQ(note.text("body"), "newer");
+    EXPECT_FALSE(store.hasChanges());
+    store.close();
+    ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
+    EXPECT_EQ(store.fetchFirst("Note").text("body"), "newer");
+}
+
+TEST_F(StoreFixture, HandedValuesOfARowNotYetSavedStayItsChanges)
+{
+    auto note = addNote("k", "start", 1);
+    store.saveValuesInBackground(note, {{"body", "handed"}});
+    store.waitForBlockSaves();
+    clock.runPosted();
+    EXPECT_TRUE(note.hasChanges());
+    ASSERT_TRUE(store.save().ok());
+    store.close();
+    ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
+    EXPECT_EQ(store.fetchFirst("Note").text("body"), "handed");
 }
 
 TEST_F(StoreFixture, CloseWaitsForRequestedBlockSaves)

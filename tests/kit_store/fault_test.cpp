@@ -90,4 +90,36 @@ TEST_F(FaultyDisk, AFailedBlockSaveReportsItsErrorAndTheMainContextStaysAsItWas)
     EXPECT_EQ(store.fetchFirst("Note").text("body"), "v1");
 }
 
+TEST_F(FaultyDisk, HandedValuesTheWriterCouldNotWriteStayChangesOfTheMainContext)
+{
+    // The main context saves after the writer's failure has reached the main thread, or at once
+    // after waiting for the writer, as when quitting or leaving the editor: either way it writes
+    // the values itself and never answers Ok with them unwritten.
+    for (const bool waitForPosted : {true, false}) {
+        SCOPED_TRACE(waitForPosted ? "after the posted merge" : "right after waiting for the writer");
+        auto note = addNote("k", "v1");
+        ASSERT_TRUE(store.save().ok());
+        Status seen;
+        failWith = SQLITE_IOERR_WRITE;
+        store.saveValuesInBackground(note, {{"body", "v2"}}, [&](const Status& s) { seen = s; });
+        store.waitForBlockSaves();
+        failWith = 0;
+        if (waitForPosted) {
+            clock.runPosted();
+            EXPECT_EQ(seen.code, Status::Code::Io);
+        }
+        EXPECT_EQ(note.text("body"), "v2");
+        EXPECT_TRUE(store.hasChanges());
+        ASSERT_TRUE(store.save().ok()); // the main context writes them itself
+        clock.runPosted();
+        EXPECT_EQ(seen.code, Status::Code::Io);
+        EXPECT_FALSE(store.hasChanges());
+        store.close();
+        ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
+        EXPECT_EQ(store.fetchFirst("Note").text("body"), "v2");
+        store.remove(store.fetchFirst("Note"));
+        ASSERT_TRUE(store.save().ok());
+    }
+}
+
 } // namespace

@@ -9,13 +9,20 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <functional>
+
 namespace storetest {
 
 // PNG bytes in, QImage out: enough for the store's own tests.
 class PngTransformer final : public kit::store::ValueTransformer {
 public:
+    // Told of every encoding, on the thread that encodes.
+    static inline std::function<void()> onEncode;
+
     QByteArray transformedValue(const QVariant& value) const override
     {
+        if (onEncode)
+            onEncode();
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);

@@ -38,6 +38,11 @@ struct Row {
     std::vector<QVariant> values;
     std::vector<std::uint8_t> loaded;
     std::vector<std::uint8_t> changed; // changed since the last save
+    // Per attribute: how many times it was set (so a value handed to the writer can be told from
+    // one set since), and the count of the value handed to the writer that it has not yet written
+    // (0 for none). Only the main context hands values over.
+    std::vector<std::uint64_t> version;
+    std::vector<std::uint64_t> handed;
     bool inserted = false;             // not in the file yet
     bool deleted = false;              // removed (pending when still in the context's changes)
 };
@@ -57,6 +62,14 @@ struct RowKeyHash {
     {
         return std::hash<std::int64_t>()(k.key * 31 + k.entity);
     }
+};
+
+// A value of a main-context row handed to the writer: the row, the attribute and the row's version
+// of that attribute when it was handed.
+struct HandedValue {
+    RowKey row;
+    int attribute;
+    std::uint64_t version;
 };
 
 // What a saved block changed, to be merged into the main context's rows.
@@ -95,7 +108,13 @@ struct ContextState {
     bool loadImage(Row& row, int a);
     // The stored bytes of image attribute a of row, left out of the row; false when unreadable.
     bool readStoredImage(const Row& row, int a, QByteArray& data);
-    void merge(const ChangeSet& changes);
+    // Takes in what a block save wrote (changes) and what of this context's own values it carried
+    // (handed; written tells whether the save went through). A value the writer has written is no
+    // longer a change of this context unless it was set again since; image values written are let
+    // go of, to be read from the file again when next wanted.
+    void merge(const ChangeSet& changes, const std::vector<HandedValue>& handed, bool written);
+    // Drops row from the changes when nothing of it is left to write.
+    void settle(const std::shared_ptr<Row>& row);
 };
 
 // A fresh state for a context over connection (null: closed).
@@ -104,6 +123,15 @@ std::shared_ptr<ContextState> newContextState(std::shared_ptr<StoreShared> share
 struct BlockJob {
     std::function<void(Context&)> block;
     std::function<void(const Status&)> completion;
+    std::vector<HandedValue> handed; // main-context values the block writes
+};
+
+// What a finished block save has to tell the main context: what it wrote, and whether the values
+// handed to it were written.
+struct FinishedJob {
+    ChangeSet changes;
+    std::vector<HandedValue> handed;
+    bool written = false;
 };
 
 // SQL that depends only on the entity, written once at open.
@@ -129,8 +157,21 @@ struct StoreShared {
     bool busy = false;
     bool stopping = false;
     std::weak_ptr<ContextState> mainContext;
+    // Block saves written (or failed) and not yet merged into the main context, oldest first.
+    std::deque<FinishedJob> finished;
 
     std::int64_t allocateKey(int entity) { return nextKey[size_t(entity)].fetch_add(1); }
+    // Blocks until every block save requested so far has been written.
+    void waitForWriter()
+    {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [&] { return jobs.empty() && !busy; });
+    }
+    // Main thread only: merges every finished block save into the main context, in order. Run
+    // after each block save and by whoever waited for the writer, so that a save of the main
+    // context that follows the wait knows which of its values the writer wrote and which it could
+    // not write (those it writes itself).
+    void mergeFinished();
 };
 
 } // namespace kit::store::detail
