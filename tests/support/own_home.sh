@@ -14,4 +14,8 @@ export HOME=$home
 export XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache XDG_DATA_HOME=$home/.local/share \
   XDG_STATE_HOME=$home/.local/state XDG_RUNTIME_DIR=$home/runtime
 export INKWRIGHT_HOME=$home/inkwright
+# With this system's C library, LeakSanitizer's check at exit can crash in its own tracer when it
+# follows the thread-local storage of threads still alive (a sanitizer fault: the program has
+# passed by then). Not intercepting __tls_get_addr avoids it; the leak check itself still runs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0"
 "$@"
