@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -432,9 +434,11 @@ int main(int argc, char** argv)
         setenv("INKWRIGHT_RESOURCES", (dir + "/../bin/resources").c_str(), 1);
     }
     // A desk screen of two device pixels per point, large enough for the window at one point per
-    // pixel of its own: Qt's offscreen screen from a configuration file.
+    // pixel of its own: Qt's offscreen screen from a configuration file. The benchmark runner asks
+    // for the plain offscreen platform, which has one pixel per point: that one gets the file too.
     QTemporaryDir screenDir;
-    if (!std::getenv("QT_QPA_PLATFORM")) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::strcmp(platform, "offscreen") == 0) {
         const QString config = screenDir.filePath(QStringLiteral("screen.json"));
         QFile file(config);
         if (file.open(QIODevice::WriteOnly))
