@@ -76,8 +76,17 @@ void Image::draw(QPainter& painter, const QRectF& target) const
 
     const double srcX[4] = {0, l, w - r, w};
     const double srcY[4] = {0, t, h - b, h};
-    const double dstX[4] = {target.left(), target.left() + tl, target.right() - tr, target.right()};
-    const double dstY[4] = {target.top(), target.top() + tt, target.bottom() - tb, target.bottom()};
+    double dstX[4] = {target.left(), target.left() + tl, target.right() - tr, target.right()};
+    double dstY[4] = {target.top(), target.top() + tt, target.bottom() - tb, target.bottom()};
+    // Drawn scaled (through the scaled stage), the cuts would fall inside screen pixels, which two
+    // pieces would then each cover in part, leaving a light seam: they go to whole pixels.
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m22() > 0) {
+        for (double& x : dstX)
+            x = (std::round(x * toDevice.m11() + toDevice.dx()) - toDevice.dx()) / toDevice.m11();
+        for (double& y : dstY)
+            y = (std::round(y * toDevice.m22() + toDevice.dy()) - toDevice.dy()) / toDevice.m22();
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const QRectF src(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);

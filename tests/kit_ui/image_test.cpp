@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 namespace {
 
 // A resource folder of its own for each test, with pictures written into images/.
@@ -92,6 +94,32 @@ TEST(StretchableImage, CornersKeepTheirSizeTheMiddleStretches)
     EXPECT_EQ(canvas.pixelColor(11, 11), QColor(Qt::blue));
     EXPECT_EQ(canvas.pixelColor(188, 88), QColor(Qt::blue));
     EXPECT_EQ(canvas.pixelColor(195, 95), QColor(Qt::red));
+}
+
+// Drawn at a laptop's scale, as the scaled stage draws a wide button, the pieces meet without a
+// light seam between them.
+TEST(StretchableImage, ScaledThePiecesMeetWithoutSeams)
+{
+    const kit::ui::Image image = kit::ui::Image::named(QStringLiteral("button_print.png")).resizable(kit::ui::EdgeInsets::all(14));
+    ASSERT_FALSE(image.isNull());
+    QImage canvas(220, 60, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform); // as a button draws
+    p.translate(3.4, 2.2);
+    p.scale(768 / 1004.0, 768 / 1004.0);
+    const QRectF target(12.3, 10.6, 250, 40);
+    image.draw(p, target);
+    const QRect inside = p.transform().mapRect(target).toAlignedRect();
+    p.end();
+    // A seam is a column lighter than both its neighbours, between the top and the bottom caps.
+    const int cap = int(std::ceil(14 * 768 / 1004.0)) + 1;
+    for (int y = inside.top() + cap; y <= inside.bottom() - cap; ++y)
+        for (int x = inside.left() + 1; x < inside.right(); ++x) {
+            const int here = qGray(canvas.pixel(x, y));
+            const int beside = std::max(qGray(canvas.pixel(x - 1, y)), qGray(canvas.pixel(x + 1, y)));
+            ASSERT_LT(here - beside, 16) << "a seam at " << x << "," << y;
+        }
 }
 
 TEST(StretchableImage, TargetSmallerThanTheCapsShrinksThemWithoutOverlap)
