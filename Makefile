@@ -1,6 +1,7 @@
 # `make` builds the application into build/bin/inkwright; `make run` starts it; `make test` builds
-# with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; `make bench` runs the
-# benchmarks on an optimised build. Each target first installs whatever the machine is missing.
+# with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, each in a home of its
+# own, under an empty HOME that must stay empty; `make bench` runs the benchmarks on an optimised
+# build. Each target first installs whatever the machine is missing.
 
 JOBS ?= $(shell nproc)
 GENERATOR := -G Ninja
@@ -28,7 +29,7 @@ run: build
 test: deps
 	cmake -S . -B build/asan $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DINKWRIGHT_SANITIZE=ON -DINKWRIGHT_TESTS=ON
 	cmake --build build/asan -j $(JOBS)
-	cd build/asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd build/asan && QT_QPA_PLATFORM=offscreen bash ../../tests/support/in_fresh_home.sh ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build/bench $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DINKWRIGHT_TESTS=OFF -DINKWRIGHT_BENCH=ON
@@ -37,7 +38,7 @@ bench: deps
 
 # `make fuzz` builds one libFuzzer program per parser of outside data (clang, with AddressSanitizer
 # and UndefinedBehaviorSanitizer) and runs each for FUZZ_SECONDS, FUZZ_JOBS at once; a crash leaves
-# its reproducer in fuzz/corpus/<target>/, which `make test` replays. FUZZ_TARGETS picks some.
+# its reproducer in fuzz/crashes/<target>/ (fuzz/crashes/README.md). FUZZ_TARGETS picks some.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 3
 FUZZ_TARGETS ?=
@@ -47,9 +48,9 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS) --target $(if $(FUZZ_TARGETS),$(addprefix fuzz_,$(FUZZ_TARGETS)),fuzz_all)
 	JOBS=$(FUZZ_JOBS) bash fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# `make stress` kills the store, the page save and the PDF import STRESS_KILLS and
-# STRESS_PDF_KILLS times at random moments (on the sanitizer build of `make test`) and checks the
-# store after each kill.
+# `make stress` kills the store, the page saves and the PDF import STRESS_KILLS and
+# STRESS_PDF_KILLS times at random moments (on the sanitizer build of `make test`) and checks what
+# the next start finds after each kill.
 STRESS_KILLS ?= 200
 STRESS_PDF_KILLS ?= 50
 stress: deps

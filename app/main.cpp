@@ -11,6 +11,7 @@
 #include "kit/foundation/log.h"
 #include "kit/foundation/paths.h"
 #include "kit/foundation/screen_lock_watch.h"
+#include "kit/foundation/workers.h"
 #include "kit/ui/application.h"
 #include "kit/ui/guarded_application.h"
 #include "kit/ui/single_instance.h"
@@ -24,7 +25,9 @@
 #include <QSocketNotifier>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -87,7 +90,7 @@ void tellUser(const QString& title, const QString& message)
         QMessageBox::warning(nullptr, title, message);
 }
 
-enum class Start { First, HandedOver, NoAnswer, FolderUnusable };
+enum class Start { First, HandedOver, Refused, NoAnswer, FolderUnusable };
 
 // Becomes the running instance (the lock is taken) or hands the files to the one holding it. Two
 // starts at once: one takes the lock; the other finds the lock held and keeps trying to reach the
@@ -107,8 +110,14 @@ Start claimOrHandOver(kit::InstanceLock& lock, kit::ui::SingleInstance& instance
         const int left = static_cast<int>(deadline.remainingTime());
         if (left <= 0)
             return Start::NoAnswer;
-        if (instance.handToRunningInstance(message, left))
+        switch (instance.handToRunningInstance(message, left)) {
+        case kit::ui::SingleInstance::HandOver::Taken:
             return Start::HandedOver;
+        case kit::ui::SingleInstance::HandOver::Refused:
+            return Start::Refused;
+        case kit::ui::SingleInstance::HandOver::NoAnswer:
+            break;
+        }
         if (deadline.hasExpired())
             return Start::NoAnswer;
         // Not listening yet (it is starting) or not answering: look again shortly.
@@ -162,6 +171,13 @@ int main(int argc, char** argv)
         break;
     case Start::HandedOver:
         return 0;
+    case Start::Refused:
+        tellUser(QStringLiteral("Inkwright cannot open the files"),
+                 QStringLiteral("Inkwright is already running (process %1) but cannot take the files given to this "
+                                "start: its notebook store cannot be used, as its window says. Nothing was opened or "
+                                "changed. Once the store can be used again, open the files once more.")
+                     .arg(lock.ownerPid()));
+        return 1;
     case Start::NoAnswer:
         tellUser(QStringLiteral("Inkwright is not responding"),
                  QStringLiteral("Inkwright is already running (process %1) but did not answer. Nothing was opened "
@@ -170,10 +186,17 @@ int main(int argc, char** argv)
                      .arg(lock.ownerPid()));
         return 1;
     case Start::FolderUnusable:
-        tellUser(QStringLiteral("Inkwright cannot start"),
-                 QStringLiteral("The data folder %1 cannot be created or written. Check that it exists and that "
-                                "you may write to it, then start Inkwright again.")
-                     .arg(QString::fromStdString(kit::paths::applicationSupport().string())));
+        if (lock.error() == ENOSPC || lock.error() == EDQUOT)
+            tellUser(QStringLiteral("Inkwright cannot start"),
+                     QStringLiteral("The disk that holds the data folder %1 is full. Free some space on it, then "
+                                    "start Inkwright again.")
+                         .arg(QString::fromStdString(kit::paths::applicationSupport().string())));
+        else
+            tellUser(QStringLiteral("Inkwright cannot start"),
+                     QStringLiteral("The data folder %1 cannot be created or written (%2). Check that it exists and "
+                                    "that you may write to it, then start Inkwright again.")
+                         .arg(QString::fromStdString(kit::paths::applicationSupport().string()),
+                              QString::fromLocal8Bit(std::strerror(lock.error()))));
         return 1;
     }
     // The lock is ours, so a socket left under the name belongs to an instance that has ended.
@@ -185,14 +208,17 @@ int main(int argc, char** argv)
         app::installFeatures();
         TessaronAppDelegate delegate(app::standardEnvironment());
         kit::ui::Application application(delegate);
-        QObject::connect(&instance, &kit::ui::SingleInstance::messageReceived, &application, [&](const QByteArray& message) {
+        instance.setReceiver([&](const QByteArray& message) {
             if (auto* window = delegate.window()) {
                 window->showNormal();
                 window->raise();
                 window->activateWindow();
             }
+            // Each file is taken or not; the second start hears whether all of them were.
+            bool taken = true;
             for (const QUrl& handed : urlsOfMessage(message))
-                application.openURL(handed);
+                taken = application.openURL(handed) && taken;
+            return taken;
         });
         // The first is the launch URL; the rest come as though opened right after, in order.
         application.launch(kit::ui::LaunchOptions{urls.value(0)});
@@ -203,6 +229,10 @@ int main(int argc, char** argv)
         kit::ScreenLockWatch screenLock;
         QObject::connect(&screenLock, &kit::ScreenLockWatch::lockedChanged, &application,
                          &kit::ui::Application::setScreenLocked);
-        return qtApp.runMainLoop();
+        const int status = qtApp.runMainLoop();
+        // Printing, PDFs being made and the other workers end here, while the application, its
+        // window and the store they use are all still there.
+        kit::stopWorkers();
+        return status;
     });
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of build/fuzz/fuzz for SECONDS seconds each (default 60), at most JOBS at
 # once (default 3), each from its seed corpus in fuzz/corpus/<target> plus what earlier runs found
-# (kept in build/fuzz/work/<target>, outside the repository). A crash leaves its reproducer in the
-# target's corpus folder, so `make test` replays it from then on. Prints the executions per target
-# and every crash.
+# (kept in build/fuzz/work/<target>, outside the repository), each in a home of its own
+# (tests/support/own_home.sh). A crash leaves its reproducer in fuzz/crashes/<target>/, where it
+# waits, out of the corpus that `make test` replays, until the fault is mended; then it moves into
+# the corpus (fuzz/crashes/README.md). Prints the executions per target and every crash.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]      (FUZZ_FLAGS: more libFuzzer options)
 set -uo pipefail
@@ -28,10 +29,14 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_one() {
   local t=$1 work=$root/build/fuzz/work/$t log=$root/build/fuzz/logs/$t.log
-  mkdir -p "$work" "$(dirname "$log")" "$root/fuzz/corpus/$t"
-  "$bin/fuzz_$t" "$work" "$root/fuzz/corpus/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$root/fuzz/corpus/$t/" ${FUZZ_FLAGS:-} >"$log" 2>&1
+  mkdir -p "$work" "$(dirname "$log")" "$root/fuzz/corpus/$t" "$root/fuzz/crashes/$t"
+  bash "$root/tests/support/own_home.sh" "$bin/fuzz_$t" "$work" "$root/fuzz/corpus/$t" -max_total_time="$seconds" \
+    -timeout=25 -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$root/fuzz/crashes/$t/" \
+    ${FUZZ_FLAGS:-} >"$log" 2>&1
   echo $? >"$log.rc"
+  # A target without a reproducer leaves no empty folder behind.
+  rmdir "$root/fuzz/crashes/$t" 2>/dev/null
+  return 0
 }
 
 running=0
@@ -58,5 +63,5 @@ for t in "${targets[@]}"; do
   fi
   printf '%-18s %12s %10s  %s\n' "$t" "${runs:-?}" "${rate:-?}" "$result"
 done
-[ "$failed" = 0 ] || echo "Logs with the stacks: build/fuzz/logs/"
+[ "$failed" = 0 ] || echo "Logs with the stacks: build/fuzz/logs/; the reproducers wait in fuzz/crashes/ (see its README)."
 exit "$failed"

@@ -1,11 +1,16 @@
 // Crash test of the store and the page save: a child process works on a store file (creates and
-// deletes notebooks, adds pages, saves pages with the page editor's own save) and writes a line
-// for every operation the moment it is acknowledged; the parent kills it with SIGKILL at a random
-// moment, then checks the file: the database's integrity, every acknowledged operation there (a
-// deleted notebook gone), and no notebook with missing, orphan or duplicate pages. The same for
-// the PDF import of a many-page PDF, killed mid-way: the application's own import job (pages drawn
-// on its worker thread, some imports cancelled part-way), and after each kill the next start's
-// clean-up of an import cut short, in a process of its own, before the store is checked.
+// deletes notebooks, adds pages, saves pages with the page editor's own saves, the synchronous one
+// and the background one) and writes a line for every operation the moment it is acknowledged,
+// that is once it succeeded: a page save once the store file holds its text and its ink. The
+// parent kills it with SIGKILL at a random moment, lets a fresh process do what the next start
+// does with the store, then checks the file: the database's integrity, every acknowledged
+// operation there (a deleted notebook gone, every other row kept, a notebook whose deletion was
+// under way either whole or gone), every page's ink the one saved with its text, and no notebook
+// with missing, orphan or duplicate pages. The same for the PDF import of a many-page PDF: the
+// application's own import job (pages drawn on its worker thread, some imports cancelled
+// part-way), its kills spread over twice the time an uninterrupted import was measured to take, so
+// that some land after an import finished; the next start's clean-up of an import cut short runs
+// before the store is checked.
 //
 //   inkwright_stress [--kills N] [--pdf-kills N] [--seed N] [--dir DIR]
 //
@@ -17,12 +22,15 @@
 #include "kit/store/store.h"
 #include "shell/notebooks/pdf_import.h"
 #include "shell/notebooks/pdf_import_job.h"
+#include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -36,8 +44,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <time.h>
@@ -90,6 +100,22 @@ int sequenceOf(const QString& html)
     return at < 0 ? 0 : html.mid(at + 4).section(QLatin1Char('<'), 0, 0).toInt();
 }
 
+// The ink of save `sequence` of page `number`: a square whose place and colour differ from save to
+// save, so that the ink of one save found beside the text of another shows.
+QImage inkOf(int number, int sequence)
+{
+    QImage ink(384, 480, QImage::Format_RGBA8888_Premultiplied);
+    ink.fill(Qt::transparent);
+    const quint32 h = quint32(number) * 2654435761u ^ quint32(sequence) * 2246822519u;
+    QPainter(&ink).fillRect(int(h % 320), int((h >> 9) % 416), 64, 64, QColor::fromRgb(0xff000000u | (h & 0xffffffu)));
+    return ink;
+}
+
+bool sameImage(const QImage& stored, const QImage& expected)
+{
+    return !stored.isNull() && stored.convertToFormat(QImage::Format_RGBA8888_Premultiplied) == expected;
+}
+
 [[noreturn]] void runPagesChild(const QString& dir, quint32 seed)
 {
     kit::store::Store store;
@@ -135,7 +161,8 @@ int sequenceOf(const QString& html)
         editor::PagePersistence save(store, state, open, screen, screen, screen);
         if (roll < 40) {
             const int number = int(pages.size()) + 1;
-            if (save.makeAndSaveNewPage(number))
+            save.makeAndSaveNewPage(number);
+            if (store.lastStatus())
                 ack.write(QStringLiteral("P %1 %2").arg(id).arg(number));
             continue;
         }
@@ -150,17 +177,32 @@ int sequenceOf(const QString& html)
         state.currentPage = number;
         state.clean = false;
         screen.markup = QStringLiteral("page %1<div>seq %2</div>").arg(number).arg(sequence);
-        screen.ink = QImage(384, 480, QImage::Format_RGBA8888_Premultiplied);
-        screen.ink.fill(Qt::transparent);
-        QPainter(&screen.ink).fillRect(random.bounded(300), random.bounded(400), 60, 60, QColor::fromRgb(random.generate()));
-        save.saveBothMainThread();
-        ack.write(QStringLiteral("S %1 %2 %3").arg(id).arg(number).arg(sequence));
+        screen.ink = inkOf(number, sequence);
+        // The editor's two saves: the synchronous one (leaving, going to the background) and the
+        // background one (turns, the autosave), which hands the page to the store's writer.
+        const bool background = random.bounded(2) == 0;
+        if (background)
+            save.saveBoth();
+        else
+            save.saveBothMainThread();
+        // Acknowledged once the file holds it: the writer runs blocks in order, so this one reads
+        // the file after the save's own block, whatever that save returned or left unsaid.
+        auto inFile = std::make_shared<std::atomic<bool>>(false);
+        store.saveInBlock([id = shown.id(), number, sequence, inFile](kit::store::Context& context) {
+            const Object row = context.object(id);
+            *inFile = row && !row.isDeleted() && sequenceOf(row.text(page::text)) == sequence &&
+                      sameImage(row.image(page::drawdata), inkOf(number, sequence));
+        });
+        store.waitForBlockSaves();
+        QCoreApplication::processEvents(); // the writer's changes reach the main context, as in the editor
+        if (*inFile)
+            ack.write(QStringLiteral("S %1 %2 %3 %4").arg(id).arg(number).arg(sequence).arg(background ? "b" : "m"));
     }
 }
 
 // Imports the PDF again and again the way the library does, through the import job and an event
 // loop; one import in four is cancelled after a few pages, as the overlay's Cancel does.
-[[noreturn]] void runPdfChild(const QString& dir, quint32 seed)
+[[noreturn]] void runPdfChild(const QString& dir, quint32 seed, bool once)
 {
     kit::store::Store store;
     if (!store.open(storeFile(dir), shell::store::model()))
@@ -170,7 +212,7 @@ int sequenceOf(const QString& html)
     const QString url = QUrl::fromLocalFile(pdfFile(dir)).toString(QUrl::FullyEncoded);
     for (int op = 0;; ++op) {
         const QString id = QStringLiteral("pdf-%1-%2").arg(seed).arg(op);
-        const int cancelAt = random.bounded(4) == 0 ? 1 + random.bounded(kPdfPages - 1) : 0;
+        const int cancelAt = !once && random.bounded(4) == 0 ? 1 + random.bounded(kPdfPages - 1) : 0;
         notebooks::PdfImportJob job(store, url, id, QDateTime::currentDateTimeUtc(), {});
         QEventLoop loop;
         QObject::connect(&job, &notebooks::PdfImportJob::progress, &loop, [&](int done, int) {
@@ -188,6 +230,8 @@ int sequenceOf(const QString& html)
         if (job.start() != notebooks::ImportError::None)
             _exit(4);
         loop.exec();
+        if (once)
+            _exit(0);
     }
 }
 
@@ -210,6 +254,7 @@ struct Acknowledged {
     std::map<std::pair<QString, int>, int> saves; // the highest acknowledged sequence
     std::map<QString, int> imports;
     int count = 0;
+    int backgroundSaves = 0;
 };
 
 Acknowledged readAcks(const QString& path)
@@ -234,9 +279,11 @@ Acknowledged readAcks(const QString& path)
             a.deleted.insert(w[1]);
         } else if (w[0] == QLatin1String("P") && w.size() == 3) {
             a.pages.insert({w[1], w[2].toInt()});
-        } else if (w[0] == QLatin1String("S") && w.size() == 4) {
+        } else if (w[0] == QLatin1String("S") && w.size() >= 4) {
             int& s = a.saves[{w[1], w[2].toInt()}];
             s = std::max(s, w[3].toInt());
+            if (w.size() > 4 && w[4] == QLatin1String("b"))
+                ++a.backgroundSaves;
         } else if (w[0] == QLatin1String("I") && w.size() == 3) {
             a.imports[w[1]] = w[2].toInt();
         }
@@ -244,8 +291,12 @@ Acknowledged readAcks(const QString& path)
     return a;
 }
 
+// The stored ink of every page already found right, by its sequence and the digest of its stored
+// bytes: only what changed since is decoded again.
+using InkChecked = std::map<std::pair<QString, int>, std::pair<int, std::size_t>>;
+
 // Everything wrong with the store against what was acknowledged, one line each.
-QStringList check(const QString& dir, const Acknowledged& a)
+QStringList check(const QString& dir, const Acknowledged& a, InkChecked& inkChecked)
 {
     QStringList wrong;
     if (const auto s = kit::store::Store::validateFile(storeFile(dir), shell::store::model()); !s)
@@ -265,8 +316,27 @@ QStringList check(const QString& dir, const Acknowledged& a)
     for (const Object& p : store.fetchAll(entity::Page)) {
         const QString id = p.text(page::pagePadID);
         const int number = int(p.integer(page::pageNO));
+        const int sequence = sequenceOf(p.text(page::text));
         ++numbers[id][number];
-        sequences[{id, number}] = sequenceOf(p.text(page::text));
+        sequences[{id, number}] = sequence;
+        // The ink is the one saved with the text: a save writes both or neither.
+        const kit::store::StoredImage ink = p.storedImage(page::drawdata);
+        const kit::store::StoredImage thumbnail = p.storedImage(page::thumbdrawdata);
+        const std::size_t digest = qHash(ink.data) ^ (qHash(thumbnail.data) * 31u);
+        auto& known = inkChecked[{id, number}];
+        if (known == std::pair{sequence, digest})
+            continue;
+        known = {sequence, digest};
+        if (sequence == 0) {
+            if (!ink.data.isEmpty() || !thumbnail.data.isEmpty())
+                wrong << QStringLiteral("page %1 of notebook %2 has ink but no saved text").arg(number).arg(id);
+            continue;
+        }
+        const QImage expected = inkOf(number, sequence);
+        if (!sameImage(ink.decode(), expected))
+            wrong << QStringLiteral("the ink of page %1 of notebook %2 is not that of its save %3").arg(number).arg(id).arg(sequence);
+        if (!sameImage(thumbnail.decode(), shell::store::inkThumbnail(expected).convertToFormat(QImage::Format_RGBA8888_Premultiplied)))
+            wrong << QStringLiteral("the thumbnail of page %1 of notebook %2 is not that of its save %3").arg(number).arg(id).arg(sequence);
     }
     for (const auto& [id, pages] : numbers) {
         if (!types.count(id))
@@ -286,17 +356,20 @@ QStringList check(const QString& dir, const Acknowledged& a)
         if (type == QLatin1String("PDF") && int(numbers[id].size()) != kPdfPages)
             wrong << QStringLiteral("imported notebook %1 has %2 of the %3 pages").arg(id).arg(numbers[id].size()).arg(kPdfPages);
     }
+    // A deletion writes the notebook's rows away in one transaction: a notebook whose deletion was
+    // asked but not acknowledged is whole or gone, and while it is there every row of it counts.
+    const auto gone = [&](const QString& id) { return a.deleting.count(id) && !types.count(id); };
     for (const QString& id : a.notebooks)
-        if (!a.deleting.count(id) && !types.count(id))
+        if (!gone(id) && !types.count(id))
             wrong << QStringLiteral("lost: notebook %1").arg(id);
     for (const QString& id : a.deleted)
         if (types.count(id))
             wrong << QStringLiteral("lost: the deletion of notebook %1").arg(id);
-    for (const auto& [key, number] : a.pages)
-        if (!a.deleting.count(key) && !numbers[key].count(number))
-            wrong << QStringLiteral("lost: page %1 of notebook %2").arg(number).arg(key);
+    for (const auto& [id, number] : a.pages)
+        if (!gone(id) && !numbers[id].count(number))
+            wrong << QStringLiteral("lost: page %1 of notebook %2").arg(number).arg(id);
     for (const auto& [key, sequence] : a.saves)
-        if (!a.deleting.count(key.first) && sequences[key] < sequence)
+        if (!gone(key.first) && sequences[key] < sequence)
             wrong << QStringLiteral("lost: save %1 of page %2 of notebook %3").arg(sequence).arg(key.second).arg(key.first);
     for (const auto& [id, pages] : a.imports)
         if (int(numbers[id].size()) != pages)
@@ -324,7 +397,7 @@ void sleepMs(int ms)
 
 struct Round {
     int kills = 0;
-    int acknowledged = 0;
+    Acknowledged acknowledged;
     QStringList wrong;
     long long lost() const { return wrong.filter(QStringLiteral(": lost: ")).size(); }
     long long incomplete() const { return wrong.size() - lost(); }
@@ -342,12 +415,41 @@ pid_t spawn(const char* self, const QString& dir, const char* mode, quint32 seed
     return child;
 }
 
-Round killRepeatedly(const char* self, const QString& dir, const char* mode, int kills, quint32 seed, int minMs, int maxMs,
-                     bool restart)
+// Runs a child to its end; its exit status, or -1 when it did not end by itself.
+int runToEnd(const char* self, const QString& dir, const char* mode, quint32 seed)
+{
+    int status = 0;
+    waitpid(spawn(self, dir, mode, seed), &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// How long a child of mode takes from its start to its first acknowledgement, measured on one
+// that is killed right then (at most a minute; what it left is checked with the next kill).
+int msToFirstAck(const char* self, const QString& dir, const char* mode, quint32 seed)
+{
+    const qint64 before = QFileInfo(ackFile(dir, mode)).size();
+    QElapsedTimer clock;
+    clock.start();
+    const pid_t child = spawn(self, dir, mode, seed);
+    while (QFileInfo(ackFile(dir, mode)).size() == before && clock.elapsed() < 60000 && waitpid(child, nullptr, WNOHANG) == 0)
+        sleepMs(5);
+    const int ms = int(clock.elapsed());
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return ms;
+}
+
+// Kills the child of `mode` kills times, each after a random wait between minMs and maxMs; after
+// each kill a fresh process does what the application's next start does with the store, and then
+// the store is checked: what counts is what a user finds at that start, not the state the kill
+// left (a kill during the very first open leaves a journal without tables, which the start makes).
+Round killRepeatedly(const char* self, const QString& dir, const char* mode, int kills, quint32 seed, int minMs, int maxMs)
 {
     Round r;
     QRandomGenerator random(seed);
     QStringList seen;
+    InkChecked inkChecked;
+    r.acknowledged = readAcks(ackFile(dir, mode));
     for (int k = 0; k < kills; ++k) {
         const pid_t child = spawn(self, dir, mode, seed + quint32(k));
         sleepMs(minMs + int(random.bounded(maxMs - minMs)));
@@ -357,22 +459,17 @@ Round killRepeatedly(const char* self, const QString& dir, const char* mode, int
         if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
             r.wrong << QStringLiteral("kill %1: the child ended by itself (status %2)").arg(k + 1).arg(status);
         ++r.kills;
-        if (restart) {
-            const pid_t start = spawn(self, dir, "start", 0);
-            waitpid(start, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                r.wrong << QStringLiteral("kill %1: the next start failed (status %2)").arg(k + 1).arg(status);
-        }
-        const Acknowledged a = readAcks(ackFile(dir, mode));
-        r.acknowledged = a.count;
-        for (const QString& line : check(dir, a)) {
+        if (const int start = runToEnd(self, dir, "start", 0); start != 0)
+            r.wrong << QStringLiteral("kill %1: the next start failed (status %2)").arg(k + 1).arg(start);
+        r.acknowledged = readAcks(ackFile(dir, mode));
+        for (const QString& line : check(dir, r.acknowledged, inkChecked)) {
             if (!seen.contains(line)) {
                 seen << line;
                 r.wrong << QStringLiteral("after kill %1: %2").arg(k + 1).arg(line);
             }
         }
         std::fprintf(stderr, "\r%s: %d kills, %d acknowledged, %lld lost, %lld incomplete or broken   ", mode, r.kills,
-                     r.acknowledged, r.lost(), r.incomplete());
+                     r.acknowledged.count, r.lost(), r.incomplete());
     }
     std::fprintf(stderr, "\n");
     return r;
@@ -386,12 +483,30 @@ void report(const QStringList& wrong)
         std::printf("  ... and %lld more\n", static_cast<long long>(wrong.size() - 10));
 }
 
+// The run's own folders: the children's settings (the unfinished-import mark among them), Qt's
+// and the font cache's files all stay in the run's folder, out of the home of whoever runs it.
+void keepOutOfHome(const QString& dir)
+{
+    const auto put = [&](const char* name, const QString& sub, bool privateFolder = false) {
+        const QString path = dir + sub;
+        QDir().mkpath(path);
+        if (privateFolder)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, QFile::encodeName(path));
+    };
+    put("HOME", QStringLiteral("/home"));
+    put("XDG_CONFIG_HOME", QStringLiteral("/home/.config"));
+    put("XDG_CACHE_HOME", QStringLiteral("/home/.cache"));
+    put("XDG_DATA_HOME", QStringLiteral("/home/.local/share"));
+    put("XDG_STATE_HOME", QStringLiteral("/home/.local/state"));
+    put("XDG_RUNTIME_DIR", QStringLiteral("/runtime"), true);
+    qputenv("INKWRIGHT_HOME", QFile::encodeName(dir));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     int kills = 200, pdfKills = 50;
     quint32 seed = quint32(time(nullptr));
     QString dir, child;
@@ -403,35 +518,51 @@ int main(int argc, char** argv)
         else if (key == "--dir") dir = QString::fromLocal8Bit(value);
         else if (key == "--child") child = QString::fromLatin1(value);
     }
+    // Made before the application object, which reads the home's folders.
+    QTemporaryDir temporary;
+    if (child.isEmpty()) {
+        if (dir.isEmpty())
+            dir = temporary.path();
+        QDir().mkpath(dir);
+        keepOutOfHome(dir);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (child == QLatin1String("pages"))
         runPagesChild(dir, seed);
-    if (child == QLatin1String("pdf"))
-        runPdfChild(dir, seed);
+    if (child == QLatin1String("pdf") || child == QLatin1String("pdf-once"))
+        runPdfChild(dir, seed, child == QLatin1String("pdf-once"));
     if (child == QLatin1String("start"))
         runStartChild(dir);
 
-    QTemporaryDir temporary;
-    if (dir.isEmpty())
-        dir = temporary.path();
-    QDir().mkpath(dir);
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) { // the children's Qt asks for one
-        QDir().mkpath(dir + QStringLiteral("/runtime"));
-        QFile::setPermissions(dir + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir + QStringLiteral("/runtime")));
-    }
-    // The children's settings (the unfinished-import mark among them) stay in the run's folder.
-    qputenv("INKWRIGHT_HOME", QFile::encodeName(dir));
     std::printf("seed %u, store in %s\n", seed, qPrintable(dir));
-    const Round pages = killRepeatedly(argv[0], dir, "pages", kills, seed, 30, 700, false);
-    std::printf("store and page saves: %d kills, %d acknowledged operations, %lld lost, %lld incomplete or broken\n",
-                pages.kills, pages.acknowledged, pages.lost(), pages.incomplete());
+    // The kills spread from half the time a child takes to acknowledge its first operation (its
+    // start and the store's first open) to twice that and 1.5 s more, whatever the build's speed.
+    const int firstAckMs = msToFirstAck(argv[0], dir, "pages", seed - 1);
+    const Round pages = killRepeatedly(argv[0], dir, "pages", kills, seed, std::max(10, firstAckMs / 2), 2 * firstAckMs + 1500);
+    std::printf("store and page saves (%d ms to the first acknowledgement, each kill followed by the next start): %d kills, "
+                "%d acknowledged operations (%zu pages saved, %d saves in the background), %lld lost, %lld incomplete or "
+                "broken\n",
+                firstAckMs, pages.kills, pages.acknowledged.count, pages.acknowledged.saves.size(),
+                pages.acknowledged.backgroundSaves, pages.lost(), pages.incomplete());
     report(pages.wrong);
 
+    // One import as long as it takes, measured, then kills spread over twice that: about half of
+    // them land after an import has finished, whatever the build's speed.
     makePdf(pdfFile(dir));
-    const Round pdf = killRepeatedly(argv[0], dir, "pdf", pdfKills, seed + 100000, 30, 1500, true);
-    std::printf("PDF import (%d pages, each kill followed by the next start): %d kills, %d acknowledged imports, %lld lost, "
-                "%lld incomplete or broken\n",
-                kPdfPages, pdf.kills, pdf.acknowledged, pdf.lost(), pdf.incomplete());
-    report(pdf.wrong);
-    return pages.wrong.isEmpty() && pdf.wrong.isEmpty() ? 0 : 1;
+    QElapsedTimer clock;
+    clock.start();
+    const int once = runToEnd(argv[0], dir, "pdf-once", seed + 99999);
+    const int importMs = int(clock.elapsed());
+    QStringList pdfWrong;
+    if (once != 0)
+        pdfWrong << QStringLiteral("the uninterrupted import failed (status %1)").arg(once);
+    const Round pdf = killRepeatedly(argv[0], dir, "pdf", pdfKills, seed + 100000, std::max(30, importMs / 10),
+                                     std::max(60, 2 * importMs));
+    pdfWrong << pdf.wrong;
+    std::printf("PDF import (%d pages, %d ms uninterrupted, each kill followed by the next start): %d kills, %d acknowledged "
+                "imports (the uninterrupted one among them), %lld lost, %lld incomplete or broken\n",
+                kPdfPages, importMs, pdf.kills, pdf.acknowledged.count, pdf.lost(), pdfWrong.size() - pdf.lost());
+    report(pdfWrong);
+    return pages.wrong.isEmpty() && pdfWrong.isEmpty() ? 0 : 1;
 }

@@ -23,6 +23,9 @@ class ViewController;
 
 namespace editor::audio {
 
+// The work name of the overlay shown while a recording goes up (see uploadFile).
+inline constexpr char kUploadFileWork[] = "uploadFile";
+
 class AudioHost {
 public:
     virtual ~AudioHost() = default;
@@ -68,7 +71,8 @@ public:
     virtual void linkdropbox() = 0;
     virtual void unlinkdropbox() = 0;
     // Uploads the local file fromPath into the Dropbox folder toPath as filename, replacing the
-    // revision parentRev ("" for none). The editor's upload callbacks report the outcome.
+    // revision parentRev ("" for none). The editor's upload callbacks report the outcome and take
+    // away the overlay the caller showed for the upload under the work name kUploadFileWork.
     virtual void uploadFile(const QString& filename, const QString& toPath, const QString& parentRev,
                             const QString& fromPath) = 0;
 };

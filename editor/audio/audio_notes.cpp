@@ -53,10 +53,7 @@ AudioNotes::AudioNotes(AudioHost& host, AudioServices services)
 {
     if (!services_.now)
         services_.now = [] { return QDateTime::currentDateTime(); };
-    // Recordings cut off by a crash or a kill become playable files before any list shows the
-    // folder, once a process.
-    static const bool recovered = (kit::audio::recoverUnfinishedRecordings(), true);
-    (void)recovered;
+    startRecovery();
     kit::services::MailComposer& mail =
         services_.mail ? *services_.mail : static_cast<kit::services::MailComposer&>(kit::services::XdgEmailComposer::standard());
     sharing_ = std::make_unique<RecordingSharing>(host_, services_.shared, mail);
@@ -65,6 +62,55 @@ AudioNotes::AudioNotes(AudioHost& host, AudioServices services)
 AudioNotes::~AudioNotes()
 {
     timers_.cancelAll();
+}
+
+namespace {
+// The recovery under way, shared by the notes of every editor open while it runs; it stops when
+// the last of them goes, and what it had not made yet is made when an editor opens again.
+std::weak_ptr<kit::audio::RecordingRecovery>& runningRecovery()
+{
+    static std::weak_ptr<kit::audio::RecordingRecovery> recovery;
+    return recovery;
+}
+} // namespace
+
+void AudioNotes::startRecovery()
+{
+    // Recordings cut off by a crash or a kill (or whose file could not be made) become playable
+    // files. An hour of sound takes seconds, so that is done on a thread of its own, under the same
+    // notice as a recording being saved.
+    recovery_ = runningRecovery().lock();
+    if (!recovery_) {
+        if (!kit::audio::hasUnfinishedRecordings())
+            return;
+        recovery_ = std::make_shared<kit::audio::RecordingRecovery>();
+        runningRecovery() = recovery_;
+    }
+    recovery_->whenFinished([this, alive = std::weak_ptr<bool>(alive_)](int) {
+        if (alive.lock())
+            savingStepDone();
+    });
+    showSavingNoticeIfLong();
+}
+
+bool AudioNotes::isRecovering() const
+{
+    return recovery_ && recovery_->isRunning();
+}
+
+void AudioNotes::showSavingNoticeIfLong()
+{
+    timers_.after(kSavingNoticeSeconds, [this] {
+        if (isSaving() && !savingOverlay_)
+            savingOverlay_ =
+                kit::ui::ActivityOverlay::show(host_.overlayHost(), kit::localized(QStringLiteral("SavingRecording")));
+    });
+}
+
+void AudioNotes::savingStepDone()
+{
+    if (!isSaving() && savingOverlay_)
+        savingOverlay_->remove(true);
 }
 
 kit::audio::AudioSession& AudioNotes::session() const
@@ -330,11 +376,7 @@ void AudioNotes::stopRecording()
         session().setCategory(kit::audio::AudioSession::Category::Playback);
         if (recorder_->isFinishing()) {
             finishing_.push_back(std::move(recorder_));
-            timers_.after(kSavingNoticeSeconds, [this] {
-                if (!finishing_.empty() && !savingOverlay_)
-                    savingOverlay_ = kit::ui::ActivityOverlay::show(host_.overlayHost(),
-                                                                    kit::localized(QStringLiteral("SavingRecording")));
-            });
+            showSavingNoticeIfLong();
         }
     }
     putBar(AudioBarSet::Idle);
@@ -348,8 +390,7 @@ void AudioNotes::audioRecorderDidFinishRecording(kit::audio::AudioRecorder& reco
     if (!kit::audio::AudioFileReader::open(recorder.url(), error))
         kit::log(QStringLiteral("audio data: %1").arg(describe(error)));
     std::erase_if(finishing_, [&](const auto& finished) { return finished.get() == &recorder; });
-    if (finishing_.empty() && savingOverlay_)
-        savingOverlay_->remove(true);
+    savingStepDone();
 }
 
 // ---- playback ----------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ namespace kit::audio {
 class AudioPlayer;
 class AudioRecorder;
 class AudioSession;
+class RecordingRecovery;
 } // namespace kit::audio
 namespace kit::services {
 class MailComposer;
@@ -122,6 +123,11 @@ public:
     void audioRecorderDidFinishRecording(kit::audio::AudioRecorder& recorder, bool successfully);
     // Recorders whose files are still being made.
     int finishingCount() const { return int(finishing_.size()); }
+    // Whether recordings cut off in an earlier run are still being made into their files. That
+    // starts when the notes are made, whenever such recordings wait, and runs off the main thread
+    // under the same "SavingRecording" overlay; notes going away stop it (kit::audio::
+    // RecordingRecovery::stop) unless the notes of another editor still wait for it.
+    bool isRecovering() const;
     void recordingSpotSaver();
 
     // ---- playback ----
@@ -173,6 +179,13 @@ private:
     void fadePlaybackViews(double from, double to);
     kit::audio::AudioSession& session() const;
     QString recordingPath(const QString& fileName) const;
+    void startRecovery();
+    // A recording file or the recovery is still being made.
+    bool isSaving() const { return !finishing_.empty() || isRecovering(); }
+    // The "SavingRecording" overlay, kSavingNoticeSeconds from now when saving goes on then.
+    void showSavingNoticeIfLong();
+    // One of them is done: the overlay goes once all are.
+    void savingStepDone();
 
     AudioHost& host_;
     AudioServices services_;
@@ -181,6 +194,7 @@ private:
     std::unique_ptr<kit::audio::AudioRecorder> recorder_;
     // Stopped recorders making their files; one going away waits for its file to be whole.
     std::vector<std::unique_ptr<kit::audio::AudioRecorder>> finishing_;
+    std::shared_ptr<kit::audio::RecordingRecovery> recovery_;
     QPointer<kit::ui::ActivityOverlay> savingOverlay_;
     std::unique_ptr<kit::audio::AudioPlayer> player_;
     kit::audio::RecordSettings recordSetting_;
@@ -194,6 +208,7 @@ private:
     kit::TimerId sliderTimer_ = 0;
     kit::Timers timers_;
     QObject context_; // ties the slider's connection to this object
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // for the recovery's report
 };
 
 } // namespace editor::audio

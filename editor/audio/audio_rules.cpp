@@ -1,10 +1,9 @@
 #include "editor/audio/audio_rules.h"
 
-#include <QDir>
+#include "kit/audio/unfinished_recording.h"
+#include "kit/foundation/date_format.h"
 
 #include <cstring>
-
-#include "kit/foundation/date_format.h"
 
 #include <cmath>
 #include <limits>
@@ -33,14 +32,17 @@ QString recordingFileName(const QDateTime& start)
 
 QString freeRecordingFileName(const QString& folder, const QDateTime& start)
 {
+    // A recording whose file is still being made has its name already.
+    const auto taken = [&](const QString& name) {
+        return kit::audio::isRecordingNameTaken((folder + QLatin1Char('/') + name).toStdString());
+    };
     const QString first = recordingFileName(start);
-    const QDir dir(folder);
-    if (!dir.exists(first))
+    if (!taken(first))
         return first;
     const QString stem = first.chopped(int(std::strlen(kRecordingExtension)));
     for (int n = 2;; ++n) {
         const QString name = QStringLiteral("%1 %2").arg(stem).arg(n) + QString::fromLatin1(kRecordingExtension);
-        if (!dir.exists(name))
+        if (!taken(name))
             return name;
     }
 }

@@ -25,8 +25,9 @@ kit::audio::RecordSettings recordSettings();
 // The recording's file name for a recording started at start (system time zone, current locale):
 // e.g. "Dec 14 2026 01-45-39.m4a".
 QString recordingFileName(const QDateTime& start);
-// recordingFileName(start), or when folder already holds that name, the first of "<name> 2.m4a",
-// "<name> 3.m4a", ... it does not hold: a recording never replaces another.
+// recordingFileName(start), or when that name is taken in folder (a file is there, or a recording
+// still being made is to become it), the first of "<name> 2.m4a", "<name> 3.m4a", ... that is not:
+// a recording never replaces another, and two never share a name.
 QString freeRecordingFileName(const QString& folder, const QDateTime& start);
 // A folder entry as the recording lists show it: every ".m4a" taken out.
 QString listedName(const QString& entry);

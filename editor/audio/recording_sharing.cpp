@@ -89,7 +89,7 @@ void RecordingSharing::dropboxAudio()
 void RecordingSharing::uploadDropboxAudio()
 {
     kit::ui::ActivityOverlay::show(host_.overlayHost(), kit::localized(QStringLiteral("ExportingUploading")),
-                                   kit::ui::ActivityOverlay::Kind::Bezel);
+                                   kit::ui::ActivityOverlay::Kind::Bezel, QString::fromLatin1(kUploadFileWork));
     host_.uploadFile(QLatin1Char('/') + shared_.playFile, QStringLiteral("/"), QString(), recordingPath());
     host_.closeModal();
 }

@@ -6,6 +6,7 @@
 #include "kit/store/store.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/store/model.h"
+#include "shell/store/save_failures.h"
 
 #include <algorithm>
 
@@ -16,16 +17,6 @@ using kit::store::Context;
 using kit::store::Object;
 using kit::store::ObjectId;
 using kit::store::Status;
-
-namespace {
-
-void logFailedSave(const char* what, const Status& status)
-{
-    if (!status)
-        kit::log(QStringLiteral("Bookmark %1 not saved: %2").arg(QLatin1String(what), kit::store::describe(status)));
-}
-
-} // namespace
 
 // ---- the add guard ----
 
@@ -52,8 +43,16 @@ BookmarkAddGuard& bookmarkAddGuard()
 // ---- the list ----
 
 BookmarkList::BookmarkList(kit::store::Store& store, SharedEditingState& shared)
-    : store_(store), shared_(shared), bookmarkArray_(std::make_shared<std::vector<Object>>())
+    : store_(store)
+    , shared_(shared)
+    , bookmarkArray_(std::make_shared<std::vector<Object>>())
+    , restored_(std::make_shared<std::function<void()>>())
 {
+}
+
+void BookmarkList::setOnRestored(std::function<void()> restored)
+{
+    *restored_ = std::move(restored);
 }
 
 void BookmarkList::load()
@@ -90,7 +89,7 @@ bool BookmarkList::addBookmark()
             *created = row.id();
         },
         [&store = store_, list = std::weak_ptr(bookmarkArray_), created](const Status& status) {
-            logFailedSave("add", status);
+            shell::store::reportSave(shell::store::Unsaved::Bookmark, status);
             auto array = list.lock();
             if (!status || !array)
                 return;
@@ -111,7 +110,20 @@ bool BookmarkList::deleteBookmark(const Object& row)
             if (Object found = context.object(id))
                 context.remove(found);
         },
-        [](const Status& status) { logFailedSave("delete", status); });
+        [&store = store_, id, index, list = std::weak_ptr(bookmarkArray_),
+         restored = std::weak_ptr(restored_)](const Status& status) {
+            shell::store::reportSave(shell::store::Unsaved::BookmarkDeletion, status);
+            auto array = list.lock();
+            if (status || !array)
+                return;
+            const Object row = store.context().object(id);
+            if (!row || std::find(array->begin(), array->end(), row) != array->end())
+                return;
+            // Still in the store: back in the list where it was.
+            array->insert(array->begin() + std::min<std::ptrdiff_t>(index, std::ssize(*array)), row);
+            if (auto onRestored = restored.lock(); onRestored && *onRestored)
+                (*onRestored)();
+        });
     bookmarkArray_->erase(bookmarkArray_->begin() + index);
     return true;
 }

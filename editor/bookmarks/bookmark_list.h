@@ -7,6 +7,8 @@
 // - an add creates the row in its save and, once the save is written, puts the new bookmark first
 //   in the list (the list is sorted again only when it is next loaded);
 // - a delete takes the bookmark out of the list at once; its save deletes the row.
+// A save that fails is told to the user (shell::store::reportSave): an add leaves the list as it
+// was, a delete puts the bookmark back where it was in the list.
 // Choosing a bookmark hands its page to the page editor through the shared `bookmarkTurnPage` and
 // the "bookmarkTurnPage" notification.
 //
@@ -18,6 +20,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +74,8 @@ public:
     // Swipe deletion: schedules the save that deletes the row and takes it out of the list. False
     // (nothing done) when it is not in the list.
     bool deleteBookmark(const kit::store::Object& bookmark);
+    // Called when a bookmark whose deletion could not be stored is back in the list.
+    void setOnRestored(std::function<void()> restored);
 
     // A tap on a bookmark: `bookmarkTurnPage` := its page, then "bookmarkTurnPage".
     void chooseBookmark(const kit::store::Object& bookmark);
@@ -80,6 +85,7 @@ private:
     SharedEditingState& shared_;
     // Shared with the completions of the add saves, which find it gone once the list has gone.
     std::shared_ptr<std::vector<kit::store::Object>> bookmarkArray_;
+    std::shared_ptr<std::function<void()>> restored_;
 };
 
 } // namespace editor

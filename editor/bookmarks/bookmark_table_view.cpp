@@ -67,6 +67,7 @@ void BookmarkTableView::loadView()
 void BookmarkTableView::viewDidLoad()
 {
     list_.load();
+    list_.setOnRestored([this] { reloadRows(); });
     observers_.on(QString::fromLatin1(kAddBookmarkNotification), [this] { addBookmark(); });
     table_->setDataSource(this);
     table_->reloadData();

@@ -7,6 +7,7 @@
 #include "kit/foundation/user_defaults.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/shadow.h"
 #include "kit/ui/slider.h"
@@ -93,6 +94,8 @@ void BookmarkViewController::buildNameRow(QWidget* root)
     default: break;
     }
     addButton_->setAction([this] { addBookmark(); });
+    // Return adds the bookmark under the name in the field.
+    kit::ui::markDefaultButton(addButton_);
 }
 
 void BookmarkViewController::buildList(QWidget* root)

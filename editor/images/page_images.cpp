@@ -8,6 +8,7 @@
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/view_controller.h"
 #include "shell/app_delegate/shared_editing_state.h"
@@ -61,7 +62,11 @@ void PageImages::flushPositionSaves()
     positionSaves_->flush();
 }
 
-PageImages::~PageImages() = default;
+PageImages::~PageImages()
+{
+    // Its handlers call this object.
+    delete placingKeys_.data();
+}
 
 DraggableImage* PageImages::dragger() const { return dragger_; }
 DraggableDot* PageImages::topleftdot() const { return dots_[0]; }
@@ -228,7 +233,16 @@ void PageImages::cameraPopup()
 
 void PageImages::photoFileChosen(const QString& path)
 {
-    const PhotoRead read = readPhotoFile(path);
+    placeOrRefuse(readPhotoFile(path));
+}
+
+void PageImages::photoPasted(const QMimeData& data)
+{
+    placeOrRefuse(readPastedPhoto(data));
+}
+
+void PageImages::placeOrRefuse(const PhotoRead& read)
+{
     if (read.photo) {
         imagePickerControllerDidFinishPickingMediaWithInfo(*read.photo);
         return;
@@ -288,6 +302,8 @@ void PageImages::imagePickerControllerDidFinishPickingMediaWithInfo(const Picked
     setupPlacingButton(Control::insertImageBtn, "InsertImage", [this] { placeImage(); });
     setupPlacingButton(Control::cancelImageBtn, "CancelImage", [this] { cancelImage(); });
     lockEditor(false);
+    if (QWidget* editor = host_.editorView())
+        placingKeys_ = new kit::ui::KeyScope(editor, [this] { cancelImage(); }, [this] { placeImage(); });
 
     for (const auto& dot : dots_) {
         kit::ui::setAlpha(dot, 0);
@@ -363,6 +379,16 @@ void PageImages::updateImageDragger()
         dragger_->setFrame(next.photo);
 }
 
+void PageImages::endPlacingKeys()
+{
+    if (!placingKeys_)
+        return;
+    placingKeys_->giveBack();
+    // Return or Escape may be what ended the placing, inside the scope's own handling.
+    placingKeys_->deleteLater();
+    placingKeys_ = nullptr;
+}
+
 bool PageImages::isFramingTimerRunning() const
 {
     return framingTimer_ != 0 && kit::clock().isPending(framingTimer_);
@@ -435,6 +461,7 @@ void PageImages::placeImage()
 
     hidePlacingButtons();
     unlockEditor(false);
+    endPlacingKeys();
     timers_.after(kHandleRemovalSeconds, [dots] {
         for (const auto& dot : dots)
             kit::ui::removeFromSuperview(dot);
@@ -466,6 +493,7 @@ void PageImages::cancelImage()
     });
     hidePlacingButtons();
     unlockEditor(false);
+    endPlacingKeys();
     QPointer<DraggableImage> gone = photo;
     timers_.after(kCancelRemovalSeconds, [gone, dots] {
         kit::ui::removeFromSuperview(gone);

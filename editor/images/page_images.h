@@ -8,7 +8,7 @@
 // editor forwards its operations of the same names here. While a photo is being placed the image-
 // placing flag of the editor state is set, the framing timer runs every 0.01 s, the turn arrows,
 // the text layer, the canvas, scrolling and the landscape menu are locked, and no other photo can
-// be started.
+// be started. Return inserts the photo and Escape cancels it, as its two buttons do.
 //
 // Threading: main thread only. The timer, the delayed calls and the observers go with the object.
 
@@ -27,10 +27,15 @@
 #include <array>
 #include <memory>
 
+class QMimeData;
 struct SharedEditingState;
 
 namespace kit::store {
 class Store;
+}
+
+namespace kit::ui {
+class KeyScope;
 }
 
 namespace editor {
@@ -67,6 +72,10 @@ public:
     void cameraPopup();
     // The picker's result: starts the placing.
     void imagePickerControllerDidFinishPickingMediaWithInfo(const PickedPhoto& photo);
+    // A picture file chosen or dropped on the page, and a picture pasted: read within the picture
+    // limits and placed, or refused with an alert.
+    void photoFileChosen(const QString& path);
+    void photoPasted(const QMimeData& data);
     // The framing timer's action.
     void updateImageDragger();
     void beganDraggingImage();
@@ -91,6 +100,8 @@ private:
     // The editor's controls while a photo is placed or moved; the move lock takes `bigArrow` too.
     void lockEditor(bool withBigArrow);
     void unlockEditor(bool withBigArrow);
+    // The keys of the placing (Return, Escape) end with it.
+    void endPlacingKeys();
     void setLandscapeButtonsEnabled(bool enabled, bool withBigArrow);
     void fadeScrollArrows(double alpha);
     // A placed photo's view for a row or a picture, styled as a placed photo.
@@ -100,8 +111,8 @@ private:
     void setupPlacingButton(Control c, const char* titleKey, std::function<void()> action);
     void hidePlacingButtons();
     void stopFramingTimer();
-    // The picture file the user chose: read, checked and placed, or refused with an alert.
-    void photoFileChosen(const QString& path);
+    // A picture read: placed, or refused with an alert that says why.
+    void placeOrRefuse(const PhotoRead& read);
     Framing currentFraming() const;
 
     ImagesHost& host_;
@@ -116,6 +127,8 @@ private:
     std::shared_ptr<PhotoPositionSaves> positionSaves_;
     std::array<QPointer<DraggableDot>, 4> dots_; // top left, top right, bottom left, bottom right
     kit::TimerId framingTimer_ = 0;
+    // While a photo is being placed the editor's view takes the keys: Return inserts, Escape cancels.
+    QPointer<kit::ui::KeyScope> placingKeys_;
     // Callbacks of choosers and cameras that may outlive this object check it first.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     kit::Timers timers_;

@@ -1,10 +1,11 @@
 #pragma once
-// Pictures as the photo pickers hand them over, and reading one from a file the user chose.
+// Pictures as the photo pickers hand them over, and reading one from a file the user chose or from
+// what the user pasted.
 //
-// A picture file is outside input: it is refused before decoding when the file, its pixel size or
-// its pixel count is beyond the limits, and refused when it does not decode. Its orientation mark
-// (the EXIF orientation of a camera JPEG) is read, not applied: the placing turns the picture
-// upright itself (normalizeImageOrientation).
+// A picture file or a pasted picture is outside input: it is refused before decoding when its
+// bytes, its pixel size or its pixel count is beyond the limits, and refused when it does not
+// decode. Its orientation mark (the EXIF orientation of a camera JPEG) is read, not applied: the
+// placing turns the picture upright itself (normalizeImageOrientation).
 
 #include <QImage>
 #include <QImageIOHandler>
@@ -12,6 +13,8 @@
 
 #include <cstdint>
 #include <optional>
+
+class QMimeData;
 
 namespace editor {
 
@@ -42,6 +45,11 @@ struct PhotoRead {
 
 // Reads the picture at path (source PhotoLibrary), within limits.
 PhotoRead readPhotoFile(const QString& path, const PhotoLimits& limits = {});
+
+// Reads a pasted picture (source PhotoLibrary) within the same limits: from the first picture
+// format among data's that this machine decodes, or else, when data holds the picture only as
+// pixels, that picture when its size is within them.
+PhotoRead readPastedPhoto(const QMimeData& data, const PhotoLimits& limits = {});
 
 // The picture redrawn upright: mirrored or flipped as the orientation says, then turned a quarter
 // clockwise when it says so (its width and height then swap). The result is a new ARGB32

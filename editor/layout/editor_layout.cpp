@@ -34,6 +34,7 @@ LayoutInput EditorLayout::input() const
     in.keyboardUp = state_.keyboardUp;
     in.audioBar = state_.audioBar;
     in.wordCountPosition = values_.wordCountPosition;
+    in.penAccessory = host_.iPenConnected();
     return in;
 }
 

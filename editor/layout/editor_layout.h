@@ -37,6 +37,8 @@ public:
 
     // The status-bar orientation is one of the two landscape orientations.
     virtual bool isLandscape() const = 0;
+    // The pen accessory is connected (its button takes the zoom button's place).
+    virtual bool iPenConnected() const { return false; }
 
     virtual void setNavigationBarHidden(bool hidden) = 0; // animated
     virtual void setToolbarHidden(bool hidden) = 0;       // the audio bar, animated

@@ -31,7 +31,7 @@ const char* controlName(Control control)
         "colorButtonLandscape", "recordButtonLandscape", "mailLandscape", "deleteLandscape",
         "bookmarkButtonLandscape", "tasklandscape", "imageInsertLandscape", "pagebglandscape", "arrowUp",
         "arrowDown", "bigArrow", "menuBG", "wordCountBox", "wordCountLeft", "wordCountRight", "leftButton",
-        "rightButton", "padScroll", "padView", "pagesScrollView", "kbView"};
+        "rightButton", "padScroll", "padView", "pagesScrollView", "kbView", "kbHolder"};
     return names[static_cast<int>(control)];
 }
 
@@ -76,6 +76,11 @@ QRectF wordCountFrame(int position, bool landscape)
     case 2: return r(landscape ? 994 : 738, y, 150, 30);
     default: return r(landscape ? 437 : 309, y, 150, 30);
     }
+}
+
+QRectF keyRowFrame(bool landscape)
+{
+    return landscape ? r(0, 748 - 40, 1024, 40) : r(0, 960 - 40, 768, 40);
 }
 
 QRectF leftTurnButtonFrame(bool landscape, int toolSide, double y)
@@ -155,6 +160,9 @@ LayoutPass layoutPass(const LayoutInput& in)
 
     fade(now, Control::returnButtonLandscape, land ? 1 : 0);
     place(now, Control::kbView, r(0, 0, land ? 1024 : 768, 40));
+    // The pass closes the strip, which had taken the zoom button (or the pen's) away.
+    fade(now, Control::zoomEnableDisable, in.penAccessory ? 0 : 1);
+    fade(now, Control::iPenButton, in.penAccessory ? 1 : 0);
     pass.keyRowContentSize = QSizeF(1700, 40);
     pass.navigationBarHidden = land;
 
@@ -173,10 +181,15 @@ LayoutPass layoutPass(const LayoutInput& in)
 
     // The page area: shortened above the key row while typing, above the audio bar when it shows.
     // The desktop's keyboard lies on the desk and covers nothing, so with the keyboard up only the
-    // key row along the view's bottom edge (40 points) is taken from it.
+    // key row along the view's bottom edge (40 points) is taken from it. The key row and the word
+    // count show only while the text is edited with the keyboard up, wherever the view turned or
+    // the tool changed meanwhile.
     Step area{0.2, Curve::EaseInOut, {}};
     const double width = land ? 1024 : 768;
-    if (in.textEditingActive && in.keyboardBar) {
+    const bool typing = in.textEditingActive && in.keyboardBar;
+    area.placements.push_back({Control::kbHolder, keyRowFrame(land), {}, typing ? 1.0 : 0.0});
+    fade(area, Control::wordCountBox, typing ? 1 : 0);
+    if (typing) {
         const double height = in.keyboardUp ? (land ? 748 - 40 : 960 - 40) : (land ? 400 : 700);
         place(area, Control::padScroll, r(0, 0, width, height));
         // Nothing covers the turn arrows: they stand above the key row, where the audio bar puts

@@ -49,9 +49,10 @@ enum class Control {
     padScroll,
     padView,
     pagesScrollView, // the thumbnail strip
-    kbView,          // the accessory key row
+    kbView,          // the accessory key row's keys
+    kbHolder,        // the accessory key row
 };
-inline constexpr int kControlCount = static_cast<int>(Control::kbView) + 1;
+inline constexpr int kControlCount = static_cast<int>(Control::kbHolder) + 1;
 const char* controlName(Control control);
 
 // ---- the frame table ---------------------------------------------------------------------------
@@ -77,6 +78,9 @@ QRectF rowFrame(const ControlRow& row, bool landscape, int toolSide);
 // The word-count box, just above the key row: 0 pushed off the left edge (30 points stay on
 // screen), 1 centred, 2 pushed off the right edge.
 QRectF wordCountFrame(int position, bool landscape);
+// The accessory key row while it shows: along the bottom edge of the editor's view, as wide as the
+// view (where the keyboard's rise brings it).
+QRectF keyRowFrame(bool landscape);
 
 // The page-turn arrows, 50 x 50, at height y.
 QRectF leftTurnButtonFrame(bool landscape, int toolSide, double y);
@@ -136,6 +140,8 @@ struct LayoutInput {
     bool keyboardUp = false;
     bool audioBar = false;
     int wordCountPosition = 1;
+    // The pen accessory is connected: its button stands where the zoom button would.
+    bool penAccessory = false;
 };
 
 // `checkState`: the one layout pass (with `checkSide` in landscape).

@@ -26,6 +26,7 @@
 #include "kit/ui/bar_button_item.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/navigation_controller.h"
@@ -268,21 +269,17 @@ void indPadViewCont::installKeys()
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [zoomBy] { zoomBy(0); }, zoomEnableDisable_);
 
     // A picture file dropped on the page, or a picture pasted while the text has not the keys,
-    // starts placing it as one chosen in the photo chooser.
-    auto place = [this, blocked](const PickedPhoto& photo) {
-        if (blocked() || kit::ui::isCovered(view()) || photo.image.isNull())
-            return;
-        images_->imagePickerControllerDidFinishPickingMediaWithInfo(photo);
-    };
+    // starts placing it as one chosen in the photo chooser, within the same limits.
+    auto mayPlace = [this, blocked] { return !blocked() && !kit::ui::isCovered(view()); };
     kit::ui::acceptFileDrops(
         view(), [](const QString& path) { return !QImageReader::imageFormat(path).isEmpty(); },
-        [place](const QStringList& paths) {
-            if (const PhotoRead read = readPhotoFile(paths.front()); read.photo)
-                place(*read.photo);
+        [this, mayPlace](const QStringList& paths) {
+            if (mayPlace())
+                images_->photoFileChosen(paths.front());
         });
-    add(QKeySequence::Paste, [place] {
-        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage())
-            place(PickedPhoto{qvariant_cast<QImage>(data->imageData())});
+    add(QKeySequence::Paste, [this, mayPlace] {
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data && data->hasImage() && mayPlace())
+            images_->photoPasted(*data);
     });
 
     // A touchpad's sideways swipe turns one page; its scrolling (and the wheel) pans a zoomed page
@@ -438,6 +435,10 @@ void indPadViewCont::buildPage()
     padScroll_ = new kit::ui::ScrollView(QRectF(0, 0, 768, 960));
     padScroll_->setScrollEnabled(true);
     padScroll_->setContentSize(QSizeF(768, 960));
+    // A click on the page around the text (its margin, the pages button) leaves the keys where they
+    // are, as a tap there does on the tablet: it neither ends the typing nor closes the strip it
+    // opens.
+    padScroll_->setFocusPolicy(Qt::NoFocus);
     controls_[Control::padScroll] = padScroll_;
     padView_ = new kit::ui::View(QRectF(padViewX(!isPortrait(), state_.toolSide), 0, 768, 960));
     controls_[Control::padView] = padView_;
@@ -616,6 +617,7 @@ void indPadViewCont::buildTypingControls()
     controls_[Control::wordCountLeft] = typingControls_->wordCountLeft();
     controls_[Control::wordCountRight] = typingControls_->wordCountRight();
     controls_[Control::kbView] = typingControls_->kbView();
+    controls_[Control::kbHolder] = typingControls_->kbHolder();
     typingText_ = std::make_unique<PageTextTyping>(pageTextView_);
     typing_ = std::make_unique<PageTyping>(*this, *typingText_, *typingControls_, state_, shared_);
     keyboard_ = std::make_unique<DesktopKeyboard>(pageTextView_, *typing_, *this);
@@ -1100,6 +1102,18 @@ void indPadViewCont::loadPageText()
         pageTextView_->setHTML(open_.currentText.value_or(QString()));
     // Loading a page is not typing.
     state_.textChanged = false;
+    if (typing_)
+        typing_->pageShown();
+}
+
+void indPadViewCont::keysToPageText()
+{
+    // The page turned under the keys: typing goes on in the new page's text, unless something lies
+    // in front of the editor (an alert, a popover, a sheet, the lock) or it is not on screen.
+    if (!pageTextView_ || !pageTextView_->isEditable() || !pageTextView_->isVisible() || kit::ui::keysTakenByLayer() ||
+        (lockCover() && lockCover()->isVisible()))
+        return;
+    pageTextView_->setFocus(Qt::OtherFocusReason);
 }
 
 void indPadViewCont::updateImages() { loadPageImages(); }
@@ -1374,6 +1388,8 @@ void indPadViewCont::clearPageText()
 {
     if (pageTextView_)
         pageTextView_->setHTML(QString());
+    if (typing_)
+        typing_->pageShown();
 }
 
 void indPadViewCont::eraseCanvasWithUndo()

@@ -247,6 +247,7 @@ private:
     void checkState() override;
     void stopTextLoading() override;
     void loadPageText() override;
+    void keysToPageText() override;
     void updateImages() override;
     QString currentPageBackground() const override;
     void showPaperPicture(const QString& pictureName) override;
@@ -435,7 +436,7 @@ private:
     QPointer<QWidget> titleContainer_;
 
     // The overlay and alert of a PDF import the library runs under the editor.
-    pickers::ImportUnderEditor importReport_{*this};
+    pickers::ImportUnderEditor importReport_;
 
     kit::Observers observers_;
     kit::Timers timers_;

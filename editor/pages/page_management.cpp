@@ -10,6 +10,7 @@
 #include "kit/ui/scroll_view.h"
 #include "shell/store/model.h"
 #include "shell/store/page_order.h"
+#include "shell/store/save_failures.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -129,7 +130,11 @@ void PageManagement::deletePage()
     const int c = state_.currentPage;
     const QString padId = host_.currentPadIndex();
     open_.pagePredicate = Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, c});
-    deletePageAndRenumber(store_, padId, c);
+    if (const Renumbering done = deletePageAndRenumber(store_, padId, c); !done.status) {
+        // The page stays, as it is in the store.
+        shell::store::reportSave(shell::store::Unsaved::PageDeletion, done.status);
+        return;
+    }
     // The row is gone: nothing saves into it before the turn shows the page now at c.
     open_.page = Object();
     open_.pageArray.clear();
@@ -140,9 +145,16 @@ void PageManagement::deletePage()
     timers_.after(kResetDeleteSeconds, [this] { host_.resetDeletePage(); });
 }
 
+bool PageManagement::acceptsInsert() const
+{
+    // The insertion's turn must step onto the number it freed; during a jump's hold turns do not
+    // step, and the turn would show page c again with a hole after it.
+    return acceptsPageChange() && state_.step;
+}
+
 void PageManagement::insertPage()
 {
-    if (!acceptsPageChange())
+    if (!acceptsInsert())
         return;
     overlay_ = kit::ui::ActivityOverlay::show(editorView_, QString(), kit::ui::ActivityOverlay::Kind::Bezel);
     timers_.after(0, [this] { insertPage2(); });
@@ -150,7 +162,7 @@ void PageManagement::insertPage()
 
 void PageManagement::insertPage2()
 {
-    if (!acceptsPageChange()) {
+    if (!acceptsInsert()) {
         if (overlay_)
             overlay_->remove(true);
         return;
@@ -159,8 +171,15 @@ void PageManagement::insertPage2()
     const QString padId = host_.currentPadIndex();
     open_.pagePredicate = Predicate("(pagePadID == %@)", {padId});
     // Between a deletion and its turn there is no page shown to insert after.
-    if (!open_.pageArray.empty())
-        makeRoomAfter(store_, padId, state_.currentPage);
+    if (!open_.pageArray.empty()) {
+        if (const Renumbering room = makeRoomAfter(store_, padId, state_.currentPage); !room.status) {
+            // No room was made: no new page, and the page shown stays.
+            shell::store::reportSave(shell::store::Unsaved::NewPage, room.status);
+            if (overlay_)
+                overlay_->remove(true);
+            return;
+        }
+    }
     host_.rightTurn();
 
     kit::postNotification(QStringLiteral("removeActivity"));

@@ -74,13 +74,16 @@ public:
     // always the page the user sees.
     void deletePage();
     // The strip's insert button: an activity overlay, then insertPage2 from the main loop.
-    // Refused as a deletion is.
+    // Refused as a deletion is, and also for 1.5 s after a jump (see acceptsInsert).
     void insertPage();
     // Makes room after the page shown and turns onto the new empty page.
     void insertPage2();
     // Whether a deletion, an insertion or a jump from the strip may act now: no turn under way, no
     // deletion's turn pending, no photo being placed.
     bool acceptsPageChange() const;
+    // Whether an insertion may act now: as acceptsPageChange, and not while a jump holds turns
+    // from stepping (the turn onto the new page would not reach it).
+    bool acceptsInsert() const;
 
     // ---- the strip -----------------------------------------------------------------------------
     // Builds the strip when it is empty, otherwise shows the last turn in it.

@@ -3,7 +3,10 @@
 #include "kit/store/store.h"
 #include "shell/store/model.h"
 
+#include <QVariant>
+
 #include <unordered_set>
+#include <vector>
 
 namespace editor {
 
@@ -35,6 +38,45 @@ int pageNumber(const Object& row, const char* attribute)
     return int(row.integer(attribute));
 }
 
+// The changes one operation makes to the main context, so that they are taken back when its save
+// fails: the rows then show the numbering the file holds.
+class Changes {
+public:
+    explicit Changes(kit::store::Store& store) : store_(store) {}
+
+    void renumber(Object& row, const char* attribute, int number)
+    {
+        numbers_.push_back({row, attribute, row.value(attribute)});
+        row.setInteger(attribute, number);
+    }
+    void remove(const Object& row)
+    {
+        store_.remove(row);
+        removed_.push_back(row);
+    }
+    kit::store::Status save()
+    {
+        const kit::store::Status status = store_.save();
+        if (!status) {
+            for (auto& [row, attribute, old] : numbers_)
+                row.setValue(attribute, old);
+            for (const Object& row : removed_)
+                store_.context().cancelRemoval(row);
+        }
+        return status;
+    }
+
+private:
+    struct Number {
+        Object row;
+        const char* attribute;
+        QVariant old;
+    };
+    kit::store::Store& store_;
+    std::vector<Number> numbers_;
+    std::vector<Object> removed_;
+};
+
 } // namespace
 
 int firstFreeNumberAbove(const std::vector<int>& remaining, int deleted)
@@ -63,11 +105,12 @@ int numberAfterInsertion(int number, int after)
 Renumbering deletePageAndRenumber(kit::store::Store& store, const QString& padId, int number)
 {
     Renumbering result;
+    Changes changes(store);
     const Object deleted = store.fetchFirst(model::entity::Page,
                                             Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, number}));
     result.pageFound = bool(deleted);
     if (deleted)
-        store.remove(deleted);
+        changes.remove(deleted);
 
     // The deleted row is left out of fetches from here on.
     std::vector<Object> pages = notebookPages(store, padId);
@@ -82,7 +125,7 @@ Renumbering deletePageAndRenumber(kit::store::Store& store, const QString& padId
         // Another row with the deleted number (a store that already had two) stays where it is.
         const int now = numberAfterDeletion(old, number, firstFree).value_or(old);
         if (now != old) {
-            row.setInteger(model::page::pageNO, now);
+            changes.renumber(row, model::page::pageNO, now);
             ++result.pagesMoved;
         }
     }
@@ -91,25 +134,26 @@ Renumbering deletePageAndRenumber(kit::store::Store& store, const QString& padId
             const int old = pageNumber(row, kind.pageAttribute);
             const auto now = numberAfterDeletion(old, number, firstFree);
             if (!now) {
-                store.remove(row);
+                changes.remove(row);
                 ++result.rowsDeleted;
             } else if (*now != old) {
-                row.setInteger(kind.pageAttribute, *now);
+                changes.renumber(row, kind.pageAttribute, *now);
                 ++result.rowsMoved;
             }
         }
     }
-    result.status = store.save();
+    result.status = changes.save();
     return result;
 }
 
 Renumbering makeRoomAfter(kit::store::Store& store, const QString& padId, int after)
 {
     Renumbering result;
+    Changes changes(store);
     for (Object& row : notebookPages(store, padId)) {
         const int old = pageNumber(row, model::page::pageNO);
         if (const int now = numberAfterInsertion(old, after); now != old) {
-            row.setInteger(model::page::pageNO, now);
+            changes.renumber(row, model::page::pageNO, now);
             ++result.pagesMoved;
         }
     }
@@ -117,12 +161,12 @@ Renumbering makeRoomAfter(kit::store::Store& store, const QString& padId, int af
         for (Object& row : store.fetch(kind.entity, Predicate(kind.notebookPredicate, {padId}))) {
             const int old = pageNumber(row, kind.pageAttribute);
             if (const int now = numberAfterInsertion(old, after); now != old) {
-                row.setInteger(kind.pageAttribute, now);
+                changes.renumber(row, kind.pageAttribute, now);
                 ++result.rowsMoved;
             }
         }
     }
-    result.status = store.save();
+    result.status = changes.save();
     return result;
 }
 

@@ -5,7 +5,8 @@
 //
 // Each operation changes the main context and writes everything in ONE save, so the store file
 // holds either the numbering from before or the one from after: an interrupted renumbering never
-// leaves two pages with one number or a hole where a page was. The numbering rules are plain
+// leaves two pages with one number or a hole where a page was. When the save fails, the changes
+// are taken back in the main context too, which then holds the numbering of the file. The numbering rules are plain
 // functions below, so they can be read (and tested) apart from the store.
 //
 // Threading: main thread only (the main context).
@@ -32,7 +33,9 @@ int firstFreeNumberAbove(const std::vector<int>& remaining, int deleted);
 
 // The number a row naming page `number` carries after page `deleted` is gone and the pages up to
 // `firstFree` have closed up; nothing when the row goes with the deleted page. A bookmark, spot or
-// image stays with its page, also beyond a gap.
+// image stays with its page, also beyond a gap: pages there keep their numbers, so moving their
+// rows down with every number above `deleted` would take a photo, a recording's spot or a bookmark
+// off its page and onto a number no page carries.
 std::optional<int> numberAfterDeletion(int number, int deleted, int firstFree);
 
 // The number a row naming page `number` carries once room is made for a new page after `after`.

@@ -3,6 +3,7 @@
 #include "editor/persistence/paper_rule.h"
 #include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
+#include "shell/store/save_failures.h"
 
 #include <functional>
 #include <utility>
@@ -40,17 +41,21 @@ namespace {
 
 // Applies `apply` to the main context's row now, and hands it to the store's writer, which applies
 // it to its own copy of the row with that identity (when the row still exists) and writes it.
-// `apply` must capture values only: it runs on the writer thread too.
-void writeInBackground(kit::store::Store& store, Object row, const std::function<void(Object&)>& apply)
+// `apply` must capture values only: it runs on the writer thread too. done (optional) gets the
+// write's status on the main thread.
+void writeInBackground(kit::store::Store& store, Object row, const std::function<void(Object&)>& apply,
+                       std::function<void(const kit::store::Status&)> done = {})
 {
     if (!row)
         return;
     apply(row);
-    store.saveInBlock([id = row.id(), apply](kit::store::Context& context) {
-        auto copy = context.object(id);
-        if (copy && !copy.isDeleted())
-            apply(copy);
-    });
+    store.saveInBlock(
+        [id = row.id(), apply](kit::store::Context& context) {
+            auto copy = context.object(id);
+            if (copy && !copy.isDeleted())
+                apply(copy);
+        },
+        std::move(done));
 }
 
 } // namespace
@@ -88,8 +93,25 @@ bool PagePersistence::write(const Capture& capture)
 {
     if (capture.isEmpty() || !open_.page)
         return false;
-    writeInBackground(store_, open_.page, [capture](Object& row) { capture.applyTo(row); });
+    writeInBackground(store_, open_.page, [capture](Object& row) { capture.applyTo(row); },
+                      [this, alive = std::weak_ptr(alive_), id = open_.page.id()](const kit::store::Status& status) {
+                          if (alive.lock())
+                              saved(status, id);
+                          else
+                              shell::store::reportSave(shell::store::Unsaved::Page, status, shell::store::Repeat::UntilSaved);
+                      });
     return true;
+}
+
+void PagePersistence::saved(const kit::store::Status& status, const kit::store::ObjectId& page)
+{
+    shell::store::reportSave(shell::store::Unsaved::Page, status, shell::store::Repeat::UntilSaved);
+    // What could not be written stays in the main context's row; the page shown stays not clean,
+    // so the next save writes it again (the main context's save carries the row of a page left).
+    if (!status && open_.page && open_.page.id() == page) {
+        state_.clean = false;
+        state_.textChanged = true;
+    }
 }
 
 void PagePersistence::saveBothMainThread()
@@ -106,7 +128,10 @@ void PagePersistence::saveBothMainThread()
     // background save of this page can land after the save below; then the main context carries
     // the rest of what changed on the main thread.
     store_.waitForBlockSaves();
-    store_.save();
+    const kit::store::Status status = store_.save();
+    shell::store::reportSave(shell::store::Unsaved::Page, status, shell::store::Repeat::UntilSaved);
+    if (!status)
+        return; // not clean: the next save tries again
     if (!inkWanted || capture.ink)
         state_.clean = true;
     if (capture.text)
@@ -196,7 +221,8 @@ Object PagePersistence::makeAndSaveNewPage(int number)
     }
 
     open_.pageArray.insert(open_.pageArray.begin(), created);
-    store_.save();
+    // A page that cannot be written yet stays in the main context, whose next save writes it.
+    shell::store::reportSave(shell::store::Unsaved::NewPage, store_.save(), shell::store::Repeat::UntilSaved);
     return created;
 }
 

@@ -21,10 +21,14 @@
 // writes the same way and then waits until the writer has written it and every save asked before
 // it; then it saves the main context, which carries every other change made on the main thread.
 //
-// Failures are not reported: a failed write leaves the stored page as it was. A canvas that cannot
-// be read back, or that does not show the open page's ink yet (the moment between a turn and the
-// drawing in of the new page's ink), leaves the stored ink and the clean flag as they are, so a
-// later save tries again; a text layer that cannot be read leaves the stored text.
+// A failed write (a full disk, a store that may not be written) is told to the user at once
+// (shell::store::reportSave, once until a page save goes through again) and leaves the page shown
+// not clean, so the next save writes it again; what it held stays in the main context's row.
+//
+// A canvas that cannot be read back, or that does not show the open page's ink yet (the moment
+// between a turn and the drawing in of the new page's ink), leaves the stored ink and the clean
+// flag as they are, so a later save tries again; a text layer that cannot be read leaves the
+// stored text.
 //
 // Threading: main thread only.
 
@@ -37,6 +41,7 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace editor {
@@ -88,6 +93,8 @@ private:
     // Sets the captured values on the main context's row and hands them to the writer; false when
     // there was nothing to write.
     bool write(const Capture& capture);
+    // A background write of page finished with status.
+    void saved(const kit::store::Status& status, const kit::store::ObjectId& page);
     bool inkDue() const { return !state_.clean || state_.turnInProgress; }
     bool hasTitle() const { return !handOver_.currentPadTitle().isEmpty(); }
     void fetchPad();
@@ -98,6 +105,8 @@ private:
     PageCanvas& canvas_;
     PageTextSource& text_;
     NotebookHandOver& handOver_;
+    // Dropped with this object: a write that finishes later leaves the editor's flags alone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace editor

@@ -31,7 +31,15 @@ public:
         answerRevision(revisions.empty() ? QString() : revisions.front().rev);
     }
     void loadRevisionsFailed(DropboxClient&, const DropboxError&) override { answerRevision(std::nullopt); }
-    void uploadedFile(DropboxClient&, const QString&, const QString&, const DropboxMetadata&) override { answerUpload(true); }
+    void uploadedFile(DropboxClient&, const QString& destPath, const QString&, const DropboxMetadata& stored) override
+    {
+        // Kept beside a newer file under a name of its own, it is not where the user (and the
+        // automatic sync) will look for it: not a success.
+        const bool inPlace = kit::services::sameDropboxPath(stored.path, destPath);
+        if (!inPlace)
+            kit::log(QStringLiteral("Dropbox upload: Dropbox stored the file under another name"));
+        answerUpload(inPlace);
+    }
     void uploadFileFailed(DropboxClient&, const DropboxError& error) override
     {
         kit::log(QStringLiteral("Dropbox upload failed: ") + error.description());

@@ -1,5 +1,6 @@
 #include "editor/share/share_controller.h"
 
+#include "editor/audio/audio_host.h"
 #include "editor/bookmarks/bookmark_rules.h"
 #include "editor/persistence/editor_state.h"
 #include "editor/share/share_panel.h"
@@ -99,6 +100,32 @@ void ShareController::later(double seconds, void (ShareController::*step)())
     timers_.after(seconds, [this, step] { (this->*step)(); });
 }
 
+bool ShareController::beginAction()
+{
+    if (busy_) {
+        refuseAction();
+        return false;
+    }
+    busy_ = true;
+    if (panel_)
+        panel_->setActionsEnabled(false);
+    return true;
+}
+
+void ShareController::endAction()
+{
+    busy_ = false;
+    if (panel_)
+        panel_->setActionsEnabled(true);
+}
+
+void ShareController::refuseAction()
+{
+    // The panel's buttons are held while an export runs; what still reaches here (a key, a panel
+    // opened before) waits for the user to try again once the export is out.
+    kit::log(QStringLiteral("Share: an export is under way; another waits until it has been handed over"));
+}
+
 void ShareController::logAction(const char* usageEvent)
 {
     host_.logSignificantEvent();
@@ -113,8 +140,12 @@ void ShareController::showOverlay(const QString& textKey)
 
 void ShareController::removeActivity()
 {
+    // Its own, and the one of a recording that went up through it; no other work's.
+    for (const auto& overlay : overlays_)
+        if (overlay)
+            overlay->remove(true);
     overlays_.clear();
-    kit::ui::ActivityOverlay::removeAll(true);
+    kit::ui::ActivityOverlay::removeOverlaysOf(QString::fromLatin1(editor::audio::kUploadFileWork), true);
 }
 
 void ShareController::presentSheet(std::unique_ptr<kit::ui::ViewController> sheet)
@@ -172,11 +203,13 @@ void ShareController::renderForHandOver(std::function<void(const QString& path)>
         if (result.status == exchange::RenderResult::Status::Cancelled) {
             // Stopped by the user: nothing was written and nothing goes out.
             removeActivity();
+            endAction();
             return;
         }
         if (!result.written()) {
             // A file of that name from an earlier export must not go out in its place.
             removeActivity();
+            endAction();
             showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
             return;
         }
@@ -222,6 +255,7 @@ void ShareController::sendEmailDismissKB()
     auto panel = std::make_unique<SharePanelViewController>(pageCount_, range_, canTweet,
                                                             services_.printer.isPrintingAvailable(), std::move(actions));
     panel_ = panel.get();
+    panel_->setActionsEnabled(!busy_);
     host_.presentSharePopover(std::move(panel), sharePanelPlacement(host_.isLandscape(), state_.toolSide));
 }
 
@@ -231,6 +265,10 @@ void ShareController::printShownPage()
     // page as it is on screen, the range at the current page.
     if (state_.imagePlacing || host_.isPopoverVisible() || !services_.printer.isPrintingAvailable())
         return;
+    if (busy_) {
+        refuseAction();
+        return;
+    }
     host_.hideKeyboard();
     state_.clean = false;
     host_.saveBothMainThread();
@@ -271,8 +309,11 @@ void ShareController::selectAllPages()
 
 void ShareController::emailPDF()
 {
+    if (!beginAction())
+        return;
     host_.dismissPopover();
     if (!services_.mail.canSendMail()) {
+        endAction();
         kit::log(QStringLiteral("Share: no mail program on this machine"));
         showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("NoMailProgram"), 1);
         return;
@@ -299,6 +340,7 @@ void ShareController::emailPDF2()
         message.body = mailBody(range_, state_.currentPage, host_.pagePlainText());
         message.attachments.push_back(
             {pathText(staged), QString::fromLatin1(kPdfMimeType), QString::fromLatin1(kMailAttachmentName)});
+        endAction();
         if (!stagedOk) {
             showAlert(QStringLiteral("MailFailedTitle"), QStringLiteral("MailFailed"), 1);
             return;
@@ -315,6 +357,10 @@ void ShareController::emailPDF2()
 
 void ShareController::printPDF()
 {
+    // A second action while this one runs would replace its rendering, and the print would be
+    // dropped: the panel holds its buttons until the PDF has gone to the print dialog.
+    if (!beginAction())
+        return;
     logAction(share_events::kPrint);
     showOverlay(QStringLiteral("Exporting"));
     later(kRenderDelay, &ShareController::printPDF2);
@@ -330,6 +376,7 @@ void ShareController::printPDF2()
 
 void ShareController::printPDF3(const QString& path)
 {
+    endAction();
     if (!services_.printer.isPrintingAvailable())
         return;
     services_.printer.printPdf(path, QFileInfo(path).fileName(), host_.editorScreen().view(),
@@ -344,6 +391,8 @@ void ShareController::printPDF3(const QString& path)
 
 void ShareController::openIn()
 {
+    if (!beginAction())
+        return;
     showOverlay(QStringLiteral("Exporting"));
     host_.dismissPopover();
     logAction(share_events::kOpenIn);
@@ -360,6 +409,7 @@ void ShareController::openIn2()
 
 void ShareController::openIn3(const QString& path)
 {
+    endAction();
     if (!services_.opener.open(path))
         showAlert(QStringLiteral("OpenInFailedTitle"), QStringLiteral("OpenInFailed"), 1);
 }
@@ -368,6 +418,8 @@ void ShareController::openIn3(const QString& path)
 
 void ShareController::exportPDF()
 {
+    if (!beginAction())
+        return;
     showOverlay(QStringLiteral("Exporting"));
     host_.dismissPopover();
     logAction(share_events::kExport);
@@ -378,6 +430,7 @@ void ShareController::exportPDF2()
 {
     // The file stays in the Documents folder, where the desktop reaches it.
     renderForHandOver([this](const QString&) {
+        endAction();
         showAlert(QStringLiteral("ExportAlertTitle"), QStringLiteral("ExportAlert"), 2);
         later(kRemoveActivityDelay, &ShareController::removeActivity);
     });
@@ -426,6 +479,8 @@ void ShareController::logoutPressed()
 void ShareController::uploadToBox()
 {
     closeModal();
+    if (!beginAction())
+        return;
     showOverlay(QStringLiteral("ExportingUploading"));
     later(kRenderDelay, &ShareController::uploadToBox2);
 }
@@ -434,6 +489,7 @@ void ShareController::uploadToBox2()
 {
     renderForHandOver([this](const QString& path) {
         const std::optional<QByteArray> data = readWhole(path);
+        endAction();
         if (!data) {
             removeActivity();
             showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
@@ -490,6 +546,8 @@ void ShareController::unlinkdropbox()
 void ShareController::uploaddropbox()
 {
     closeModal();
+    if (!beginAction())
+        return;
     showOverlay(QStringLiteral("ExportingUploading"));
     later(kRenderDelay, &ShareController::uploaddropbox2);
 }
@@ -503,6 +561,7 @@ void ShareController::uploaddropbox2()
         currentDropboxPath_ = QStringLiteral("/") + dropboxFileName_;
         ShareDropbox* client = restClient();
         if (!client) {
+            endAction();
             dropboxUploadAnswered(false);
             return;
         }
@@ -514,8 +573,13 @@ void ShareController::uploaddropbox2()
 
 void ShareController::dropboxRevisionsAnswered(const std::optional<QString>& newestRevision)
 {
-    // Without the revisions the file still goes up, without a parent.
-    uploadFile(dropboxFileName_, QStringLiteral("/"), newestRevision.value_or(QString()), dropboxLocalPath_);
+    // Without the revisions the file still goes up, without a parent: it replaces the file at
+    // its path. The export is over once Dropbox has answered (the upload reads the file).
+    sendToDropbox(dropboxFileName_, QStringLiteral("/"), newestRevision.value_or(QString()), dropboxLocalPath_,
+                  [this](bool uploaded) {
+                      endAction();
+                      dropboxUploadAnswered(uploaded);
+                  });
 }
 
 bool ShareController::isDropboxLinked()
@@ -527,13 +591,18 @@ bool ShareController::isDropboxLinked()
 void ShareController::uploadFile(const QString& fileName, const QString& toPath, const QString& parentRev,
                                  const QString& fromPath)
 {
+    sendToDropbox(fileName, toPath, parentRev, fromPath, [this](bool uploaded) { dropboxUploadAnswered(uploaded); });
+}
+
+void ShareController::sendToDropbox(const QString& fileName, const QString& toPath, const QString& parentRev,
+                                    const QString& fromPath, std::function<void(bool uploaded)> answered)
+{
     ShareDropbox* client = restClient();
     if (!client) {
-        dropboxUploadAnswered(false);
+        answered(false);
         return;
     }
-    client->uploadFile(fileName, toPath, parentRev, fromPath,
-                       whileAlive([this](bool uploaded) { dropboxUploadAnswered(uploaded); }));
+    client->uploadFile(fileName, toPath, parentRev, fromPath, whileAlive(std::move(answered)));
 }
 
 void ShareController::dropboxUploadAnswered(bool uploaded)
@@ -613,6 +682,8 @@ void ShareController::googleFeedAnswered(const std::optional<kit::services::Goog
 
 void ShareController::googleDocs3()
 {
+    if (!beginAction())
+        return;
     showOverlay(QStringLiteral("GoogleUploading"));
     later(kRenderDelay, &ShareController::googleDocs4);
 }
@@ -621,6 +692,7 @@ void ShareController::googleDocs4()
 {
     renderForHandOver([this](const QString& path) {
         const std::optional<QByteArray> data = readWhole(path);
+        endAction();
         if (!data || !googleService_) {
             removeActivity();
             showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);

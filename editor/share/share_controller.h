@@ -14,6 +14,11 @@
 // Failures lose nothing and are told: a range that cannot be rendered, a hand-over the desktop
 // refuses, a refused account or a failed upload each end in an alert with a localized key.
 //
+// One export at a time: from a destination's opening step until its PDF has been handed over (to
+// the print dialog, the mail program, the desktop, or the service that uploads it), the panel's
+// range and destination buttons are held, and another action that still arrives (a key) is
+// refused rather than put in the place of the one under way.
+//
 // The controller belongs to one page editor and talks to it through ShareHost. The method names
 // are those of the editor's actions, so the share button's seam calls sendEmailDismissKB().
 //
@@ -141,7 +146,7 @@ public:
     // activity overlay goes 0.5 s later, then "GoogleFinished" or "DropBoxError".
     void uploadFile(const QString& fileName, const QString& toPath, const QString& parentRev, const QString& fromPath);
 
-    // Removes the activity overlays shown (those of the recordings' upload too).
+    // Removes the activity overlays it showed, and the one shown for a recording's upload.
     void removeActivity();
     // Renders the range into Documents/<title>.pdf on a worker thread, the newest overlay showing
     // the pages done and a "Cancel" that stops it (no file is then written); then shows the editor's
@@ -149,6 +154,8 @@ public:
     void makePDF(std::function<void(const exchange::RenderResult&)> done);
     // A rendering is under way.
     bool isRendering() const;
+    // An export is under way, from its opening step until its PDF has been handed over.
+    bool isBusy() const { return busy_; }
 
     // `currentDropboxPath`: "/" plus the rendered file's name, while a Dropbox upload runs.
     const QString& currentDropboxPath() const { return currentDropboxPath_; }
@@ -159,6 +166,14 @@ private:
     // Marks the page changed, saves it and renders; then(path) once the file is written. On failure
     // removes the overlay and tells the user; a cancelled rendering just removes the overlay.
     void renderForHandOver(std::function<void(const QString& path)> then);
+    // An export's opening step: false (and nothing starts) while another one is under way.
+    bool beginAction();
+    // Its PDF has been handed over, or it ended without: the panel's buttons are free again.
+    void endAction();
+    void refuseAction();
+    // An upload with the editor's client; answered once, while the controller lives.
+    void sendToDropbox(const QString& fileName, const QString& toPath, const QString& parentRev,
+                       const QString& fromPath, std::function<void(bool uploaded)> answered);
     void showOverlay(const QString& textKey);
     void later(double seconds, void (ShareController::*step)());
     void presentSheet(std::unique_ptr<kit::ui::ViewController> sheet);
@@ -205,6 +220,7 @@ private:
     QString currentDropboxPath_;
     QString dropboxFileName_;
     QString dropboxLocalPath_;
+    bool busy_ = false;
     kit::Timers timers_;
     // Gone with the controller, which tells late answers and the panels' buttons not to call it.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

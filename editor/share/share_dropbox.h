@@ -26,7 +26,8 @@ public:
     // The newest revision of the file at path ("/a.pdf").
     virtual void loadNewestRevision(const QString& path, RevisionDone done) = 0;
     // Uploads the local file fromPath as fileName into the folder toPath ("/"), replacing the
-    // revision parentRev ("" for none).
+    // revision parentRev ("" replaces the file at that path, whatever its revision). uploaded only
+    // when Dropbox stored the file at that path.
     virtual void uploadFile(const QString& fileName, const QString& toPath, const QString& parentRev,
                             const QString& fromPath, UploadDone done) = 0;
 };

@@ -139,6 +139,20 @@ void SharePanelViewController::loadView()
               QStringLiteral("PrintBtn"), actions_.print)
         ->setEnabled(canPrint_);
     setView(root);
+    setActionsEnabled(actionsEnabled_);
+}
+
+void SharePanelViewController::setActionsEnabled(bool enabled)
+{
+    actionsEnabled_ = enabled;
+    if (!lowerSlider_)
+        return;
+    lowerSlider_->setEnabled(enabled);
+    upperSlider_->setEnabled(enabled);
+    for (const auto& [which, button] : buttons_) {
+        const bool usable = (which != ShareButton::Tweet || canTweet_) && (which != ShareButton::Print || canPrint_);
+        button->setEnabled(enabled && usable);
+    }
 }
 
 void SharePanelViewController::showRange(const PageRange& range, bool animated)

@@ -47,6 +47,9 @@ public:
 
     // Sets both sliders (sliding when animated) and rewrites both labels with the whole pages.
     void showRange(const PageRange& range, bool animated);
+    // Holds (false) or frees the range and every destination while an export is under way; the
+    // tweet and print buttons stay off where they cannot be used at all.
+    void setActionsEnabled(bool enabled);
 
     // The panel's controls (null before the view is loaded).
     ink::Slider* lowerSlider() const { return lowerSlider_; }
@@ -67,6 +70,7 @@ private:
     PageRange range_;
     bool canTweet_;
     bool canPrint_;
+    bool actionsEnabled_ = true;
     SharePanelActions actions_;
     ink::Slider* lowerSlider_ = nullptr;
     ink::Slider* upperSlider_ = nullptr;

@@ -100,8 +100,21 @@ void ToolModes::setMode(int mode)
     host_.setCurrentState(mode);
 }
 
+bool ToolModes::refusedWhilePlacing()
+{
+    // A photo being placed holds the canvas, the text and the tools still, whoever asks: the bars,
+    // the landscape menu, the stylus's buttons and eraser end, the pen accessory going away.
+    if (!state_.imagePlacing)
+        return false;
+    if (const auto current = toolSegmentFor(padState_); current && host_.selectedToolSegment() != *current)
+        host_.selectToolSegment(*current);
+    return true;
+}
+
 void ToolModes::setStateDraw()
 {
+    if (refusedWhilePlacing())
+        return;
     takeStylusOrTouches();
     host_.logSignificantEvent();
     auto& defaults = kit::UserDefaults::standard();
@@ -125,6 +138,8 @@ void ToolModes::setStateDraw()
 
 void ToolModes::setStateEraseNoPopup()
 {
+    if (refusedWhilePlacing())
+        return;
     takeStylusOrTouches();
     host_.logSignificantEvent();
     fadeScrollArrows(1);
@@ -143,6 +158,8 @@ void ToolModes::setStateEraseNoPopup()
 
 void ToolModes::setStateText()
 {
+    if (refusedWhilePlacing())
+        return;
     host_.logSignificantEvent();
     fadeScrollArrows(0);
     disableUndo();
@@ -157,11 +174,8 @@ void ToolModes::setStateText()
 
 void ToolModes::segmentActionTool(int segment)
 {
-    if (state_.imagePlacing) {
-        if (const auto current = toolSegmentFor(padState_))
-            host_.selectToolSegment(*current);
+    if (refusedWhilePlacing())
         return;
-    }
     switch (segment) {
     case kPenSegment: setStateDraw(); break;
     case kTextSegment: setStateText(); break;

@@ -127,6 +127,8 @@ public:
     // The editor's `padState`: 0 until the first mode change.
     int padState() const { return padState_; }
 
+    // The three mode changes. None acts while a photo is being placed, by whatever route it is
+    // asked for: the mode stays and the tool bar shows it.
     void setStateText();
     void setStateDraw();
     void setStateEraseNoPopup();
@@ -148,6 +150,8 @@ public:
     void colorPickerLandscape();
 
 private:
+    // True while a photo is being placed; the tool bar is put back to the current mode.
+    bool refusedWhilePlacing();
     // Pen and eraser: the canvas ignores fingers while the pen accessory draws.
     void takeStylusOrTouches();
     void fadeScrollArrows(double alpha);

@@ -71,14 +71,20 @@ void PageTurner::rightTurnSwipe()
 
 void PageTurner::bookmarkTurnPage()
 {
-    if (state_.imagePlacing)
+    if (state_.imagePlacing) {
+        jumpWaiting_ = false;
         return;
+    }
     host_.dismissPopoverIfShown();
-    if (!state_.step)
-        return;
-    // A jump during a turn would change the page number without loading that page.
-    if (state_.turnInProgress)
-        return;
+    // A jump during a turn would change the page number without loading that page, and an earlier
+    // jump holds further ones off: the page chosen is gone to once they are over.
+    jumpWaiting_ = !state_.step || state_.turnInProgress;
+    if (!jumpWaiting_)
+        jump();
+}
+
+void PageTurner::jump()
+{
     const int target = host_.bookmarkTurnTarget();
     if (target < 1)
         return;
@@ -101,6 +107,7 @@ void PageTurner::resetPageTurning()
 {
     state_.turnInProgress = false;
     host_.setTurnArrowsEnabled(true);
+    takeWaitingJump();
 }
 
 void PageTurner::resetDeletePage()
@@ -111,12 +118,24 @@ void PageTurner::resetDeletePage()
 void PageTurner::bookmarkTurnEnable()
 {
     state_.step = true;
+    takeWaitingJump();
+}
+
+void PageTurner::takeWaitingJump()
+{
+    if (!jumpWaiting_ || !state_.step || state_.turnInProgress)
+        return;
+    jumpWaiting_ = false;
+    // Its popover closed when it was chosen; whatever the user opened since stays.
+    if (!state_.imagePlacing)
+        jump();
 }
 
 void PageTurner::cancelPending()
 {
     timers_.cancelAll();
     resetTurn_ = 0;
+    jumpWaiting_ = false;
 }
 
 void PageTurner::setPageBG()
@@ -163,6 +182,8 @@ void PageTurner::loadPage(TurnDirection direction, bool saveLeavingPage)
     host_.adoptFetchedPage();
     host_.setNotebookLastPage(n);
     host_.loadPageText();
+    if (host_.padState() == 1)
+        host_.keysToPageText();
     host_.animatePageTransition(direction, kTransitionSeconds);
     host_.updateImages();
 

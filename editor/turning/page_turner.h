@@ -6,9 +6,10 @@
 //
 // Guards keep turns from overlapping: a turn request while a turn is under way is refused, and the
 // turn ends 0.8 s after the last request (each request pushes the end back). A jump holds further
-// jumps off for 1.5 s, and a jump that arrives while a turn is under way is refused, so the page
-// number and the page shown never disagree. While a photo is being placed no turn or jump is taken
-// (the photo belongs to the page shown), except the turn that shows the page after a deletion.
+// jumps off for 1.5 s, and a jump that arrives then or while a turn is under way waits until they
+// are over, so the page number and the page shown never disagree. While a photo is being placed
+// no turn or jump is taken (the photo belongs to the page shown), except the turn that shows the
+// page after a deletion.
 //
 // PageTurner owns the sequence and the timing; everything it does to the screen, the store and the
 // other editor parts goes through TurningHost, which the page editor implements. All delays run on
@@ -58,6 +59,8 @@ public:
     virtual void stopTextLoading() = 0;
     // Loads the page's text into the text layer (its "\n" shown as "<br />"), or "" when it has none.
     virtual void loadPageText() = 0;
+    // After a turn with the text tool: the new page's text takes the keys, so typing goes on there.
+    virtual void keysToPageText() {}
     virtual void updateImages() = 0;
     // The shared `currentPageBackground` (the stored paper name of the page shown).
     virtual QString currentPageBackground() const = 0;
@@ -118,8 +121,9 @@ public:
     // The two-finger swipes turn pages only with the text tool.
     void leftTurnSwipe();
     void rightTurnSwipe();
-    // Jump to the shared `bookmarkTurnPage`. Ignored while a jump is held off, while a turn is under
-    // way and for a target below 1; a target equal to the page shown saves it and stays.
+    // Jump to the shared `bookmarkTurnPage`. Asked for while a turn is under way or an earlier jump
+    // holds jumps off, it waits and jumps (to the page chosen last) once they are over. Ignored for
+    // a target below 1; a target equal to the page shown saves it and stays.
     void bookmarkTurnPage();
 
     // Delayed ends of a turn and a jump (public for the controller's wiring and tests).
@@ -137,11 +141,16 @@ private:
     // Loads page state_.currentPage into the editor (the middle of both turns).
     void loadPage(TurnDirection direction, bool saveLeavingPage);
     void scheduleTurnEnd(bool rightTurn);
+    // Goes to the shared `bookmarkTurnPage` now.
+    void jump();
+    // The jump asked for during a turn or a jump's hold, once neither holds it off any more.
+    void takeWaitingJump();
 
     TurningHost& host_;
     EditorState& state_;
     kit::Timers timers_;
     kit::TimerId resetTurn_ = 0;
+    bool jumpWaiting_ = false;
 };
 
 } // namespace editor

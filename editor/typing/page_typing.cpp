@@ -241,6 +241,11 @@ void PageTyping::forgetLastHTML()
     lastHTML_.reset();
 }
 
+void PageTyping::pageShown()
+{
+    countWords();
+}
+
 bool PageTyping::isPolling() const
 {
     return poll_ != 0 && kit::clock().isPending(poll_);

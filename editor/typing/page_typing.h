@@ -149,6 +149,9 @@ public:
     void stopTimers();
     // `lastHTML` := nothing (a page turn).
     void forgetLastHTML();
+    // Another page's text was loaded (a turn, a cleared page): the word count tells its words, not
+    // those of the page before.
+    void pageShown();
 
     // ---- the keyboard ----
     void keyboardWillShow(const KeyboardInfo& keyboard);

@@ -62,7 +62,7 @@ void TypingControls::buildWordCountBox(QWidget* screenView)
 
 void TypingControls::buildKeyRow(QWidget* screenView)
 {
-    // No frame until a keyboard shows.
+    // No frame until the layout pass places it.
     kbHolder_ = new kit::ui::View();
     auto* background = new kit::ui::ImageView(Image::named(QStringLiteral("kbbg.png")), kbHolder_);
     background->setFrame(QRectF(0, 0, 1100, 40));

@@ -4,9 +4,11 @@
 // `wordCountRight` that move the box aside) and, above it, the accessory key row (`kbHolder`: the
 // picture "kbbg.png" and the horizontal scroll view `kbView` with the 34 keys of accessory_keys.h).
 //
-// Both start invisible. The editor's layout pass places the box, its arrows and `kbView`; PageTyping
-// moves the key row and fades the box through the TypingSurface this class implements. The keys and
-// the arrows never take the keyboard focus, so typing goes on while they are used.
+// Both start invisible. The editor's layout pass places the box, its arrows, `kbView` and the key
+// row, and shows the box and the row only while the text is edited with the keyboard up; PageTyping
+// moves the key row and fades the box as the keyboard comes and goes, through the TypingSurface
+// this class implements. The keys and the arrows never take the keyboard focus, so typing goes on
+// while they are used.
 
 #include "editor/typing/page_typing.h"
 

@@ -239,14 +239,20 @@ void AccountBackup::renderingDone()
     }
     const std::filesystem::path work(workDir_->path().toStdString());
     snapshot_ = work / "Tessaron-account-upload.sqlite";
-    if (const kit::store::Status s = files_.snapshot(snapshot_); !s) {
-        connectFail(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
-        return;
-    }
-    uploads_.setStoreSize(getFileSize(snapshot_));
-    phase_ = Phase::Sending;
-    showSendingStep();
-    sendCurrent();
+    // Copying a large store takes seconds: it is copied off the main thread, and the sending
+    // starts once the copy is there (unless the run has ended meanwhile).
+    files_.snapshot(snapshot_, [this, run = runsEnded_](const kit::store::Status& s) {
+        if (run != runsEnded_ || phase_ != Phase::Rendering)
+            return;
+        if (!s) {
+            connectFail(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
+            return;
+        }
+        uploads_.setStoreSize(getFileSize(snapshot_));
+        phase_ = Phase::Sending;
+        showSendingStep();
+        sendCurrent();
+    });
 }
 
 void AccountBackup::cancel()
@@ -426,6 +432,7 @@ void AccountBackup::backToIdle(const QString& statusKey)
 
 void AccountBackup::endRun()
 {
+    ++runsEnded_;
     job_.reset();
     renderPads_.clear();
     pane_.pagesRendered = pane_.pagesToRender = 0;

@@ -12,7 +12,7 @@
 //              is registered with the service, and each that has pages is rendered on a worker
 //              thread into "<e-mail>-<PadID>.pdf" in a temporary folder of the run, the pages
 //              made counted on the pane (cancel() ends the run there); a consistent snapshot of
-//              the store is taken
+//              the store is taken off the main thread
 //   sending    the PDFs go up one after the other (PDF account), then the snapshot as
 //              "<e-mail>-Tessaron.sql" (store account), with both bars
 //   finishing  the service is told the backup date; "Uploading4" for 3 s, then the screen closes
@@ -44,6 +44,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -214,6 +215,8 @@ private:
     QString user_;
     UploadList uploads_;
     std::filesystem::path snapshot_;
+    // Counts the runs that have ended: the store copy's answer belongs to the run it was made for.
+    std::uint64_t runsEnded_ = 0;
     // The run's PDFs and store copy, in a folder of their own that goes with the run.
     std::unique_ptr<QTemporaryDir> workDir_;
 

@@ -2,6 +2,7 @@
 
 #include "exchange/account_backup/account_backup.h"
 #include "kit/foundation/paths.h"
+#include "kit/foundation/workers.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/store/location.h"
 #include "shell/widgets/custom_alert_view.h"
@@ -34,13 +35,15 @@ AccountBackupEnvironment applicationEnvironment(TessaronAppDelegate& delegate)
 }
 
 // The client lives as long as the application object (a run outlasts its screen), so its
-// requests and timers go before Qt does.
+// requests and timers go before Qt does, and its transfer's thread and the PDFs it is making stop
+// with the application, before the store and the window they use go.
 class Holder : public QObject {
 public:
     explicit Holder(TessaronAppDelegate& delegate)
         : QObject(QCoreApplication::instance())
         , delegate_(&delegate)
         , backup_(applicationEnvironment(delegate))
+        , ending_([this] { delete this; })
     {
     }
     const TessaronAppDelegate* delegate() const { return delegate_; }
@@ -49,6 +52,7 @@ public:
 private:
     const TessaronAppDelegate* delegate_;
     AccountBackup backup_;
+    kit::WorkerRegistration ending_;
 };
 
 QPointer<Holder>& holder()

@@ -1,5 +1,6 @@
 #include "exchange/account_backup/store_files.h"
 
+#include "kit/foundation/clock.h"
 #include "kit/foundation/log.h"
 #include "kit/store/store.h"
 
@@ -48,21 +49,39 @@ fs::path StoreFiles::downloadFile() const
     return storeFile().parent_path() / "Tessaron**.sqlite";
 }
 
-kit::store::Status StoreFiles::snapshot(const fs::path& destination) const
+void StoreFiles::snapshot(const fs::path& destination, std::function<void(const kit::store::Status&)> done)
 {
-    if (open_.isOpen())
-        return open_.copySnapshot(destination);
+    copySource_.reset();
+    auto awaited = std::make_shared<int>(0);
+    awaited_ = awaited;
+    auto answer = [this, weak = std::weak_ptr<int>(awaited), done = std::move(done)](const kit::store::Status& s) {
+        // A later copy (or the end of these files) has taken over.
+        if (weak.expired())
+            return;
+        awaited_.reset();
+        copySource_.reset();
+        if (done)
+            done(s);
+    };
+    if (open_.isOpen()) {
+        open_.copySnapshotInBackground(destination, std::move(answer));
+        return;
+    }
     std::error_code ec;
-    if (!fs::is_regular_file(storeFile_, ec))
-        return kit::store::Status::failure(kit::store::Status::Code::Io, QStringLiteral("no store file to copy"));
+    if (!fs::is_regular_file(storeFile_, ec)) {
+        kit::clock().postToMain([answer] {
+            answer(kit::store::Status::failure(kit::store::Status::Code::Io, QStringLiteral("no store file to copy")));
+        });
+        return;
+    }
     // No store is open: nobody else writes the file, and a store of its own reads its journal
     // into the copy.
-    kit::store::Store other;
-    if (kit::store::Status s = other.open(storeFile_, model_); !s)
-        return s;
-    const kit::store::Status copied = other.copySnapshot(destination);
-    other.close();
-    return copied;
+    copySource_ = std::make_unique<kit::store::Store>();
+    if (kit::store::Status s = copySource_->open(storeFile_, model_); !s) {
+        kit::clock().postToMain([answer, s] { answer(s); });
+        return;
+    }
+    copySource_->copySnapshotInBackground(destination, std::move(answer));
 }
 
 kit::store::Status StoreFiles::replaceWith(const fs::path& incoming) const

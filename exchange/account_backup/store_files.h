@@ -5,7 +5,8 @@
 //
 // Sending never reads the live file, whose latest changes may still lie in its journal: it sends a
 // consistent snapshot, taken through the open store when that is the file, or through a store
-// opened on the file just for the copy otherwise. Restoring never writes over the store before the
+// opened on the file just for the copy otherwise; either way the copying runs on the store's
+// writer thread, not on the main thread. Restoring never writes over the store before the
 // downloaded copy has proved to be a sound notebook store; the replacement then deals with the old
 // file's journal files, so no old journal is ever applied to the restored file.
 
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace kit::store {
 class Model;
@@ -40,8 +42,10 @@ public:
     // "Tessaron**.sqlite" beside the store file in use: where a restore downloads to.
     std::filesystem::path downloadFile() const;
 
-    // Writes a consistent copy of the store file to destination.
-    kit::store::Status snapshot(const std::filesystem::path& destination) const;
+    // Writes a consistent copy of the store file to destination off the main thread; done runs on
+    // the main thread with the copy's status (never within this call). A copy asked for while one
+    // is made replaces the first one's answer (the first is then not told).
+    void snapshot(const std::filesystem::path& destination, std::function<void(const kit::store::Status&)> done);
 
     // Puts the sound notebook store incoming in place of the store file. When the open store is
     // that file it is closed by the replacement and stays closed (the process is about to end);
@@ -52,11 +56,14 @@ public:
     static void removeWithJournals(const std::filesystem::path& file);
 
 private:
-
     kit::store::Store& open_;
     std::filesystem::path storeFile_;
     const kit::store::Model& model_;
     std::function<kit::store::Status(kit::store::Store&)> reopen_;
+    // While no store is open: a store opened on the file for the copy, closed once it is made.
+    std::unique_ptr<kit::store::Store> copySource_;
+    // Which copy's answer is awaited; answers of earlier ones are dropped.
+    std::shared_ptr<int> awaited_;
 };
 
 } // namespace exchange::account

@@ -104,10 +104,14 @@ void DropboxBackup::autosync()
     state_.dbProgress = 0.0;
     state_.dbFilename = QString();
     transferMark_ = true;
+    // The run is a transfer from its first PDF: the library's check starts nothing beside it and
+    // the backup and sync screen holds its controls while the PDFs are made.
+    state_.dbUploading = 1;
+    phase_ = Phase::Syncing;
 
     // Every PDF is made before the first upload, one after the other on a worker thread. The
-    // overlay the library shows while they are made (the newest one) counts their pages and can
-    // stop the run.
+    // library's "Autosyncing" overlay, shown while they are made, counts their pages and can stop
+    // the run; the overlays of other work are left alone.
     kit::paths::ensureDirectory(kit::paths::documents());
     renderQueue_ = state_.padsToSync;
     renderIndex_ = 0;
@@ -118,7 +122,8 @@ void DropboxBackup::autosync()
     for (const kit::store::Object& pad : renderQueue_)
         pagesToRender_ += store_.count(store::entity::Page, Predicate("(pagePadID == %@) AND (pageNO >= %i)",
                                                                      {pad.text(store::pad::PadID), 1}));
-    const std::vector<kit::ui::ActivityOverlay*> overlays = kit::ui::ActivityOverlay::visibleOverlays();
+    const std::vector<kit::ui::ActivityOverlay*> overlays =
+        kit::ui::ActivityOverlay::overlaysOf(QString::fromLatin1(kAutosyncingWork));
     overlay_ = overlays.empty() ? nullptr : overlays.back();
     if (overlay_) {
         overlay_->setProgress(0, pagesToRender_);
@@ -141,9 +146,12 @@ void DropboxBackup::renderNext()
             ++renderIndex_;
             continue;
         }
+        state_.dbFilename = name;
         job_ = PdfRenderJob::start(
             store_.context(), pad.text(store::pad::PadID), PageSelection::wholeNotebook(), name, {},
             [this](int done, int) {
+                if (pagesToRender_ > 0)
+                    state_.dbProgress = std::min(1.0, double(pagesRendered_ + done) / pagesToRender_);
                 if (overlay_)
                     overlay_->setProgress(pagesRendered_ + done, pagesToRender_);
             },
@@ -179,9 +187,9 @@ void DropboxBackup::renderingDone()
     overlay_ = nullptr;
     state_.padsToSync = std::move(ready_);
     ready_.clear();
+    state_.dbProgress = 0.0;
+    state_.dbFilename = QString();
 
-    state_.dbUploading = 1;
-    phase_ = Phase::Syncing;
     kit::postNotification(kRemoveActivity);
     queueIndex_ = 0;
     if (state_.padsToSync.empty()) {
@@ -268,27 +276,42 @@ void DropboxBackup::startParentedUpload(Upload upload)
         return;
     }
     upload_ = std::move(upload);
+    upload_->id = ++uploadsStarted_;
     client->loadRevisions(upload_->dropboxPath, 1);
 }
 
 void DropboxBackup::uploadCurrent(const QString& parentRev)
 {
-    QString local = upload_->localFile;
-    if (local.isEmpty()) {
-        // The store goes up as a snapshot of what it holds now: the live file may still have its
-        // latest changes in the journal, and it changes while the upload reads it.
-        uploadFiles_ = transferFolder();
-        if (!uploadFiles_) {
-            failTransfer(QStringLiteral("no folder for the store snapshot"));
-            return;
-        }
-        local = uploadFiles_->filePath(QLatin1String(kStoreFileName));
-        if (const kit::store::Status s = store_.copySnapshot(local.toStdString()); !s) {
-            failTransfer(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
-            return;
-        }
+    if (!upload_->localFile.isEmpty()) {
+        restClient()->uploadFile(upload_->dropboxPath.mid(1), QStringLiteral("/"), parentRev, upload_->localFile);
+        return;
     }
-    restClient()->uploadFile(upload_->dropboxPath.mid(1), QStringLiteral("/"), parentRev, local);
+    // The store goes up as a snapshot of what it holds now: the live file may still have its
+    // latest changes in the journal, and it changes while the upload reads it. A store of some
+    // hundred megabytes takes seconds to copy: the copy is made off the main thread.
+    uploadFiles_ = transferFolder();
+    if (!uploadFiles_) {
+        failTransfer(QStringLiteral("no folder for the store snapshot"));
+        return;
+    }
+    const QString snapshot = uploadFiles_->filePath(QLatin1String(kStoreFileName));
+    store_.copySnapshotInBackground(
+        snapshot.toStdString(),
+        [this, alive = std::weak_ptr<int>(alive_), id = upload_->id, parentRev, snapshot](const kit::store::Status& s) {
+            // The transfer may have ended (or the service gone) while the copy was made.
+            if (alive.expired() || !upload_ || upload_->id != id)
+                return;
+            if (!s) {
+                failTransfer(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
+                return;
+            }
+            DropboxClient* client = restClient();
+            if (!client) {
+                failTransfer(QStringLiteral("no Dropbox session"));
+                return;
+            }
+            client->uploadFile(upload_->dropboxPath.mid(1), QStringLiteral("/"), parentRev, snapshot);
+        });
 }
 
 void DropboxBackup::loadedRevisions(DropboxClient&, const std::vector<DropboxMetadata>& revisions, const QString&)
@@ -299,7 +322,8 @@ void DropboxBackup::loadedRevisions(DropboxClient&, const std::vector<DropboxMet
 
 void DropboxBackup::loadRevisionsFailed(DropboxClient&, const DropboxError&)
 {
-    // Not knowing the newest revision does not stop the upload: it goes up without a parent.
+    // Not knowing the newest revision does not stop the upload: it goes up without a parent,
+    // replacing the file at its path.
     if (upload_)
         uploadCurrent(QString());
 }
@@ -312,10 +336,17 @@ void DropboxBackup::uploadProgress(DropboxClient&, double progress, const QStrin
     state_.dbFilename = dropboxUploadName(destPath);
 }
 
-void DropboxBackup::uploadedFile(DropboxClient&, const QString&, const QString&, const DropboxMetadata&)
+void DropboxBackup::uploadedFile(DropboxClient&, const QString&, const QString&, const DropboxMetadata& stored)
 {
     if (!upload_)
         return;
+    // Only a file stored where it was sent counts: a restore, the next sync and the page-range
+    // export look for it there. One Dropbox kept beside a newer file under a name of its own is
+    // not the backup or the notebook's PDF, and the next check tries again.
+    if (!kit::services::sameDropboxPath(stored.path, upload_->dropboxPath)) {
+        failTransfer(QStringLiteral("Dropbox stored the file under another name"));
+        return;
+    }
     upload_.reset();
     uploadFiles_.reset();
 

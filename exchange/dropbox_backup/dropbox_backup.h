@@ -11,29 +11,34 @@
 // autosync() or backupSQLite(); the backup and sync screen starts restoreDB() and shows the
 // progress of every transfer from the shared editing state:
 //
-//     dbUploading   0 idle, 1 a sync run uploads notebook PDFs, 2 a store backup uploads
+//     dbUploading   0 idle, 1 a sync run makes and uploads notebook PDFs (from its first PDF),
+//                   2 a store backup uploads
 //                   (0 -> 1 -> 2 or 0 -> 0 for a sync run, whose end starts a due backup;
 //                    0 -> 2 -> 0 for a backup the library asked for)
-//     dbProgress    0 to 1 of the file being sent or fetched
-//     dbFilename    the file being sent: its Dropbox name, or the text of "DBBackup" for the store
+//     dbProgress    0 to 1 of the file being sent or fetched (of the pages while PDFs are made)
+//     dbFilename    the file being sent (or made): its Dropbox name, or the text of "DBBackup"
+//                   for the store
 //
 // Uploads replace the newest revision of their Dropbox file (the revision is looked up first; when
-// the lookup fails the file goes up without one). Notifications posted: "progressView" when a sync
-// run's or a backup's upload begins, "removeActivity" once a sync run's PDFs are made, and
-// "restoreSucess" / "restoreFail" at the end of a restore.
+// the lookup fails the file goes up without one, replacing the file at its path). "BackupDate"
+// and a notebook's `synced` advance only once Dropbox reports the file stored at the path it was
+// sent to. Notifications posted: "progressView" when a sync run's or a backup's upload begins,
+// "removeActivity" once a sync run's PDFs are made, and "restoreSucess" / "restoreFail" at the
+// end of a restore.
 //
 // Store files. A backup uploads a consistent snapshot of the open store (never the live file,
-// whose latest changes may still lie in its journal); "BackupDate" is written only once that
-// upload has finished. A restore downloads into a temporary file, checks that it is a sound
-// notebook store, and only then replaces the store in use through the store's own replacement
-// (which deals with the old file's journal files). It then removes the data maintenance passes'
-// flags, so that they run again on the restored store, posts "restoreSucess" and ends the process
-// 3 s later: the store is closed from then on and the new file is opened at the next start. A
-// failed or partial download, or a file that is not a notebook store, leaves the store as it was,
-// shows why ("NoInternetTitle" or "DropBoxError"; a missing backup is left to the screen's own
-// message) and posts "restoreFail".
+// whose latest changes may still lie in its journal), copied on the store's writer thread;
+// "BackupDate" is written only once that upload has finished. A restore downloads into a
+// temporary file, checks that it is a sound notebook store, and only then replaces the store in
+// use through the store's own replacement (which deals with the old file's journal files). It
+// then removes the data maintenance passes' flags, so that they run again on the restored store,
+// posts "restoreSucess" and ends the process 3 s later: the store is closed from then on and the
+// new file is opened at the next start. A failed or partial download, or a file that is not a
+// notebook store, leaves the store as it was, shows why ("NoInternetTitle" or "DropBoxError"; a
+// missing backup is left to the screen's own message) and posts "restoreFail".
 //
-// Threading: main thread only; the Dropbox client answers there, and the PDF jobs tell there.
+// Threading: main thread only; the Dropbox client answers there, and the PDF jobs and the store's
+// snapshot tell there.
 
 #include "exchange/pdf_renderer/pdf_render_job.h"
 #include "kit/foundation/clock.h"
@@ -45,6 +50,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +78,8 @@ public:
     // Notifications.
     static constexpr const char* kProgressView = "progressView";
     static constexpr const char* kRemoveActivity = "removeActivity";
+    // The work name of the library's overlay shown while a sync run's PDFs are made.
+    static constexpr const char* kAutosyncingWork = "Autosyncing";
     static constexpr const char* kRestoreSucess = "restoreSucess";
     static constexpr const char* kRestoreFail = "restoreFail";
     // From the success of a restore to the end of the process.
@@ -137,6 +145,7 @@ private:
     struct Upload {
         QString dropboxPath;   // "/name"
         QString localFile;     // a notebook's PDF; empty for the store (a snapshot is taken)
+        std::uint64_t id = 0;  // tells a late answer about an earlier upload from this one
     };
 
     kit::services::DropboxSession* session() const;
@@ -180,6 +189,7 @@ private:
     // The Dropbox file name of each notebook of this run, beside `padsToSync`.
     QStringList runFiles_;
     std::optional<Upload> upload_;
+    std::uint64_t uploadsStarted_ = 0;
     // The store snapshot being sent, or the restore's download; removed with the folder.
     std::unique_ptr<QTemporaryDir> uploadFiles_;
     std::unique_ptr<QTemporaryDir> restoreFiles_;

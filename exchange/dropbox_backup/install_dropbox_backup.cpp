@@ -1,6 +1,7 @@
 #include "exchange/dropbox_backup/install_dropbox_backup.h"
 
 #include "exchange/dropbox_backup/dropbox_backup.h"
+#include "kit/foundation/workers.h"
 #include "kit/services/dropbox_session.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/library/library_hooks.h"
@@ -15,6 +16,9 @@ namespace {
 struct BoundService {
     TessaronAppDelegate* delegate = nullptr;
     std::unique_ptr<DropboxBackup> service;
+    // The service goes with the application object, not after it: the PDFs it is making, its
+    // requests and its timers end while the store and Qt are still there.
+    kit::WorkerRegistration ending;
 };
 
 BoundService& bound()
@@ -38,6 +42,11 @@ DropboxBackup& dropboxBackup()
         };
         b.service = std::make_unique<DropboxBackup>(delegate, delegate.store(), std::move(environment));
         b.delegate = &delegate;
+        b.ending = kit::WorkerRegistration([] {
+            BoundService& ended = bound();
+            ended.service.reset();
+            ended.delegate = nullptr;
+        });
     }
     return *b.service;
 }

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/log.h"
+#include "kit/foundation/workers.h"
 #include "kit/graphics/pdf_writer.h"
 
 #include <algorithm>
@@ -120,6 +121,33 @@ struct PdfRenderJob::Impl : std::enable_shared_from_this<Impl> {
             kit::log(QStringLiteral("PDF: could not write the document"));
         }
         finish(r);
+    }
+
+    // Tells the worker and the preparers to stop. The flag is set under the mutex they wait on:
+    // set outside it, it could fall between a waiter's look at it and its sleep, and that waiter
+    // would sleep on.
+    void requestCancel()
+    {
+        {
+            std::lock_guard lock(mutex);
+            cancelled = true;
+        }
+        wake.notify_all();
+    }
+
+    // Stops the job for good and waits for its thread; nothing more is told (main thread).
+    void stop()
+    {
+        alive = false;
+        finished = true;
+        {
+            std::lock_guard lock(postMutex);
+            clock = nullptr;
+        }
+        requestCancel();
+        if (worker.joinable())
+            worker.join();
+        inlineWriter.reset(); // its temporary file goes now, not with the last posted call
     }
 
     void post(std::function<void()> fn)
@@ -282,31 +310,22 @@ std::unique_ptr<PdfRenderJob> PdfRenderJob::start(kit::store::Context& context, 
     }
     impl->readAhead();
     impl->worker = std::thread([impl, p = *path, total] { impl->work(p, total); });
+    // When the application ends first, the rendering stops there.
+    job->registration_ = kit::WorkerRegistration([impl] { impl->stop(); });
     return job;
 }
 
 PdfRenderJob::~PdfRenderJob()
 {
-    if (!impl_)
-        return;
-    impl_->alive = false;
-    {
-        std::lock_guard lock(impl_->postMutex);
-        impl_->clock = nullptr;
-    }
-    impl_->cancelled = true;
-    impl_->wake.notify_all();
-    if (impl_->worker.joinable())
-        impl_->worker.join();
-    impl_->inlineWriter.reset(); // its temporary file goes now, not with the last posted call
+    if (impl_)
+        impl_->stop();
 }
 
 void PdfRenderJob::cancel()
 {
     if (!impl_ || impl_->finished)
         return;
-    impl_->cancelled = true;
-    impl_->wake.notify_all();
+    impl_->requestCancel();
     if (!impl_->worker.joinable() && !impl_->inlineSteps)
         impl_->post([impl = impl_] {
             RenderResult r;

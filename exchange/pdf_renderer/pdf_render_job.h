@@ -12,7 +12,8 @@
 //     job->cancel();   // done runs with Status::Cancelled
 //
 // The store's rows must not be deleted while the job runs (the callers save first and show an
-// overlay). Letting the job go stops it at once; no handler runs afterwards.
+// overlay). Letting the job go stops it at once; no handler runs afterwards. A job still running
+// when the application ends is stopped with it (kit/foundation/workers.h), telling nothing.
 //
 // Threading: start, cancel and the destructor on the main thread. With Threading::MainLoop (for
 // tests) no thread is started: each page is read and drawn in its own call posted through the kit
@@ -20,6 +21,7 @@
 // cancel it between two pages, the same way every time.
 
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
+#include "kit/foundation/workers.h"
 
 #include <functional>
 #include <memory>
@@ -48,6 +50,7 @@ public:
 
     // Stops the rendering; done runs with Status::Cancelled (unless it has already run).
     void cancel();
+    // Not yet ended: neither told its end nor stopped with the application.
     bool isRunning() const;
     int pageCount() const;
 
@@ -56,6 +59,7 @@ public:
 private:
     PdfRenderJob() = default;
     std::shared_ptr<Impl> impl_;
+    kit::WorkerRegistration registration_;
 };
 
 } // namespace exchange

@@ -10,6 +10,7 @@ CalibrationRecorder::Next CalibrationRecorder::record(int orientation, int spot,
         reset();
     points_[static_cast<std::size_t>(orientation)][static_cast<std::size_t>(spot)] = raw;
     fresh_[static_cast<std::size_t>(orientation)][static_cast<std::size_t>(spot)] = true;
+    allowed_ = false;
     switch (spot) {
     case 0:
         return Next::Spot2;
@@ -20,7 +21,6 @@ CalibrationRecorder::Next CalibrationRecorder::record(int orientation, int spot,
     default:
         break;
     }
-    allowed_ = false;
     if (orientation < kCalibrationSteps - 1)
         return Next::NextOrientation;
     for (const auto& step : fresh_)

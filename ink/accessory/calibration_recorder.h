@@ -5,10 +5,10 @@
 // pen-down is kept as that crosshair's raw point and answers what comes next.
 //
 // A walk starts afresh at the first crosshair of the first orientation: the points of an earlier,
-// abandoned walk never reach a table. After the fourth crosshair of an orientation recording
-// pauses by itself until the screen allows it again (after the turn), so a double tap or a pen
-// bounce while the crosshair fades cannot count for the next orientation. The table is made only
-// from sixteen points of one walk.
+// abandoned walk never reach a table. After every recorded point recording pauses by itself until
+// the screen allows it again (once the next crosshair stands where it goes, or after the turn), so
+// a double tap or a pen bounce while the crosshair moves or fades counts for no crosshair. The
+// table is made only from sixteen points of one walk.
 
 #include "ink/accessory/calibration_table.h"
 
@@ -31,7 +31,7 @@ public:
     bool isAllowed() const { return allowed_; }
 
     // Keeps raw as the point of crosshair spot in calibration orientation `orientation`, when
-    // allowed and both lie in 0..3.
+    // allowed and both lie in 0..3; recording is then not allowed until allowCalibrate().
     Next record(int orientation, int spot, RawPoint raw);
 
     const RawCalibrationPoints& points() const { return points_; }

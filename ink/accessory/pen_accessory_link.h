@@ -30,8 +30,8 @@
 // "checkState" are posted and the canvas becomes calibrated. When the points cannot make a table
 // (two sides of an axis coincide) or are not all of this walk, nothing is stored and the walk
 // starts again from the first orientation ("calibrateSpot1" with `orientation` 0), so the screen
-// asks the user to turn back. Taps do not count from the fourth crosshair of an orientation until
-// the screen allows them again after the turn (see CalibrationRecorder).
+// asks the user to turn back. After each recorded tap no tap counts until the screen allows them
+// again, with the next crosshair in place or after the turn (see CalibrationRecorder).
 //
 // Main thread only.
 

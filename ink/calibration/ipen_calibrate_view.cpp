@@ -21,7 +21,12 @@ iPenCalibrateView::iPenCalibrateView(SharedEditingState& appDelegate, QObject* p
 {
 }
 
-iPenCalibrateView::~iPenCalibrateView() = default;
+iPenCalibrateView::~iPenCalibrateView()
+{
+    // A screen taken down without a dismissal (its host went) must not leave the pen recording.
+    if (isViewLoaded())
+        stopRecording();
+}
 
 void iPenCalibrateView::viewDidLoad()
 {
@@ -41,6 +46,7 @@ void iPenCalibrateView::viewDidLoad()
     view()->setFocusPolicy(Qt::StrongFocus);
     view()->setFocus();
 
+    phase_ = Phase::Showing;
     kit::postNotification(QStringLiteral("allowCalibrate"));
     shared_.spot = 0;
     shared_.orientation = 0;
@@ -69,30 +75,56 @@ void iPenCalibrateView::movePoint(int spot)
 {
     shared_.spot = spot;
     const std::optional<QPointF> origin = crosshairOrigin(spot, shared_.orientation);
-    if (!origin || !crosshairs_)
+    if (!origin || !crosshairs_ || phase_ == Phase::Gone)
         return;
-    kit::ui::animate(kMoveSeconds, [&] { kit::ui::setFrame(crosshairs_, QRectF(*origin, kCrosshairSize)); });
+    // The canvas took the last tap and records none until the crosshair stands at its new place:
+    // a tap on the way (a bounce, a double tap) would be taken for this spot's.
+    phase_ = Phase::Moving;
+    const int move = ++moveCount_;
+    kit::ui::animate(
+        this, kMoveSeconds, [&] { kit::ui::setFrame(crosshairs_, QRectF(*origin, kCrosshairSize)); },
+        [this, move](bool) {
+            if (phase_ != Phase::Moving || move != moveCount_)
+                return;
+            phase_ = Phase::Showing;
+            kit::postNotification(QStringLiteral("allowCalibrate"));
+        });
 }
 
 void iPenCalibrateView::fadeInCrosshairs()
 {
+    if (phase_ == Phase::Gone)
+        return;
     if (crosshairs_)
         kit::ui::animate(kFadeSeconds, [&] { kit::ui::setAlpha(crosshairs_, 1); });
+    // A crosshair still on its way is allowed when it arrives.
+    if (phase_ == Phase::Moving)
+        return;
+    phase_ = Phase::Showing;
     kit::postNotification(QStringLiteral("allowCalibrate"));
 }
 
 void iPenCalibrateView::fadeOutCrosshairs()
 {
-    if (!crosshairs_)
+    if (!crosshairs_ || phase_ == Phase::Gone)
         return;
+    phase_ = Phase::FadingOut;
     // The screen may close without animation while the crosshair still fades (the lock does):
-    // the completion belongs to the screen and goes with it.
+    // the completion belongs to the screen and goes with it. A turn taken meanwhile has already
+    // moved the walk on.
     kit::ui::animate(this, kFadeSeconds, [&] { kit::ui::setAlpha(crosshairs_, 0); }, [this](bool) {
-        movePointOne();
-        if (description_)
-            description_->setPlainText(kit::localized(QStringLiteral("iPenCalibrateRotate")));
-        kit::postNotification(QStringLiteral("disallowCalibrate"));
+        if (phase_ == Phase::FadingOut)
+            waitForTurn();
     });
+}
+
+void iPenCalibrateView::waitForTurn()
+{
+    phase_ = Phase::WaitingForTurn;
+    movePointOne();
+    if (description_)
+        description_->setPlainText(kit::localized(QStringLiteral("iPenCalibrateRotate")));
+    kit::postNotification(QStringLiteral("disallowCalibrate"));
 }
 
 // ---- turning ----------------------------------------------------------------------------------
@@ -102,6 +134,9 @@ bool iPenCalibrateView::shouldAutorotateToInterfaceOrientation(kit::ui::Interfac
     const RotationStep step = rotationStep(o, shared_.orientation);
     if (!step.allowed)
         return false;
+    // Turned before the fade-out ended: the next orientation starts on its first crosshair now.
+    if (phase_ == Phase::FadingOut)
+        movePointOne();
     if (description_) {
         kit::ui::setFrame(description_, step.descriptionFrame);
         if (step.emptiesText)
@@ -126,13 +161,30 @@ bool iPenCalibrateView::escapePressed()
 
 void iPenCalibrateView::closeModal()
 {
-    if (closing_)
+    if (recordingStopped_)
         return;
-    closing_ = true;
     timers_.cancelAll();
-    kit::postNotification(QStringLiteral("disallowCalibrate"));
+    stopRecording();
     observers_.removeAll();
     kit::ui::dismissViewController(this, true);
+}
+
+void iPenCalibrateView::viewWillDisappear(bool animated)
+{
+    kit::ui::ViewController::viewWillDisappear(animated);
+    // Dismissed from outside (the lock, the pen going away): the walk is over.
+    timers_.cancelAll();
+    observers_.removeAll();
+    stopRecording();
+}
+
+void iPenCalibrateView::stopRecording()
+{
+    phase_ = Phase::Gone;
+    if (recordingStopped_)
+        return;
+    recordingStopped_ = true;
+    kit::postNotification(QStringLiteral("disallowCalibrate"));
 }
 
 } // namespace ink

@@ -11,8 +11,16 @@
 // orientation is allowed), and with "closeCalibrateModal" when the table is made; the screen closes
 // 0.2 s later.
 //
-//   intro (portrait, spot 0, recording) --4th tap--> rotate (hidden, not recording)
-//   --allowed turn--> step n (recording) --4th tap--> rotate ... --16th tap--> closing --0.2 s--> gone
+//   intro (portrait, spot 0, recording) --tap--> moving (0.3 s) --> showing the next crosshair
+//   (recording) ... --4th tap--> fading out (0.3 s) --> rotate (hidden, not recording)
+//   --allowed turn--> step n (recording) ... --16th tap--> closing --0.2 s--> gone
+//
+// A tap counts only for the crosshair that is showing: the canvas stops recording after each tap,
+// and the screen allows the next one once the crosshair has arrived at its new place (a pen that
+// bounces, or a double tap, while it moves counts for nothing). A turn to the next orientation
+// while the crosshair is still fading out is taken: the crosshair comes back on the first spot at
+// once, and the end of the fade changes nothing any more. However the screen goes (its own close,
+// Escape, the lock or a disconnected pen dismissing it), recording stops with it.
 //
 // On the desktop the user turns the interface with the window's rotate command, and Escape leaves
 // the screen at any point without storing anything (the table in use stays as it was).
@@ -62,17 +70,34 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     void willAnimateRotationToInterfaceOrientation(kit::ui::InterfaceOrientation, double) override {}
 
 private:
+    // Where the walk stands, as the screen shows it.
+    enum class Phase {
+        Showing,        // a crosshair is shown where it stays: its tap counts
+        Moving,         // the crosshair slides to the next spot
+        FadingOut,      // an orientation is done; the crosshair fades before the turn is asked for
+        WaitingForTurn, // the crosshair is hidden until the next orientation
+        Gone,           // closing or dismissed: nothing counts any more
+    };
+
     void movePoint(int spot);
+    // The fade-out has ended without a turn: ask for it.
+    void waitForTurn();
+    // Tells the canvas that taps no longer count, once, when the screen goes.
+    void stopRecording();
 
     SharedEditingState& shared_;
     kit::ui::ImageView* crosshairs_ = nullptr;
     help::SheetTextView* description_ = nullptr;
     kit::Observers observers_;
     kit::Timers timers_;
-    bool closing_ = false;
+    Phase phase_ = Phase::Showing;
+    // Tells a move's end from a later move's.
+    int moveCount_ = 0;
+    bool recordingStopped_ = false;
 };
 
 } // namespace ink

@@ -25,6 +25,7 @@ inline constexpr int kNoAudioStream = 4;       // a file without sound in it
 inline constexpr int kNotPrepared = 5;         // an operation out of order
 inline constexpr int kWriteFailed = 6;         // the disk took no more (full, gone)
 inline constexpr int kNotARecording = 7;       // a raw file that is not one of ours
+inline constexpr int kStopped = 8;             // work given up when asked, to be done again later
 inline constexpr int kNoDevice = 10;
 inline constexpr int kDeviceFailed = 11;
 } // namespace error_code

@@ -1,11 +1,10 @@
 #include "kit/foundation/instance_lock.h"
 
-#include "kit/foundation/paths.h"
-
 #include <QByteArray>
 #include <QFile>
 
 #include <cerrno>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -27,21 +26,29 @@ InstanceLock::Result InstanceLock::tryLock()
 {
     if (fd_ >= 0)
         return Result::Acquired;
-    if (!paths::ensureDirectory(folder_))
+    error_ = 0;
+    auto unusable = [this](int error) {
+        error_ = error;
         return Result::Unusable;
+    };
+    std::error_code made;
+    std::filesystem::create_directories(folder_, made);
+    if (std::error_code ec; !std::filesystem::is_directory(folder_, ec))
+        return unusable(made ? made.value() : ENOTDIR);
     const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return Result::Unusable;
+        return unusable(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        return error == EWOULDBLOCK ? Result::HeldByAnother : Result::Unusable;
+        return error == EWOULDBLOCK ? Result::HeldByAnother : unusable(error);
     }
     // Ours: name the holder for the message a later start shows.
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size()) {
+        const int error = errno;
         ::close(fd);
-        return Result::Unusable;
+        return unusable(error == 0 ? EIO : error);
     }
     fd_ = fd;
     return Result::Acquired;

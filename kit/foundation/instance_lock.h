@@ -23,8 +23,9 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     // Takes the lock without waiting. Unusable when the folder or the file cannot be made or
-    // written.
+    // written; error() then tells why (an errno value: ENOSPC for a full disk, EACCES...).
     Result tryLock();
+    int error() const { return error_; }
     bool isLocked() const { return fd_ >= 0; }
     // The process holding it as the file says, or 0 when that cannot be read.
     qint64 ownerPid() const;
@@ -34,6 +35,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path file_;
     int fd_ = -1;
+    int error_ = 0;
 };
 
 } // namespace kit

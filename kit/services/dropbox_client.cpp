@@ -57,18 +57,20 @@ std::optional<DropboxMetadata> entryOf(const QJsonObject& o)
 
 QJsonObject uploadMode(const QString& parentRev)
 {
-    // autorename keeps both files where the upload would otherwise replace something it did not
-    // mean to.
+    // Without a parent the file at the path is replaced: the file's name is where the application
+    // (and a restore) looks for it. With one, a file changed since that revision is kept and the
+    // upload gets a name of its own.
     QJsonObject commit;
     if (parentRev.isEmpty()) {
-        commit.insert(QStringLiteral("mode"), QStringLiteral("add"));
+        commit.insert(QStringLiteral("mode"), QStringLiteral("overwrite"));
+        commit.insert(QStringLiteral("autorename"), false);
     } else {
         QJsonObject mode;
         mode.insert(QStringLiteral(".tag"), QStringLiteral("update"));
         mode.insert(QStringLiteral("update"), parentRev);
         commit.insert(QStringLiteral("mode"), mode);
+        commit.insert(QStringLiteral("autorename"), true);
     }
-    commit.insert(QStringLiteral("autorename"), true);
     commit.insert(QStringLiteral("mute"), false);
     return commit;
 }

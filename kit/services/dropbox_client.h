@@ -13,9 +13,10 @@
 //     uploading a file     uploadFile("a.pdf", "/", rev, path) -> uploadProgress..., uploadedFile / uploadFileFailed
 //     downloading a file   loadFile("/a.pdf", localPath)       -> loadProgress..., loadedFile / loadFileFailed
 //
-// Uploads never lose what is in Dropbox: with a parent revision the file replaces that revision,
-// and when the file has changed since (or, without a parent revision, when a file of that name is
-// there already) Dropbox keeps both and gives the new one a name of its own. Files larger than one
+// Uploads: without a parent revision the file replaces whatever file is at its path. With one it
+// replaces that revision, and when the file has changed since, Dropbox keeps both and gives the
+// new one a name of its own: the answer's metadata then tells a path other than the one asked
+// for (sameDropboxPath() says whether the file landed where it was sent). Files larger than one
 // request may carry go up in pieces. Downloads are written to a temporary file beside the target,
 // which replaces the target only once the whole file has arrived and has its announced size, so a
 // failed download leaves the target as it was.
@@ -57,7 +58,8 @@ public:
 
     // progress 0 to 1; destPath is the path asked for, srcPath the local file.
     virtual void uploadProgress(DropboxClient&, double /*progress*/, const QString& /*destPath*/, const QString& /*srcPath*/) {}
-    // metadata tells where the file went (its path differs from destPath when Dropbox renamed it).
+    // metadata tells where the file went (its path differs from destPath when Dropbox renamed it:
+    // a caller that needs the file at destPath counts that as a failure).
     virtual void uploadedFile(DropboxClient&, const QString& /*destPath*/, const QString& /*srcPath*/, const DropboxMetadata&) {}
     virtual void uploadFileFailed(DropboxClient&, const DropboxError&) {}
 
@@ -88,7 +90,7 @@ public:
     void loadRevisions(const QString& path, int limit);
     // Uploads the local file fromPath into the Dropbox folder toPath ("/") as filename, which
     // is one plain name (a leading "/" is dropped). parentRev: the revision the upload replaces,
-    // "" for none.
+    // "" to replace the file at that path, whatever its revision.
     void uploadFile(const QString& filename, const QString& toPath, const QString& parentRev, const QString& fromPath);
     // Downloads the file at path into the local file intoPath, replacing what is there.
     void loadFile(const QString& path, const QString& intoPath);

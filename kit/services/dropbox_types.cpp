@@ -72,6 +72,11 @@ bool dropboxApiPath(const QString& path, QString* out)
     return true;
 }
 
+bool sameDropboxPath(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 QByteArray dropboxApiArg(const QJsonObject& args)
 {
     const QString json = QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact));

@@ -62,6 +62,10 @@ bool isPlainFileName(const QString& name);
 // empty, "." or ".." part or a control character.
 bool dropboxApiPath(const QString& path, QString* out);
 
+// Whether a and b name one entry. Dropbox compares paths without regard to case, and reports a
+// file under the case of the name it already had.
+bool sameDropboxPath(const QString& a, const QString& b);
+
 // Compact JSON of args for the "Dropbox-API-Arg" header: header values are ASCII, so every
 // character outside printable ASCII is written as a \uXXXX escape.
 QByteArray dropboxApiArg(const QJsonObject& args);

@@ -2,6 +2,7 @@
 
 #include "kit/graphics/pdf_document.h"
 #include "kit/foundation/clock.h"
+#include "kit/foundation/workers.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/scaled_stage.h"
 #include "kit/ui/strings.h"
@@ -14,7 +15,12 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
 
 namespace kit::services {
 
@@ -29,6 +35,25 @@ QRectF fitted(const QSizeF& pageSize, const QSizeF& area)
 }
 
 } // namespace
+
+// One printing under way. The thread tells the main thread through the clock it was started with,
+// until the job is stopped: then it tells nothing more.
+struct DesktopPrintController::Job {
+    std::atomic<bool> cancelled{false};
+    std::thread thread;
+    QPointer<kit::ui::ActivityOverlay> overlay;
+    kit::WorkerRegistration registration;
+
+    std::mutex postMutex;
+    kit::Clock* clock = nullptr; // null once stopped
+
+    void post(std::function<void()> fn)
+    {
+        std::lock_guard lock(postMutex);
+        if (clock)
+            clock->postToMain(std::move(fn));
+    }
+};
 
 PrintOutcome printPdfPages(const QString& path, QPagedPaintDevice& device,
                            const std::function<void(int drawn, int total)>& progress,
@@ -76,11 +101,8 @@ DesktopPrintController& DesktopPrintController::standard()
 
 DesktopPrintController::~DesktopPrintController()
 {
-    for (const auto& job : jobs_) {
-        job->cancelled = true;
-        if (job->thread.joinable())
-            job->thread.join();
-    }
+    while (!jobs_.empty())
+        stop(jobs_.back());
 }
 
 bool DesktopPrintController::isPrintingAvailable() const
@@ -112,33 +134,39 @@ void DesktopPrintController::printPdf(const QString& path, const QString& jobNam
 void DesktopPrintController::printInBackground(std::shared_ptr<QPagedPaintDevice> device, const QString& path,
                                                QWidget* host, Done done)
 {
-    const QPointer<kit::ui::ActivityOverlay> overlay =
-        kit::ui::ActivityOverlay::show(host, kit::localized(QStringLiteral("PrintingPages")));
     auto job = std::make_shared<Job>();
-    overlay->setCancelHandler([job] { job->cancelled = true; });
+    job->overlay = kit::ui::ActivityOverlay::show(host, kit::localized(QStringLiteral("PrintingPages")));
+    job->overlay->setCancelHandler([job] { job->cancelled = true; });
+    job->clock = &kit::clock();
     jobs_.push_back(job);
-    // Everything the thread tells goes through the clock of the moment to the main thread, in order.
-    kit::Clock* clock = &kit::clock();
-    job->thread = std::thread([this, alive = std::weak_ptr<bool>(alive_), job, device, path, overlay, done, clock] {
+    // Everything the thread tells goes to the main thread in order, while the job runs.
+    job->thread = std::thread([this, alive = std::weak_ptr<bool>(alive_), job, device, path, done] {
+        pthread_setname_np(pthread_self(), "print");
         const PrintOutcome outcome = printPdfPages(
             path, *device,
-            [clock, overlay](int drawn, int total) {
-                clock->postToMain([overlay, drawn, total] {
-                    if (overlay)
-                        overlay->setProgress(drawn, total);
+            [job](int drawn, int total) {
+                job->post([job, drawn, total] {
+                    if (job->overlay)
+                        job->overlay->setProgress(drawn, total);
                 });
             },
             [job] { return job->cancelled.load(); });
-        clock->postToMain([this, alive, job, overlay, done, outcome] {
+        job->post([this, alive, job, done, outcome] {
             if (!alive.lock())
                 return;
             finish(job);
-            if (overlay)
-                overlay->remove(true);
+            if (job->overlay)
+                job->overlay->remove(true);
             if (done)
                 done(outcome);
         });
     });
+    // Closing the window mid-way stops the printing before the application goes.
+    job->registration =
+        kit::WorkerRegistration([this, alive = std::weak_ptr<bool>(alive_), weak = std::weak_ptr<Job>(job)] {
+            if (const auto stopping = weak.lock(); stopping && alive.lock())
+                stop(stopping);
+        });
 }
 
 void DesktopPrintController::finish(const std::shared_ptr<Job>& job)
@@ -148,7 +176,22 @@ void DesktopPrintController::finish(const std::shared_ptr<Job>& job)
         return;
     if (job->thread.joinable())
         job->thread.join(); // it has nothing left to do but return
+    job->registration.reset();
     jobs_.erase(it);
+}
+
+void DesktopPrintController::stop(const std::shared_ptr<Job>& job)
+{
+    {
+        std::lock_guard lock(job->postMutex);
+        job->clock = nullptr;
+    }
+    job->cancelled = true;
+    if (job->thread.joinable())
+        job->thread.join();
+    if (job->overlay)
+        job->overlay->remove(false);
+    finish(job);
 }
 
 } // namespace kit::services

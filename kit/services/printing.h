@@ -4,15 +4,14 @@
 // its shape, centred, on white. The job carries a name (shown in the printer's queue) and prints
 // in portrait. The pages are drawn on a thread of their own, under an overlay that shows how far
 // printing has got and can stop it: a long notebook takes seconds, which the window must not
-// spend frozen.
+// spend frozen. Printing still going on when the application ends stops there, after the page
+// being drawn (kit/foundation/workers.h).
 
 #include <QRectF>
 #include <QString>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -57,11 +56,10 @@ public:
     bool isPrinting() const { return !jobs_.empty(); }
 
 private:
-    struct Job {
-        std::atomic<bool> cancelled{false};
-        std::thread thread;
-    };
+    struct Job;
     void finish(const std::shared_ptr<Job>& job);
+    // Stops the job's printing for good and waits for its thread; nothing more is told.
+    void stop(const std::shared_ptr<Job>& job);
 
     std::vector<std::shared_ptr<Job>> jobs_;
     // What the threads post back may arrive after this controller went.

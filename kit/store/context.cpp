@@ -484,6 +484,19 @@ void Context::remove(const Object& object)
     s.noteChanged(row);
 }
 
+void Context::cancelRemoval(const Object& object)
+{
+    ContextState& s = *state_;
+    const auto& row = object.row_;
+    // Only a removal still waiting in this context can be taken back: a saved one is in the file.
+    if (!row || !row->deleted || row->context != &s || !s.changes.contains({row->entity, row->key}))
+        return;
+    row->deleted = false;
+    const bool changed = std::find(row->changed.begin(), row->changed.end(), 1) != row->changed.end();
+    if (!changed && s.changes.erase({row->entity, row->key}))
+        --s.changesPerEntity[size_t(row->entity)];
+}
+
 namespace {
 
 struct WriteOp {

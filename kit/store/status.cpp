@@ -13,8 +13,11 @@ QString describe(const Status& status)
     case Status::Code::InvalidPredicate: name = "InvalidPredicate"; break;
     case Status::Code::Busy: name = "Busy"; break;
     case Status::Code::Io: name = "Io"; break;
+    case Status::Code::ReadOnly: name = "ReadOnly"; break;
     case Status::Code::Full: name = "Full"; break;
     case Status::Code::Corrupt: name = "Corrupt"; break;
+    case Status::Code::NotAStore: name = "NotAStore"; break;
+    case Status::Code::NotAFile: name = "NotAFile"; break;
     case Status::Code::Invalid: name = "Invalid"; break;
     case Status::Code::Error: name = "Error"; break;
     }

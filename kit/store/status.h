@@ -14,9 +14,12 @@ struct Status {
         UnknownAttribute, // the entity has no such attribute, or it cannot be used that way
         InvalidPredicate, // the predicate text could not be parsed, or its arguments do not fit
         Busy,             // another connection held the file for longer than the busy timeout
-        Io,               // the file could not be read or written
+        Io,               // the file could not be read or written (the disk reported an error)
+        ReadOnly,         // the file or its folder may not be written (permissions, a read-only disk)
         Full,             // the disk (or a quota) is full
-        Corrupt,          // the file is not a valid store
+        Corrupt,          // the file is damaged, or is not a database at all
+        NotAStore,        // the file is a sound database of another program
+        NotAFile,         // the path names a folder, a pipe or a device, not a regular file
         Invalid,          // a caller error that is none of the above (bad path, wrong thread...)
         Error,            // any other failure of the database engine
     };

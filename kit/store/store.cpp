@@ -7,8 +7,15 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
 #include <set>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace kit::store {
 
@@ -20,6 +27,10 @@ std::shared_ptr<ContextState> stateOf(const Context& context);
 } // namespace detail
 
 namespace {
+
+// The mark our stores carry in their header (application_id, "Inkw"): a file that carries it is
+// ours whatever tables a later version added; one that carries another program's is never ours.
+constexpr std::uint32_t kStoreMark = 0x496E6B77;
 
 const char* columnType(AttributeKind kind)
 {
@@ -59,6 +70,15 @@ Status migrate(Connection& c, const Model& model)
     Transaction tx(c);
     if (!tx.status().ok())
         return tx.status();
+    {
+        Statement st(c, QStringLiteral("PRAGMA application_id"));
+        const std::int64_t mark = st.next() ? st.integer(0) : 0;
+        if (!st.status().ok())
+            return st.status();
+        if (mark != kStoreMark)
+            if (Status s = c.exec(QStringLiteral("PRAGMA application_id = %1").arg(kStoreMark)); !s)
+                return s;
+    }
     for (const auto& e : model.entities()) {
         bool exists = false;
         std::set<QString> columns;
@@ -164,31 +184,173 @@ Status checkTables(Connection& c, const Model& model)
     return {};
 }
 
-// Before a file that already holds data is changed in any way (journal mode, tables): it must read
-// as a database, pass a quick integrity check, and be ours: tables of which none is of the model
-// are another program's.
-Status checkBeforeOpening(const std::filesystem::path& file, const Model& model)
+QString pathText(const std::filesystem::path& p)
+{
+    return QString::fromStdString(p.string());
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& p, const char* suffix)
+{
+    std::filesystem::path out = p;
+    out += suffix;
+    return out;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& file)
+{
+    const auto folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// ReadOnly when the system would refuse to let us write path (permissions, a read-only disk).
+Status checkWritable(const std::filesystem::path& path, const char* what)
+{
+    if (::access(path.c_str(), W_OK) == 0)
+        return {};
+    const int error = errno;
+    return Status::failure(error == EROFS || error == EACCES || error == EPERM ? Status::Code::ReadOnly
+                                                                               : Status::Code::Io,
+                           QStringLiteral("%1 %2 cannot be written: %3")
+                               .arg(QLatin1String(what), pathText(path), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// What lay beside the file before it was opened, so that a refusal takes away only what opening
+// it left there.
+struct FileBefore {
+    bool exists = false; // the file itself, empty or not
+    bool wal = false;
+    bool shm = false;
+    bool journal = false;
+};
+
+FileBefore lookBeside(const std::filesystem::path& file)
+{
+    auto there = [](const std::filesystem::path& p) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
+    };
+    return {there(file), there(withSuffix(file, "-wal")), there(withSuffix(file, "-shm")),
+            there(withSuffix(file, "-journal"))};
+}
+
+// Removes what opening left beside the file (and the file itself when opening made it). Only
+// called once every connection to the file is closed.
+void tidyAfterRefusal(const std::filesystem::path& file, const FileBefore& before)
 {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0)
-        return {};
-    std::unique_ptr<Connection> c;
-    if (Status s = Connection::open(file, Connection::Mode::ReadOnly, c); !s)
+    const struct {
+        const char* suffix;
+        bool existed;
+    } extras[] = {{"-wal", before.wal}, {"-shm", before.shm}, {"-journal", before.journal}};
+    for (const auto& extra : extras)
+        if (!extra.existed)
+            std::filesystem::remove(withSuffix(file, extra.suffix), ec);
+    if (!before.exists)
+        std::filesystem::remove(file, ec);
+}
+
+// Whether the tables, indexes and other objects of the file are all of the model: tables named as
+// its entities, each keyed by "_pk", with no column the entity does not declare; indexes on those
+// tables; no views or triggers. A file carrying our mark may hold tables of a later version.
+Status checkOurSchema(Connection& c, const Model& model, bool marked)
+{
+    QStringList tables;
+    QStringList foreign;
+    {
+        Statement st(c, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"));
+        while (st.next()) {
+            const QString type = st.text(0);
+            const QString name = st.text(1);
+            if (name.startsWith(QLatin1String("sqlite_")))
+                continue;
+            if (type == QLatin1String("table"))
+                tables << name;
+            else if (type != QLatin1String("index") || !model.find(st.text(2)))
+                foreign << QStringLiteral("%1 %2").arg(type, name);
+        }
+        if (!st.status().ok())
+            return st.status();
+    }
+    for (const QString& table : tables) {
+        const Entity* entity = model.find(table);
+        if (!entity) {
+            if (!marked)
+                foreign << QStringLiteral("table %1").arg(table);
+            continue;
+        }
+        bool keyed = false;
+        Statement info(c, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+        while (info.next()) {
+            const QString column = info.text(1);
+            if (column == QLatin1String("_pk"))
+                keyed = info.integer(5) == 1;
+            else if (!marked && !entity->find(column))
+                foreign << QStringLiteral("column %1.%2").arg(table, column);
+        }
+        if (!info.status().ok())
+            return info.status();
+        if (!keyed)
+            foreign << QStringLiteral("table %1 without our key").arg(table);
+    }
+    if (!foreign.isEmpty())
+        return Status::failure(Status::Code::NotAStore,
+                               QStringLiteral("the file is another program's database (%1)").arg(foreign.join(QStringLiteral(", "))));
+    return {};
+}
+
+// Before a file is changed in any way (journal mode, mark, tables), with reads bounded by the
+// size of its header and schema, never by the size of its content: the path must name a regular
+// file (or nothing, for a new store) that may be written, in a folder that may be written; a file
+// with content must start with a database header and hold our schema. Damage inside the content is
+// left to the full check (checkIntegrityInBackground, validateFile).
+Status checkBeforeOpening(const std::filesystem::path& file, const Model& model, const FileBefore& before)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return Status::failure(Status::Code::Io,
+                               QStringLiteral("cannot look at %1: %2").arg(pathText(file), QString::fromStdString(ec.message())));
+    if (!fs::exists(status))
+        return checkWritable(folderOf(file), "the folder");
+    // A folder reads as "disk I/O error", and a pipe or a device would block the start for good.
+    if (!fs::is_regular_file(status))
+        return Status::failure(Status::Code::NotAFile, QStringLiteral("%1 is not a regular file").arg(pathText(file)));
+    if (fs::file_size(file, ec) > 0) {
+        std::ifstream in(file, std::ios::binary);
+        std::array<unsigned char, 100> header{};
+        if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
+            if (!in.is_open())
+                return Status::failure(Status::Code::Io, QStringLiteral("%1 cannot be read: %2")
+                                                             .arg(pathText(file), QString::fromLocal8Bit(std::strerror(errno))));
+            return Status::failure(Status::Code::Corrupt, QStringLiteral("%1 is too short for a database").arg(pathText(file)));
+        }
+        if (std::memcmp(header.data(), "SQLite format 3", 16) != 0)
+            return Status::failure(Status::Code::Corrupt, QStringLiteral("%1 has no database header").arg(pathText(file)));
+        const std::uint32_t mark = std::uint32_t(header[68]) << 24 | std::uint32_t(header[69]) << 16
+                                   | std::uint32_t(header[70]) << 8 | std::uint32_t(header[71]);
+        if (mark != 0 && mark != kStoreMark)
+            return Status::failure(Status::Code::NotAStore,
+                                   QStringLiteral("the file is another program's database (application id %1)").arg(mark));
+        // Without a journal beside it, the file on disk is the whole database: it is read as it is,
+        // so that nothing (no -wal, no -shm) is made beside a file that may not be ours. Else the
+        // journal must be read too.
+        std::unique_ptr<Connection> c;
+        Status s = Connection::open(file, before.wal ? Connection::Mode::ReadOnly : Connection::Mode::Inspect, c);
+        if (s)
+            s = checkOurSchema(*c, model, mark == kStoreMark);
+        if (!s && s.code == Status::Code::Io) {
+            // Reading the journal needs its index beside the file: a folder that may not be
+            // written is the cause then.
+            if (Status w = checkWritable(folderOf(file), "the folder"); !w)
+                return w;
+        }
+        if (!s)
+            return s;
+    }
+    if (Status s = checkWritable(file, "the file"); !s)
         return s;
-    if (Status s = runIntegrityCheck(*c, QStringLiteral("PRAGMA quick_check")); !s)
-        return s;
-    Statement st(*c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
-    std::set<QString> tables;
-    while (st.next())
-        tables.insert(st.text(0));
-    if (!st.status().ok())
-        return st.status();
-    if (tables.empty())
-        return {};
-    for (const auto& e : model.entities())
-        if (tables.contains(e->name()))
-            return {};
-    return Status::failure(Status::Code::Corrupt, QStringLiteral("the file holds another program's tables, none of ours"));
+    return checkWritable(folderOf(file), "the folder");
 }
 
 // Copies the whole committed content of from into to, in one step (one read transaction).
@@ -207,13 +369,6 @@ Status backup(Connection& from, Connection& to)
         return s.ok() ? Status::failure(Status::Code::Error, QStringLiteral("copy failed")) : s;
     }
     return {};
-}
-
-std::filesystem::path withSuffix(const std::filesystem::path& p, const char* suffix)
-{
-    std::filesystem::path out = p;
-    out += suffix;
-    return out;
 }
 
 // Removes file and the journals SQLite may have left beside it; not-found is fine.
@@ -317,6 +472,15 @@ void writerLoop(std::shared_ptr<StoreShared> shared)
 
 } // namespace
 
+// A full check under way: its thread, and its connection while it has one, so that close() can
+// interrupt the engine and wait for the thread.
+struct Store::IntegrityCheck {
+    std::thread thread;
+    std::mutex mutex;
+    sqlite3* running = nullptr; // guarded by mutex
+    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
+};
+
 Store::Store() : main_(makeContext(nullptr, nullptr)) {}
 
 Store::~Store()
@@ -350,9 +514,14 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     close();
     auto shared = std::make_shared<StoreShared>();
     shared->model = model;
-    Status s = checkBeforeOpening(file, shared->model);
+    const FileBefore before = lookBeside(file);
+    Status s = checkBeforeOpening(file, shared->model, before);
     if (s)
         s = Connection::open(file, Connection::Mode::ReadWrite, shared->mainConnection);
+    // The engine falls back to reading only when it may not write (another owner, a read-only
+    // disk): such a store would take every change and keep none of them.
+    if (s && shared->mainConnection->isReadOnly())
+        s = Status::failure(Status::Code::ReadOnly, QStringLiteral("%1 may only be read").arg(pathText(file)));
     if (s)
         s = setWal(*shared->mainConnection);
     if (s)
@@ -369,7 +538,10 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     if (s)
         s = Connection::open(file, Connection::Mode::ReadWrite, shared->writerConnection);
     if (!s) {
-        kit::log(QStringLiteral("store: cannot open %1: %2").arg(QString::fromStdString(file.string()), describe(s)));
+        kit::log(QStringLiteral("store: cannot open %1: %2").arg(pathText(file), describe(s)));
+        shared->writerConnection.reset();
+        shared->mainConnection.reset();
+        tidyAfterRefusal(file, before);
         return s;
     }
     buildSql(*shared);
@@ -383,8 +555,58 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     return {};
 }
 
+void Store::checkIntegrityInBackground(std::function<void(const Status&)> completion)
+{
+    if (!shared_) {
+        const Status s = Status::failure(Status::Code::NotOpen, QStringLiteral("the store is not open"));
+        if (completion)
+            kit::clock().postToMain([completion = std::move(completion), s] { completion(s); });
+        return;
+    }
+    stopIntegrityCheck();
+    check_ = std::make_unique<IntegrityCheck>();
+    IntegrityCheck* check = check_.get();
+    check->thread = std::thread([check, file = path_, stopped = check->stopped, completion = std::move(completion)] {
+        std::unique_ptr<Connection> c;
+        Status status = Connection::open(file, Connection::Mode::ReadOnly, c);
+        if (status) {
+            {
+                std::lock_guard lock(check->mutex);
+                check->running = c->handle();
+            }
+            if (!*stopped)
+                status = runIntegrityCheck(*c, QStringLiteral("PRAGMA quick_check"));
+            std::lock_guard lock(check->mutex);
+            check->running = nullptr;
+        }
+        c.reset();
+        if (*stopped)
+            return;
+        kit::clock().postToMain([stopped, completion, status] {
+            if (!*stopped && completion)
+                completion(status);
+        });
+    });
+}
+
+void Store::stopIntegrityCheck()
+{
+    if (!check_)
+        return;
+    *check_->stopped = true;
+    {
+        std::lock_guard lock(check_->mutex);
+        if (check_->running)
+            sqlite3_interrupt(check_->running);
+    }
+    if (check_->thread.joinable())
+        check_->thread.join();
+    check_.reset();
+}
+
 void Store::close()
 {
+    stopIntegrityCheck();
     if (!shared_)
         return;
     {
@@ -437,6 +659,27 @@ Status Store::copySnapshot(const std::filesystem::path& destination)
     if (!s)
         kit::log(QStringLiteral("store: snapshot: %1").arg(describe(s)));
     return s;
+}
+
+void Store::copySnapshotInBackground(const std::filesystem::path& destination,
+                                     std::function<void(const Status&)> completion)
+{
+    // A block that changes nothing: it only reads the file through the writer's connection.
+    auto copied = std::make_shared<Status>();
+    saveInBlock(
+        [destination, copied](Context& context) {
+            const auto temp = withSuffix(destination, ".partial");
+            Status s = writeCopy(*stateOf(context)->connection, temp, {});
+            if (s)
+                s = renameOver(temp, destination);
+            if (!s)
+                kit::log(QStringLiteral("store: snapshot: %1").arg(describe(s)));
+            *copied = s;
+        },
+        [copied, completion = std::move(completion)](const Status& saved) {
+            if (completion)
+                completion(saved ? *copied : saved);
+        });
 }
 
 Status Store::validateFile(const std::filesystem::path& file, const Model& model)

@@ -87,6 +87,9 @@ public:
     // (a row created and removed before a save never reaches the file).
     Object create(QAnyStringView entity);
     void remove(const Object& object);
+    // Takes back a remove() not saved yet, as after a save that failed: the row stays in the file
+    // and in fetches, with its other unsaved changes. Does nothing for any other row.
+    void cancelRemoval(const Object& object);
 
     // Writes every change of this context to the file in one transaction and returns when it is
     // there. Returns Ok at once when there is nothing to write.
@@ -111,10 +114,18 @@ public:
     // Closes the store (see close()).
     ~Store();
 
-    // Opening and closing. open() creates the file when missing, adds missing tables and columns
-    // and sets journal mode WAL; the folder must exist. The model is copied. Returns Io (or
-    // another engine code) when the file cannot be opened, Corrupt when it is not a database, fails
-    // a quick integrity check or holds only tables not of the model; such a file is left unchanged.
+    // Opening and closing. open() creates the file when missing, adds missing tables and columns,
+    // marks the file as a store and sets journal mode WAL; the folder must exist. The model is
+    // copied. Before anything is written, and reading no more than the file's header and schema,
+    // it refuses (with the file left as it was and nothing left beside it):
+    //   NotAFile   the path names a folder, a pipe or a device;
+    //   ReadOnly   the file or its folder may not be written (also when the engine itself would
+    //              only read it: another owner, a read-only disk);
+    //   Corrupt    the file is not a database (no header);
+    //   NotAStore  the file is another program's database: it carries another program's mark,
+    //              or, unmarked, holds a table, column, view or trigger that is not of the model;
+    //   Io, Full, Busy and the like, from the engine or the system.
+    // Damage inside the content is not looked for here: see checkIntegrityInBackground().
     Status open(const std::filesystem::path& file, const Model& model);
     bool isOpen() const;
     // The path given to open() (empty when closed): the file actually in use.
@@ -157,10 +168,21 @@ public:
     // merges and completions are then waiting on the main thread's queue).
     void waitForBlockSaves();
 
+    // The full check of the file's content (every page read), on a thread and a read-only
+    // connection of its own, so that the main thread goes on meanwhile. completion runs on the main
+    // thread with Ok, or Corrupt with the engine's findings, or the error that stopped the check.
+    // Closing the store stops a check under way; its completion then never runs.
+    void checkIntegrityInBackground(std::function<void(const Status&)> completion);
+
     // Whole-file operations.
     // Writes a consistent copy of the file's committed content to destination (replaced
     // atomically when it exists), while the store stays open and in use.
     Status copySnapshot(const std::filesystem::path& destination);
+    // The same copy made on the store's writer thread, after the block saves requested before it,
+    // so a large store does not hold up the main thread; completion runs on the main thread with
+    // the copy's status (NotOpen when the store is closed).
+    void copySnapshotInBackground(const std::filesystem::path& destination,
+                                  std::function<void(const Status&)> completion);
     // Replaces this store's file by incoming: incoming is validated first (PRAGMA integrity_check
     // and every entity table of the model present); when it is bad nothing changes and the store
     // stays open. Otherwise the store is closed (as close()) and the file replaced as
@@ -177,7 +199,11 @@ public:
     static Status validateFile(const std::filesystem::path& file, const Model& model);
 
 private:
+    struct IntegrityCheck;
+    void stopIntegrityCheck();
+
     std::shared_ptr<detail::StoreShared> shared_;
+    std::unique_ptr<IntegrityCheck> check_;
     std::unique_ptr<Context> main_;
     std::filesystem::path path_;
 };

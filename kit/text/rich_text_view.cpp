@@ -6,7 +6,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
+#include <QGraphicsProxyWidget>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -156,8 +158,15 @@ bool RichTextView::isEditable() const
 
 void RichTextView::blur()
 {
-    if (hasFocus())
+    if (hasFocus()) {
         clearFocus();
+        // Shown through a stage (a scaled window, a zoomed page), a view whose focus is cleared is
+        // not told so: its caret would blink on where no key arrives any more.
+        if (window()->graphicsProxyWidget()) {
+            QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(this, &out);
+        }
+    }
     active_ = false;
 }
 

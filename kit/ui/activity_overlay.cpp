@@ -1,11 +1,13 @@
 #include "kit/ui/activity_overlay.h"
 
+#include "kit/ui/alert_view.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/window.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,17 +30,38 @@ std::vector<ActivityOverlay*>& shownOverlays()
 }
 } // namespace
 
-ActivityOverlay* ActivityOverlay::show(QWidget* host, const QString& text, Kind kind)
+ActivityOverlay* ActivityOverlay::show(QWidget* host, const QString& text, Kind kind, const QString& work)
 {
     if (!host) {
         Window* window = Window::keyWindow();
         host = window ? window->screenView() : nullptr;
     }
-    auto* overlay = new ActivityOverlay(host, text, kind);
+    auto* overlay = new ActivityOverlay(host, text, kind, work);
     overlay->View::show();
     overlay->raise();
+    // An alert already up stays above: its question must stay within reach while work goes on.
+    for (AlertView* alert : AlertView::visibleAlerts())
+        if (QWidget* backdrop = alert->parentWidget(); backdrop && backdrop->parentWidget() == host)
+            backdrop->raise();
     shownOverlays().push_back(overlay);
     return overlay;
+}
+
+std::vector<ActivityOverlay*> ActivityOverlay::overlaysOf(const QString& work)
+{
+    std::vector<ActivityOverlay*> found;
+    if (work.isEmpty())
+        return found;
+    for (ActivityOverlay* overlay : shownOverlays())
+        if (overlay->work_ == work)
+            found.push_back(overlay);
+    return found;
+}
+
+void ActivityOverlay::removeOverlaysOf(const QString& work, bool animated)
+{
+    for (ActivityOverlay* overlay : overlaysOf(work))
+        overlay->remove(animated);
 }
 
 void ActivityOverlay::removeAll(bool animated)
@@ -53,10 +76,14 @@ std::vector<ActivityOverlay*> ActivityOverlay::visibleOverlays()
     return shownOverlays();
 }
 
-ActivityOverlay::ActivityOverlay(QWidget* host, const QString& text, Kind kind)
+ActivityOverlay::ActivityOverlay(QWidget* host, const QString& text, Kind kind, QString work)
     : View(host ? kit::ui::bounds(host) : QRectF(0, 0, kBox, kBox), host)
     , kind_(kind)
+    , work_(std::move(work))
 {
+    // It keeps covering the whole host when the host changes size (the interface turns).
+    if (host)
+        host->installEventFilter(this);
     label_ = new Label(this);
     label_->setText(text);
     QFont f;
@@ -75,6 +102,13 @@ ActivityOverlay::ActivityOverlay(QWidget* host, const QString& text, Kind kind)
 ActivityOverlay::~ActivityOverlay()
 {
     std::erase(shownOverlays(), this);
+}
+
+bool ActivityOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == parentWidget())
+        kit::ui::setFrame(this, kit::ui::bounds(parentWidget()));
+    return View::eventFilter(watched, event);
 }
 
 QString ActivityOverlay::text() const
@@ -181,6 +215,21 @@ void ActivityOverlay::paintEvent(QPaintEvent*)
         const QPointF dir(std::sin(angle), -std::cos(angle));
         p.drawLine(c + dir * 8, c + dir * 16);
     }
+}
+
+ActivityOverlay* OwnedActivityOverlay::show(QWidget* host, const QString& text, ActivityOverlay::Kind kind,
+                                            const QString& work)
+{
+    remove(false);
+    overlay_ = ActivityOverlay::show(host, text, kind, work);
+    return overlay_;
+}
+
+void OwnedActivityOverlay::remove(bool animated)
+{
+    if (overlay_)
+        overlay_->remove(animated);
+    overlay_ = nullptr;
 }
 
 } // namespace kit::ui

@@ -209,9 +209,11 @@ void AlertView::show(QWidget* host)
     backdrop_->show();
     backdrop_->raise();
     previousFocus_ = keyFocusWidget();
-    setFocus();
     shown_ = true;
     shownAlerts().push_back(this);
+    // In front of everything: the keys are the alert's, wherever they were.
+    routeKeysToFrontLayer();
+    setFocus();
     kit::ui::setAlpha(backdrop_, 0);
     animate(kFadeSeconds, [this] { kit::ui::setAlpha(backdrop_, 1); });
 }
@@ -222,10 +224,11 @@ void AlertView::dismissWithClickedButtonIndex(int, bool animated)
         return;
     dismissed_ = true;
     std::erase(shownAlerts(), this);
-    // The keys go back where they were, unless they already went elsewhere.
-    if (QWidget* now = keyFocusWidget(); (!now || now == this || isAncestorOf(now)) && previousFocus_ &&
-                                                    previousFocus_->isVisible())
-        previousFocus_->setFocus(Qt::OtherFocusReason);
+    // The keys go back where they were, or to what lies in front now, unless they already went
+    // elsewhere.
+    if (QWidget* now = keyFocusWidget(); !now || now == this || isAncestorOf(now))
+        giveKeysBack(previousFocus_ && previousFocus_ != this && !isAncestorOf(previousFocus_) ? previousFocus_.data()
+                                                                                               : nullptr);
     View* backdrop = backdrop_;
     if (!backdrop) {
         deleteLater();

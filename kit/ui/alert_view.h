@@ -3,9 +3,10 @@
 // a dimmed backdrop that takes every click meant for the screens below. Buttons are numbered as the
 // platform numbers them: the cancel button (when there is one) is 0, the other buttons follow from
 // 1. A tap runs the handler with the button's index and then dismisses the alert. The keys go to
-// the alert while it is shown and back where they were after: Escape taps the cancel button,
-// Return the last button unless that one is marked destructive (then the cancel button). Alerts
-// always lie above popovers and sheets.
+// the alert while it is shown, wherever they were (key_scope.h), and after it to the popover or
+// sheet now in front, or back where they were: Escape taps the cancel button, Return the last
+// button unless that one is marked destructive (then the cancel button). Alerts always lie above
+// popovers and sheets.
 //
 // The box is built from direct children: an ImageView with the background picture, a Label for the
 // title and one for the message, and a Button for each button. A look of its own (CustomAlertView)

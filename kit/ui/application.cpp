@@ -1,6 +1,7 @@
 #include "kit/ui/application.h"
 
 #include "kit/foundation/clock.h"
+#include "kit/foundation/workers.h"
 #include "kit/ui/window.h"
 
 #include <QCoreApplication>
@@ -86,6 +87,8 @@ Application::Application(ApplicationDelegate& delegate, QObject* parent)
 
 Application::~Application()
 {
+    // Nothing the application started may go on drawing, writing or posting once it has gone.
+    kit::stopWorkers();
     if (sharedApplication == this)
         sharedApplication = nullptr;
 }

@@ -65,6 +65,7 @@ public:
     enum RemoteNotificationType { Badge = 1, Sound = 2, Alert = 4 };
 
     explicit Application(ApplicationDelegate& delegate, QObject* parent = nullptr);
+    // Stops every worker thread still registered (kit/foundation/workers.h) and waits for them.
     ~Application() override;
 
     // The application object of the process (the last one made), or null.

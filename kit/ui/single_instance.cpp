@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 
 namespace kit::ui {
 
@@ -15,23 +16,26 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::handToRunningInstance(const QByteArray& message, int timeoutMs)
+SingleInstance::HandOver SingleInstance::handToRunningInstance(const QByteArray& message, int timeoutMs)
 {
     if (message.size() > kMaxMessage || message.contains('\n'))
-        return false;
+        return HandOver::NoAnswer;
     QLocalSocket socket;
     socket.connectToServer(name_);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return HandOver::NoAnswer;
     socket.write(message + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    // The running instance answers once it has the whole line.
+        return HandOver::NoAnswer;
+    // The running instance answers once it has the whole line and has acted on it.
     while (!socket.canReadLine()) {
         if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+            return HandOver::NoAnswer;
     }
-    return socket.readLine().trimmed() == "ok";
+    const QByteArray answer = socket.readLine().trimmed();
+    if (answer == "ok")
+        return HandOver::Taken;
+    return answer == "refused" ? HandOver::Refused : HandOver::NoAnswer;
 }
 
 bool SingleInstance::listen()
@@ -62,10 +66,15 @@ bool SingleInstance::listen()
                 QByteArray line = socket->readLine(kMaxMessage + 2);
                 if (line.endsWith('\n'))
                     line.chop(1);
-                socket->write("ok\n");
-                socket->flush();
-                socket->disconnectFromServer();
-                emit messageReceived(line);
+                // The answer waits for the receiver: "ok" means the message was taken, not merely
+                // read. The receiver may show a window or an alert, so the socket is guarded.
+                const QPointer<QLocalSocket> guarded(socket);
+                const bool taken = !receiver_ || receiver_(line);
+                if (!guarded)
+                    return;
+                guarded->write(taken ? "ok\n" : "refused\n");
+                guarded->flush();
+                guarded->disconnectFromServer();
             });
         }
     });

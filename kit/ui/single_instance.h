@@ -1,12 +1,15 @@
 #pragma once
-// One running application per user and settings folder. A second start hands its message (the URL
-// it was given) over a local socket to the running one and ends; the running one gets the message
-// as messageReceived. Only the same user can reach the socket, a message is one line of at most
+// One running application per user and settings folder. A second start hands its message (the URLs
+// it was given) over a local socket to the running one; the running one's receiver says whether it
+// took the message, and the second start learns that answer (so it can tell its user when its
+// files were not taken). Only the same user can reach the socket, a message is one line of at most
 // 64 KiB, and anything longer is dropped.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QLocalServer;
 
@@ -24,17 +27,25 @@ public:
 
     QString serverName() const { return name_; }
 
-    // Hands message to a running instance; true when it took it (this process should then end).
-    bool handToRunningInstance(const QByteArray& message, int timeoutMs = 3000);
+    enum class HandOver {
+        Taken,    // the running instance took the message
+        Refused,  // it answered, but could not take it
+        NoAnswer, // none listens, or it did not answer in time
+    };
+    // Hands message to a running instance and waits for its answer.
+    HandOver handToRunningInstance(const QByteArray& message, int timeoutMs = 3000);
+
+    // What the running instance does with a message; returns whether it took it. Without one,
+    // every message is taken.
+    using Receiver = std::function<bool(const QByteArray& message)>;
+    void setReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
     // Becomes the running instance; false when the socket could not be made.
     bool listen();
-
-signals:
-    void messageReceived(const QByteArray& message);
 
 private:
     QString name_;
     QLocalServer* server_ = nullptr;
+    Receiver receiver_;
 };
 
 } // namespace kit::ui

@@ -42,7 +42,9 @@ AppEnvironment AppEnvironment::standard()
     env.crashReporter = std::make_unique<kit::services::LocalCrashReporter>(log);
     env.keys = kit::services::ServiceKeys::fromSettings(kit::UserDefaults::standard());
     env.accessories = std::make_unique<NoAccessories>();
-    env.openStore = [](kit::store::Store& store) { return shell::store::openNotebookStore(store); };
+    env.openStore = [](kit::store::Store& store, std::filesystem::path& file) {
+        return shell::store::openNotebookStore(store, &file);
+    };
     env.makeLibraryScreen = [] { return std::make_unique<kit::ui::ViewController>(); };
     return env;
 }

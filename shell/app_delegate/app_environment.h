@@ -10,6 +10,7 @@
 #include "kit/ui/pasteboard.h"
 #include "shell/app_delegate/accessory_events.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -42,8 +43,8 @@ struct AppEnvironment {
     std::unique_ptr<kit::services::CrashReporter> crashReporter;
     kit::services::ServiceKeys keys;
     std::unique_ptr<AccessoryEvents> accessories;
-    // Opens the notebook store at launch.
-    std::function<kit::store::Status(kit::store::Store&)> openStore;
+    // Opens the notebook store at launch, and names the file it opened or refused.
+    std::function<kit::store::Status(kit::store::Store&, std::filesystem::path& file)> openStore;
     // Makes the library screen, the root of the navigation stack.
     std::function<std::unique_ptr<kit::ui::ViewController>()> makeLibraryScreen;
 

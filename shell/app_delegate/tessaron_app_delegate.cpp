@@ -3,18 +3,40 @@
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/dropbox_session.h"
+#include "kit/ui/alert_view.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/window.h"
 #include "shell/store/location.h"
 #include "shell/store/model.h"
+#include "shell/store/save_failures.h"
 #include "shell/widgets/custom_alert_view.h"
+#include "shell/widgets/store_alerts.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QTemporaryFile>
 
 namespace {
+
+// Lets the window close only when allowed says so.
+class QuitGuard : public QObject {
+public:
+    QuitGuard(std::function<bool()> allowed, QObject* parent) : QObject(parent), allowed_(std::move(allowed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || allowed_())
+            return QObject::eventFilter(watched, event);
+        event->ignore();
+        return true;
+    }
+
+private:
+    std::function<bool()> allowed_;
+};
 
 TessaronAppDelegate* sharedDelegate = nullptr;
 
@@ -44,6 +66,8 @@ TessaronAppDelegate::~TessaronAppDelegate()
 {
     observers_.removeAll();
     timers_.cancelAll();
+    if (storeOpenedHere())
+        shell::store::setSaveFailureTeller({});
     // The navigation stack's views live in the window: the screens go first, then the window.
     navigationController_.reset();
     window_.reset();
@@ -95,12 +119,21 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
                               [this](const ConnectedAccessory& a) { penDisconnected(a); });
 
     // 9. The store. Without it nothing the user does could be kept: say why and quit.
-    if (const kit::store::Status s = env_.openStore(store_); !s) {
+    std::filesystem::path storeFile;
+    if (const kit::store::Status s = env_.openStore(store_, storeFile); !s) {
         kit::log(QStringLiteral("Store: %1").arg(kit::store::describe(s)));
-        showStoreUnusable(s);
+        showStoreUnusable(s, storeFile);
         return false;
     }
     storePath_ = store_.path();
+    shell::store::setSaveFailureTeller([this](shell::store::Unsaved what, const kit::store::Status& status) {
+        // While quitting asks about the work not stored, that question says it all.
+        if (!unsavedWorkAlert_)
+            store_alerts::showSaveFailure(what, status, storePath_);
+    });
+    // Closing the window (or quitting by key) asks here first: work that could not be stored is
+    // never dropped without a word.
+    window_->installEventFilter(new QuitGuard([this] { return mayQuit(); }, window_.get()));
 
     // 10. The library inside the navigation controller.
     std::unique_ptr<kit::ui::ViewController> library = env_.makeLibraryScreen ? env_.makeLibraryScreen() : nullptr;
@@ -119,6 +152,11 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     window_->setRootViewController(navigationController_.get());
     window_->makeKeyAndVisible();
     kit::ui::Device::beginGeneratingDeviceOrientationNotifications();
+    // The full check of the store reads every page of it: off the main thread, once the library
+    // shows, so that a large store never holds the start.
+    timers_.after(kIntegrityCheckDelay, [this] {
+        store_.checkIntegrityInBackground([this](const kit::store::Status& s) { storeChecked(s); });
+    });
 
     // 13. Shared state and badge.
     static_cast<SharedEditingState&>(*this) = SharedEditingState{};
@@ -203,7 +241,73 @@ void TessaronAppDelegate::applicationDidEnterBackground()
 
 void TessaronAppDelegate::applicationWillTerminate()
 {
+    // Quitting without the window's close (a logout, a signal) cannot ask: the log keeps what went.
+    if (!storeReplaced_ && store_.isOpen() && store_.hasChanges())
+        kit::log(QStringLiteral("Store: quitting with changes that could not be stored: %1")
+                     .arg(kit::store::describe(store_.lastStatus())));
     store_.close();
+}
+
+bool TessaronAppDelegate::storeOpenedHere() const
+{
+    return !storePath_.empty();
+}
+
+bool TessaronAppDelegate::mayQuit()
+{
+    if (quitConfirmed_ || storeUnusable_ || storeReplaced_ || !store_.isOpen())
+        return true;
+    if (unsavedWorkAlert_)
+        return false; // the question is up: it decides
+    // What quitting would write, written now: the open page (in the background, then waited for)
+    // and every other change the main thread holds.
+    kit::postNotification(kWillResignActive);
+    store_.waitForBlockSaves();
+    const kit::store::Status saved = store_.save();
+    if (saved)
+        return true;
+    showUnsavedWork(saved);
+    return false;
+}
+
+void TessaronAppDelegate::showUnsavedWork(const kit::store::Status& status)
+{
+    const QString message = kit::localized(QStringLiteral("UnsavedWorkMessage"))
+                                .replace(QLatin1String("%1"), store_alerts::saveFailureCause(status, storePath_));
+    auto* alert = new CustomAlertView(QStringLiteral("UnsavedWorkTitle"), CustomAlertView::MessageText{message},
+                                      QStringLiteral("UnsavedWorkRetry"), {QStringLiteral("UnsavedWorkQuit")},
+                                      [this](int index) {
+                                          unsavedWorkAlert_ = nullptr;
+                                          if (index == 1) {
+                                              kit::log(QStringLiteral("Store: quitting with changes that could not "
+                                                                      "be stored: %1")
+                                                           .arg(kit::store::describe(store_.lastStatus())));
+                                              quitConfirmed_ = true;
+                                          }
+                                          // Another try: closes only when everything is stored now.
+                                          window_->close();
+                                      });
+    // Return tries again; only a deliberate choice loses the work.
+    alert->setDestructiveButtonIndex(1);
+    alert->setStyle(1);
+    alert->show();
+    unsavedWorkAlert_ = alert;
+}
+
+void TessaronAppDelegate::storeChecked(const kit::store::Status& status)
+{
+    if (status)
+        return;
+    kit::log(QStringLiteral("Store: full check of %1: %2")
+                 .arg(QString::fromStdString(storePath_.string()), kit::store::describe(status)));
+    if (status.code != kit::store::Status::Code::Corrupt)
+        return;
+    const QString message = kit::localized(QStringLiteral("StoreDamagedMessage"))
+                                .replace(QLatin1String("%1"), QString::fromStdString(storePath_.string()));
+    auto* alert = new CustomAlertView(QStringLiteral("StoreDamagedTitle"), CustomAlertView::MessageText{message},
+                                      QStringLiteral("OK"), {});
+    alert->setStyle(1);
+    alert->show();
 }
 
 void TessaronAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& token)
@@ -221,6 +325,12 @@ void TessaronAppDelegate::didReceiveRemoteNotification(const QVariantMap& messag
 
 bool TessaronAppDelegate::handleOpenURL(const QUrl& url)
 {
+    // Nothing can be kept without the store: a file or a hand-over is not taken, and whoever
+    // handed it over hears so.
+    if (storeUnusable_) {
+        kit::log(QStringLiteral("Not opened, the store cannot be used: %1").arg(url.toString(QUrl::FullyEncoded)));
+        return false;
+    }
     if (url.path() == QLatin1String(kImportDatabasePath)) {
         importPending_ = true;
         auto* question = new CustomAlertView(QStringLiteral("ImportAlert"), QStringLiteral("ImportAlertMessage"),
@@ -323,8 +433,9 @@ bool TessaronAppDelegate::importHandedOverStore()
     if (const kit::store::Status s = store_.replaceWith(incomingPath); !s) {
         kit::log(QStringLiteral("Store hand-over: %1").arg(kit::store::describe(s)));
         // The replacement closed the store before it failed; the old file is untouched: open it again.
+        std::filesystem::path reopenedFile;
         if (!store_.isOpen())
-            if (const kit::store::Status reopened = env_.openStore(store_); !reopened)
+            if (const kit::store::Status reopened = env_.openStore(store_, reopenedFile); !reopened)
                 kit::log(QStringLiteral("Store: %1").arg(kit::store::describe(reopened)));
         return false;
     }
@@ -332,13 +443,15 @@ bool TessaronAppDelegate::importHandedOverStore()
     return true;
 }
 
-void TessaronAppDelegate::showStoreUnusable(const kit::store::Status& status)
+void TessaronAppDelegate::showStoreUnusable(const kit::store::Status& status, const std::filesystem::path& file)
 {
     storeUnusable_ = true;
     navigationController_ = std::make_unique<kit::ui::NavigationController>(std::make_unique<kit::ui::ViewController>());
     window_->setRootViewController(navigationController_.get());
     window_->makeKeyAndVisible();
-    const QString message = kit::localized(QStringLiteral("StoreUnusableMessage")).arg(kit::store::describe(status));
+    // The engine's words (an integrity report may run to a hundred lines) are in the log: the
+    // alert names the file and the cause in a few sentences, so that it fits any screen.
+    const QString message = store_alerts::storeRefusalMessage(status, file);
     auto* alert = new CustomAlertView(QStringLiteral("StoreUnusableTitle"), CustomAlertView::MessageText{message},
                                       QStringLiteral("StoreUnusableQuit"), {}, [this](int) { env_.platform->exit(1); });
     alert->setStyle(1);

@@ -21,12 +21,15 @@
 #include "shell/app_delegate/app_environment.h"
 #include "shell/app_delegate/shared_editing_state.h"
 
+#include <QPointer>
+
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 namespace kit::ui {
+class AlertView;
 class ImageView;
 class NavigationController;
 class Window;
@@ -55,6 +58,8 @@ public:
 
     static constexpr double kImportNotifyDelay = 0.3;
     static constexpr double kExitAfterImport = 5.0;
+    // After the window shows, the full check of the store starts (off the main thread).
+    static constexpr double kIntegrityCheckDelay = 2.0;
 
     explicit TessaronAppDelegate(AppEnvironment environment);
     ~TessaronAppDelegate() override;
@@ -108,6 +113,9 @@ public:
     int sqliteStoredWhere() const;
     // True when the store could not be opened at launch (the application only shows why and quits).
     bool isStoreUnusable() const { return storeUnusable_; }
+    // Whether the application may end now: true when everything is stored. Otherwise it asks the
+    // user (Try Again / Quit Anyway) and answers false; the answer closes the window again.
+    bool mayQuit();
 
     kit::store::Store& store() { return store_; }
     kit::ui::Window* window() const { return window_.get(); }
@@ -124,7 +132,11 @@ private:
     void showImportFailed();
     // The store could not be opened: an alert that says what failed, which file and what to do,
     // whose one button quits. Nothing else of the application starts.
-    void showStoreUnusable(const kit::store::Status& status);
+    void showStoreUnusable(const kit::store::Status& status, const std::filesystem::path& file);
+    void showUnsavedWork(const kit::store::Status& status);
+    // The outcome of the full check of the store that runs after launch.
+    void storeChecked(const kit::store::Status& status);
+    bool storeOpenedHere() const;
     void releaseHeldFiles();
 
     AppEnvironment env_;
@@ -132,6 +144,8 @@ private:
     std::filesystem::path storePath_;
     bool storeReplaced_ = false;
     bool storeUnusable_ = false;
+    bool quitConfirmed_ = false;
+    QPointer<kit::ui::AlertView> unsavedWorkAlert_;
     // True from launch and from entering the background until the next activation.
     bool returningFromBackground_ = true;
     std::unique_ptr<kit::ui::Window> window_;

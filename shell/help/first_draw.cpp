@@ -1,5 +1,7 @@
 #include "shell/help/first_draw.h"
 
+#include "kit/ui/button.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/strings.h"
 
 namespace help {
@@ -11,6 +13,7 @@ void FirstDraw::viewDidLoad()
     addCloseButton();
     continueButton_ = addWideButton(QRectF(180, 560, 200, 30), QStringLiteral("ContinueIW"),
                                     QStringLiteral("button_print.png"), [this] { closeModal(); });
+    kit::ui::markDefaultButton(continueButton_);
 }
 
 std::unique_ptr<kit::ui::ViewController> makeFirstDrawTip()

@@ -3,6 +3,8 @@
 #include "shell/help/sheet_text_view.h"
 
 #include "kit/foundation/user_defaults.h"
+#include "kit/ui/button.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/strings.h"
 
 namespace help {
@@ -37,6 +39,7 @@ void FirstStart::viewDidLoad()
                            HelpLink::Tour);
     startButton_ = addWideButton(QRectF(180, 560, 200, 30), texts.buttonKey, QStringLiteral("button_print.png"),
                                  [this] { closeModal(); });
+    kit::ui::markDefaultButton(startButton_);
 }
 
 } // namespace help

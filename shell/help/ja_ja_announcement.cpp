@@ -1,5 +1,7 @@
 #include "shell/help/ja_ja_announcement.h"
 
+#include "kit/ui/button.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/strings.h"
 
 namespace help {
@@ -21,6 +23,8 @@ void JaJaAnnouncement::viewDidLoad()
                           HelpLink::JaJaStylus);
     continueButton_ = addWideButton(QRectF(180, 560, 200, 40), QStringLiteral("ContinueIW"),
                                     QStringLiteral("button_print.png"), [this] { closeModal(); });
+    // Return goes on; the shop's page opens only when asked for.
+    kit::ui::markDefaultButton(continueButton_);
 }
 
 } // namespace help

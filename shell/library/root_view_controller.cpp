@@ -35,10 +35,7 @@
 #include "shell/store/model.h"
 #include "shell/widgets/custom_alert_view.h"
 
-#include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -243,9 +240,12 @@ void RootViewController::viewDidLoad()
         [this, locked](const QStringList& paths) {
             if (locked() || kit::ui::isCovered(view()))
                 return;
-            // One import at a time: it runs from the one file the delegate names.
-            app_.launchURL = QUrl::fromLocalFile(paths.front()).toString(QUrl::FullyEncoded);
-            manager_->importPDF();
+            // Each file is handed over as an opened file is; the import takes them one after
+            // another, in the order they came.
+            for (const QString& path : paths) {
+                app_.launchURL = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+                manager_->importPDF();
+            }
         });
 }
 
@@ -576,12 +576,12 @@ void RootViewController::viewPad(const QString& padID)
 {
     if (!openGuard_.take())
         return;
-    kit::ui::ActivityOverlay::show(view(), QString(), kit::ui::ActivityOverlay::Kind::Bezel);
+    openOverlay_.show(view(), QString(), kit::ui::ActivityOverlay::Kind::Bezel);
     timers_.after(kOpenDelay, [this, padID] {
         const Object notebook = notebookWithKey(padID);
         if (!notebook || notebook.isDeleted()) {
             // Deleted in the tenth of a second since the tap: nothing to open.
-            removeActivity();
+            openOverlay_.remove(true);
             return;
         }
         app_.currentPadTitle = notebook.text(pad::Title);
@@ -614,7 +614,7 @@ void RootViewController::pushEditor()
         editor = library::hooks().makePageEditor();
     if (!editor || !navigationController()) {
         // Without an editor nothing will post "removeActivity": do not leave the overlay up.
-        removeActivity();
+        openOverlay_.remove(true);
         return;
     }
     navigationController()->pushViewController(std::move(editor), true);
@@ -916,7 +916,9 @@ void RootViewController::checkUpdate()
         if (it != notebooks.end())
             app_.padsToSync.push_back(*it);
     }
-    showActivity(QStringLiteral("Autosyncing"));
+    // The sync run counts its pages on this overlay and takes it away (by its work name).
+    syncOverlay_.show(view(), kit::localized(QStringLiteral("Autosyncing")), kit::ui::ActivityOverlay::Kind::Bezel,
+                      QStringLiteral("Autosyncing"));
     timers_.after(0.1, [] {
         if (library::hooks().autosync)
             library::hooks().autosync();
@@ -953,12 +955,6 @@ void RootViewController::removeProgressView()
 
 // ---- activity, alerts, reports ----
 
-void RootViewController::showActivity(const QString& labelKey)
-{
-    kit::ui::ActivityOverlay::show(view(), labelKey.isEmpty() ? QString() : kit::localized(labelKey),
-                                   kit::ui::ActivityOverlay::Kind::Bezel);
-}
-
 QWidget* RootViewController::lockCoverParent()
 {
     return view();
@@ -974,51 +970,26 @@ kit::ui::ViewController* RootViewController::sheetHost()
 
 void RootViewController::showImportProgress(int done, int total, std::function<void()> onCancel)
 {
-    if (onCancel)
-        importCancel_ = std::move(onCancel);
-    if (!importPanel_) {
-        // A panel over the library that takes every click below it, as the overlay does, and
-        // leaves the window free to move, resize and repaint while pages are drawn.
-        auto* panel = new QWidget(view());
-        panel->setAttribute(Qt::WA_StyledBackground);
-        panel->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white;"));
-        panel->setGeometry(view()->rect());
-        auto* layout = new QVBoxLayout(panel);
-        layout->addStretch();
-        auto* label = new QLabel(kit::localized(QStringLiteral("ImportingPDF")), panel);
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-        importBar_ = new QProgressBar(panel);
-        importBar_->setFixedWidth(320);
-        layout->addWidget(importBar_, 0, Qt::AlignHCenter);
-        auto* cancel = new QPushButton(kit::localized(QStringLiteral("ImportPDFCancel")), panel);
-        cancel->setObjectName(QStringLiteral("importCancel"));
-        QObject::connect(cancel, &QPushButton::clicked, panel, [this] {
-            if (importCancel_)
-                importCancel_();
-        });
-        layout->addWidget(cancel, 0, Qt::AlignHCenter);
-        layout->addStretch();
-        panel->show();
-        panel->raise();
-        cancel->setFocus();
-        importPanel_ = panel;
+    if (!importOverlay_) {
+        // Over the whole screen area, so over the editor too when a file comes while it is open.
+        QWidget* front = kit::ui::presentationArea(view());
+        importOverlay_.show(front ? front : view(), kit::localized(QStringLiteral("ImportingPDF")),
+                            kit::ui::ActivityOverlay::Kind::Bezel, QStringLiteral("ImportingPDF"));
     }
-    importBar_->setRange(0, std::max(total, 1));
-    importBar_->setValue(done);
+    if (onCancel)
+        importOverlay_->setCancelHandler(std::move(onCancel));
+    importOverlay_->setProgress(done, total);
 }
 
 void RootViewController::removeImportProgress()
 {
-    importCancel_ = nullptr;
-    if (importPanel_)
-        importPanel_->deleteLater();
-    importPanel_ = nullptr;
+    importOverlay_.remove(true);
 }
 
 void RootViewController::removeActivity()
 {
-    kit::ui::ActivityOverlay::removeAll(true);
+    openOverlay_.remove(true);
+    syncOverlay_.remove(true);
 }
 
 void RootViewController::saveCheck()

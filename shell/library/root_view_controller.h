@@ -19,6 +19,7 @@
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/store/object.h"
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/table_view.h"
 #include "kit/ui/view_controller.h"
@@ -121,7 +122,10 @@ public:
     QProgressBar* progressBar() const { return progressBar_; }
 
     // ---- activity, guards, the popover slot ----
-    void removeActivity() override;
+    // "removeActivity": takes away the library's overlays that wait for it, the one of a notebook
+    // being opened (the editor posts it when it has loaded) and "Autosyncing" (the sync run posts it
+    // when its PDFs are made); the overlays of other work stay.
+    void removeActivity();
     void saveCheck();
     kit::ui::PopoverController* popoverController() const { return popoverController_.get(); }
     // Opens `dialog` in the popover slot from a toolbar item, or only dismisses the one shown; the
@@ -147,11 +151,12 @@ public:
     void removeNotebook(const QString& padID) override;
     void removeFolder(const QString& folderID) override;
     void dismissPopover() override;
-    void showActivity(const QString& labelKey) override;
+    // The import's overlay is laid over whatever screen is in front (the editor when a file comes
+    // while a notebook is open), its bar counting pages, its Cancel stopping the import.
     void showImportProgress(int done, int total, std::function<void()> onCancel) override;
     void removeImportProgress() override;
-    // The PDF import's panel while shown (its bar counts pages; its button cancels).
-    QWidget* importProgressPanel() const { return importPanel_; }
+    // The PDF import's overlay while shown.
+    kit::ui::ActivityOverlay* importOverlay() const { return importOverlay_.get(); }
     void showAlert(const notebooks::AlertRequest& alert, std::function<void(int buttonIndex)> onButton) override;
     void presentImportPicker(notebooks::ImportPicker picker) override;
     void presentDropboxLink() override;
@@ -214,9 +219,10 @@ private:
     QList<kit::ui::BarButtonItem*> normalItems_;
     QList<kit::ui::BarButtonItem*> progressItems_;
     QPointer<QProgressBar> progressBar_;
-    QPointer<QWidget> importPanel_;
-    QPointer<QProgressBar> importBar_;
-    std::function<void()> importCancel_;
+    // The library's own overlays: a notebook being opened, the sync run's PDFs, the PDF import.
+    kit::ui::OwnedActivityOverlay openOverlay_;
+    kit::ui::OwnedActivityOverlay syncOverlay_;
+    kit::ui::OwnedActivityOverlay importOverlay_;
     kit::TimerId dbUploadTimer_ = 0;
 
     kit::Observers observers_;

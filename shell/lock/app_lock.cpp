@@ -5,6 +5,7 @@
 #include "kit/foundation/user_defaults.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/image_view.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
@@ -31,15 +32,31 @@ public:
     explicit LockSchedule(QObject* parent) : QObject(parent) { setObjectName(name()); }
     static QString name() { return QStringLiteral("lockSchedule"); }
     kit::Timers timers;
+    // From the moment the lock is due until it opens: while the lock screen is on its way (or being
+    // presented afresh) no key reaches the notebooks under the cover.
+    QPointer<kit::ui::KeyHold> keys;
 };
 
-kit::Timers& timersOf(library::LockSurface& root)
+LockSchedule& scheduleOf(library::LockSurface& root)
 {
     QObject* owner = root.lockLifetime();
     auto* schedule = dynamic_cast<LockSchedule*>(owner->findChild<QObject*>(LockSchedule::name(), Qt::FindDirectChildrenOnly));
     if (!schedule)
         schedule = new LockSchedule(owner);
-    return schedule->timers;
+    return *schedule;
+}
+
+kit::Timers& timersOf(library::LockSurface& root)
+{
+    return scheduleOf(root).timers;
+}
+
+void holdKeys(library::LockSurface& root)
+{
+    LockSchedule& schedule = scheduleOf(root);
+    kit::ui::ViewController* host = root.sheetHost();
+    if (!schedule.keys && host)
+        schedule.keys = new kit::ui::KeyHold(host->view(), &schedule);
 }
 
 // The cover keeps at least its picture's size and grows with the library's view, so that no part
@@ -123,6 +140,9 @@ void askForPassword(library::LockSurface& root)
 {
     if (!isLocked(kit::UserDefaults::standard()))
         return;
+    // From now until the lock opens, the keys reach nothing under the cover; the hold comes first,
+    // so that nothing closed below hands the keys back to a page.
+    holdKeys(root);
     // Nothing stays readable around the lock: the library's popover (search, tasks) and the page
     // editor's.
     root.dismissPopover();
@@ -143,6 +163,7 @@ void askForPassword(library::LockSurface& root)
 
 void lockOff(library::LockSurface& root)
 {
+    delete scheduleOf(root).keys.data();
     QPointer<QWidget> cover = root.lockbg();
     if (!cover)
         return;

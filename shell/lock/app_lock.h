@@ -9,9 +9,12 @@
 //    the page editor's popovers, dismisses whatever the library presents and presents a new lock
 //    screen 0.8 s later. Should another screen have come
 //    up in between, it is dismissed too, so that the lock screen always ends up shown; a lock
-//    screen already up is kept, so there is only ever one.
+//    screen already up is kept, so there is only ever one. From this moment until the lock opens
+//    the keys are held (kit/ui/key_scope.h): none reaches a notebook under the cover, also while
+//    the lock screen is on its way; the lock screen and alerts over it take them.
 //  - lockOff: on "lockOff". Fades the cover out in 0.2 s and removes it 0.5 s later; the library
-//    counts as uncovered at once, so a lock in between covers it again.
+//    counts as uncovered at once, so a lock in between covers it again. The keys go back where they
+//    were.
 //
 // Threading: main thread only.
 

@@ -14,10 +14,7 @@
 #include "shell/lock/recovery_request.h"
 #include "shell/notebooks/dialog_parts.h"
 
-#include "kit/ui/alert_view.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -70,8 +67,6 @@ void Locked::viewDidLoad()
     password_ = makeTextField(sheet, QRectF(175, 300, 200, 30), true);
     password_->setObjectName(QStringLiteral("password"));
     connect(password_, &QLineEdit::returnPressed, this, [this] { checkPass(); });
-    password_->setFocus();
-    QCoreApplication::instance()->installEventFilter(this);
 
     checkButton_ = notebooks::makeWideButton(sheet, QRectF(175, 360, 200, 40),
                                              kit::localized(QStringLiteral("CheckPassword")), [this] { checkPass(); });
@@ -81,61 +76,6 @@ void Locked::viewDidLoad()
                                               kit::localized(QStringLiteral("ForgotPassword")), [this] { forgotPass(); });
     forgotButton_->setObjectName(QStringLiteral("forgotPassword"));
     forgotButton_->show();
-}
-
-void Locked::viewDidAppear(bool)
-{
-    if (password_)
-        password_->setFocus();
-}
-
-namespace {
-
-// Inside the lock sheet, or an alert (over it or anywhere): these keep their keys and focus.
-bool mayHaveKeys(QObject* target, QWidget* sheet)
-{
-    for (auto* w = qobject_cast<QWidget*>(target); w; w = w->parentWidget()) {
-        if (w == sheet || qobject_cast<kit::ui::AlertView*>(w))
-            return true;
-    }
-    // Events to windows and other objects go on to the widget they are for, and are judged there.
-    return !qobject_cast<QWidget*>(target);
-}
-
-} // namespace
-
-bool Locked::eventFilter(QObject* watched, QEvent* event)
-{
-    QWidget* sheet = isViewLoaded() ? view() : nullptr;
-    if (!sheet || !sheet->isVisible() || !password_ || forwarding_)
-        return false;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (mayHaveKeys(watched, sheet))
-            return false;
-        // Typed behind the lock: it belongs in the password field, never in a page.
-        forwarding_ = true;
-        password_->setFocus();
-        QCoreApplication::sendEvent(password_, event);
-        forwarding_ = false;
-        return true;
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-        // No shortcut of a screen behind (save, paste, undo...) runs while the lock is up.
-        return !mayHaveKeys(watched, sheet);
-    case QEvent::FocusIn:
-        if (!mayHaveKeys(watched, sheet)) {
-            QPointer<QLineEdit> field = password_;
-            QMetaObject::invokeMethod(this, [field] {
-                if (field)
-                    field->setFocus();
-            }, Qt::QueuedConnection);
-        }
-        return false;
-    default:
-        return false;
-    }
 }
 
 void Locked::checkPass()
@@ -207,7 +147,6 @@ void Locked::connectionDidReceiveResponse()
 
 void Locked::unlock()
 {
-    QCoreApplication::instance()->removeEventFilter(this);
     kit::ui::dismissViewController(this, true);
     kit::postNotification(QStringLiteral("lockOff"));
 }

@@ -8,10 +8,11 @@
 // The stored password comes from the credential store (lock_credentials.h); the typed text is never
 // logged.
 //
-// While it is up it owns the keyboard: the password field has the focus when it shows, Return
-// checks the password, and no widget behind it can take the focus or receive a key (keys typed
-// elsewhere land in the password field), so a password typed on returning to the window never
-// reaches a page. Alerts shown over it keep their keys.
+// While it is up it owns the keyboard, as the front-most sheet (kit/ui/key_scope.h): the password
+// field has the focus when it shows, Return checks the password, keys typed behind it land in the
+// password field and no shortcut of a screen behind runs, so a password typed on returning to the
+// window never reaches a page. An alert shown over it takes the keys until it goes. While it is on
+// its way the lock holds the keys from everything (app_lock.h).
 //
 // Threading: main thread only.
 
@@ -51,8 +52,6 @@ public:
 protected:
     void loadView() override;
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Only the right password takes the lock screen away: Escape does nothing here.
     bool escapePressed() override { return true; }
 
@@ -67,7 +66,6 @@ private:
     kit::ui::Button* forgotButton_ = nullptr;
     RecoveryRequest* recovery_ = nullptr;
     bool checking_ = false;
-    bool forwarding_ = false;
 };
 
 } // namespace lock

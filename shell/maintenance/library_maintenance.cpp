@@ -2,6 +2,7 @@
 
 #include "kit/foundation/user_defaults.h"
 #include "kit/ui/activity_overlay.h"
+#include "kit/ui/strings.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/library/library_hooks.h"
 #include "shell/library/root_view_controller.h"
@@ -30,16 +31,18 @@ public:
         return (existing ? existing : new LibraryMaintenance(root))->runner_;
     }
 
+    // The passes' own overlay over the library: each pass's start replaces it, and the other
+    // overlays of the library stay.
     void showActivity(const QString& labelKey) override
     {
-        kit::ui::ActivityOverlay::removeAll(false);
-        root_.showActivity(labelKey);
+        overlay_.show(root_.view(), kit::localized(labelKey), kit::ui::ActivityOverlay::Kind::Bezel);
     }
-    void removeActivity() override { root_.removeActivity(); }
+    void removeActivity() override { overlay_.remove(true); }
     void reloadTable() override { root_.reloadTable(); }
 
 private:
     RootViewController& root_;
+    kit::ui::OwnedActivityOverlay overlay_;
     MaintenanceRunner runner_;
 };
 

@@ -4,6 +4,7 @@
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
@@ -67,7 +68,9 @@ void AddPadViewController::loadView()
     colorSelector_ = new kit::ui::ImageView(kit::ui::Image::named(QString::fromLatin1(kSelectorPicture)), root);
     kit::ui::setFrame(colorSelector_, colourButtonFrame(0));
 
-    makeWideButton(root, QRectF(60, 240, 200, 40), kit::localized(QStringLiteral("Create")), [this] { save(); });
+    // Return creates, as the Create button does.
+    kit::ui::markDefaultButton(
+        makeWideButton(root, QRectF(60, 240, 200, 40), kit::localized(QStringLiteral("Create")), [this] { save(); }));
     auto* line = new kit::ui::ImageView(kit::ui::Image::named(QStringLiteral("AddPadLine.png")), root);
     kit::ui::setFrame(line, QRectF(0, 295, 300, 10));
     makeWideButton(root, QRectF(60, 320, 200, 40), kit::localized(QStringLiteral("ImportPDF")), [this] { importPDF(); });

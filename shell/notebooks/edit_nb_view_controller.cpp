@@ -5,6 +5,7 @@
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
@@ -86,8 +87,8 @@ void EditNBViewController::loadView()
         }
     }
 
-    makeWideButton(root, folder_ ? QRectF(50, 100, 300, 30) : QRectF(50, 250, 300, 30),
-                   kit::localized(QStringLiteral("EditNBSave")), [this] { savechanges(); });
+    kit::ui::markDefaultButton(makeWideButton(root, folder_ ? QRectF(50, 100, 300, 30) : QRectF(50, 250, 300, 30),
+                                              kit::localized(QStringLiteral("EditNBSave")), [this] { savechanges(); }));
     setView(root);
 }
 

@@ -10,6 +10,8 @@
 #include "shell/store/cascades.h"
 #include "shell/store/identifiers.h"
 #include "shell/store/model.h"
+#include "shell/store/save_failures.h"
+#include "shell/store/stored_values.h"
 
 #include <QDateTime>
 
@@ -124,7 +126,13 @@ void NotebookManager::addPadYes()
     notebook.setText(pad::Title, orDefaultTitle(app_.padTitleNew));
     notebook.setInteger(pad::lastPage, 1);
     notebook.setText(pad::padFolderID, screen_.currentFolder());
-    store_.save();
+    if (const kit::store::Status saved = store_.save(); !saved) {
+        // Never shown, and never written by a later save either.
+        store_.remove(notebook);
+        shell::store::reportSave(shell::store::Unsaved::NewNotebook, saved);
+        timers_.after(kCreationGuardDelay, [this] { saveCheck(); });
+        return;
+    }
 
     screen_.insertNotebookFirst(notebook);
     timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
@@ -146,7 +154,12 @@ void NotebookManager::addFolderYes()
     row.setDate(folder::creationDate, now);
     row.setText(folder::folderID, shell::store::newFolderID(store_.context(), now));
     row.setText(folder::title, orDefaultTitle(app_.padTitleNew));
-    store_.save();
+    if (const kit::store::Status saved = store_.save(); !saved) {
+        store_.remove(row);
+        shell::store::reportSave(shell::store::Unsaved::NewFolder, saved);
+        timers_.after(kCreationGuardDelay, [this] { saveCheck(); });
+        return;
+    }
 
     screen_.insertFolderFirst(row);
     timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
@@ -185,22 +198,26 @@ bool NotebookManager::editfolder(const QString& folderID)
 void NotebookManager::saveNBChanges()
 {
     screen_.dismissPopover();
-    if (app_.padorfolder != 0) {
-        kit::store::Object row = folderWithKey(editedKey_);
-        if (!row)
-            return;
+    const bool isFolder = app_.padorfolder != 0;
+    kit::store::Object row = isFolder ? folderWithKey(editedKey_) : notebookWithKey(editedKey_);
+    if (!row)
+        return;
+    const auto before = isFolder ? shell::store::StoredValues(row, {folder::title})
+                                 : shell::store::StoredValues(row, {pad::Title, pad::padIcon});
+    if (isFolder) {
         row.setText(folder::title, orDefaultTitle(app_.editNBTitle));
     } else {
-        kit::store::Object notebook = notebookWithKey(editedKey_);
-        if (!notebook)
-            return;
-        notebook.setText(pad::Title, orDefaultTitle(app_.editNBTitle));
+        row.setText(pad::Title, orDefaultTitle(app_.editNBTitle));
         // The editor hands back the cover it was given unless a colour was chosen, so an empty
         // value only comes from a notification posted without the editor: keep the cover then.
         if (!app_.editNBColor.isEmpty())
-            notebook.setText(pad::padIcon, app_.editNBColor);
+            row.setText(pad::padIcon, app_.editNBColor);
     }
-    store_.save();
+    if (const kit::store::Status saved = store_.save(); !saved) {
+        before.restore(row);
+        shell::store::reportSave(isFolder ? shell::store::Unsaved::FolderChange : shell::store::Unsaved::NotebookChange,
+                                 saved);
+    }
     screen_.reloadFade();
 }
 
@@ -222,10 +239,7 @@ void NotebookManager::moveToFolder()
     // The folder may have been deleted while the list was up; the notebook then stays where it is.
     if (!notebook || !folderWithKey(app_.moveToFolder))
         return;
-    notebook.setText(pad::padFolderID, app_.moveToFolder);
-    store_.save();
-    screen_.removeNotebook(editedKey_);
-    timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
+    moveNotebook(notebook, app_.moveToFolder);
 }
 
 void NotebookManager::movenotebookroot(const QString& padID)
@@ -233,9 +247,19 @@ void NotebookManager::movenotebookroot(const QString& padID)
     kit::store::Object notebook = notebookWithKey(padID);
     if (!notebook)
         return;
-    notebook.setValue(pad::padFolderID, QVariant());
-    store_.save();
-    screen_.removeNotebook(padID);
+    moveNotebook(notebook, QVariant());
+}
+
+void NotebookManager::moveNotebook(kit::store::Object& notebook, const QVariant& folderID)
+{
+    const shell::store::StoredValues before(notebook, {pad::padFolderID});
+    notebook.setValue(pad::padFolderID, folderID);
+    if (const kit::store::Status saved = store_.save(); !saved) {
+        before.restore(notebook);
+        shell::store::reportSave(shell::store::Unsaved::NotebookMove, saved);
+        return;
+    }
+    screen_.removeNotebook(notebook.text(pad::PadID));
     timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
 }
 
@@ -282,11 +306,13 @@ void NotebookManager::deletePad()
     deleting_ = true;
 
     const QString padID = padToDelete_;
-    if (const auto status = shell::store::deletePad(store_.context(), notebook); !status)
-        kit::log(QStringLiteral("Deleting notebook failed: %1").arg(kit::store::describe(status)));
+    timers_.after(kDeleteGuardDelay, [this] { resetDeleting(); });
+    if (const auto status = shell::store::deletePad(store_.context(), notebook); !status) {
+        shell::store::reportSave(shell::store::Unsaved::Deletion, status);
+        return;
+    }
     screen_.removeNotebook(padID);
     timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
-    timers_.after(kDeleteGuardDelay, [this] { resetDeleting(); });
 }
 
 void NotebookManager::deleteFolder()
@@ -299,8 +325,11 @@ void NotebookManager::deleteFolder()
     deleting_ = true;
 
     const QString folderID = folderToDelete_;
-    if (const auto status = shell::store::deleteFolder(store_.context(), row); !status)
-        kit::log(QStringLiteral("Deleting folder failed: %1").arg(kit::store::describe(status)));
+    timers_.after(kDeleteGuardDelay, [this] { resetDeleting(); });
+    if (const auto status = shell::store::deleteFolder(store_.context(), row); !status) {
+        shell::store::reportSave(shell::store::Unsaved::Deletion, status);
+        return;
+    }
     timers_.after(kReloadDelay, [this, folderID] {
         if (screen_.currentFolder() == folderID)
             screen_.parentFolder();
@@ -308,7 +337,6 @@ void NotebookManager::deleteFolder()
             screen_.reloadFade();
     });
     screen_.removeFolder(folderID);
-    timers_.after(kDeleteGuardDelay, [this] { resetDeleting(); });
 }
 
 // --- pickers and Dropbox ----------------------------------------------------------------------
@@ -344,8 +372,14 @@ void NotebookManager::importPDF()
     if (job_ || importScheduled_)
         return;
     importScheduled_ = true;
-    screen_.showActivity(QStringLiteral("ImportingPDF"));
-    timers_.after(kImportDelay, [this] { importPDF2(); });
+    showImportOverlay();
+    importTimer_ = timers_.after(kImportDelay, [this] { importPDF2(); });
+}
+
+void NotebookManager::showImportOverlay()
+{
+    // Its Cancel is there from the first moment, before the file is even opened.
+    screen_.showImportProgress(0, 0, [this] { cancelImports(); });
 }
 
 void NotebookManager::importPDF2()
@@ -356,25 +390,13 @@ void NotebookManager::importPDF2()
     const QString url = pendingImports_.front();
     pendingImports_.pop_front();
     const QDateTime now = QDateTime::currentDateTime();
+    // The job holds the key reserved until it is gone: a notebook made meanwhile gets another.
     const QString padID = shell::store::newPadID(store_.context(), now);
-    job_ = std::make_unique<PdfImportJob>(store_, url, padID, now, screen_.currentFolder());
-    if (const ImportError e = job_->start(); e != ImportError::None) {
-        job_.reset();
-        importFailed(url, e, {});
-        if (!pendingImports_.empty())
-            nextImport();
-        return;
-    }
-    screen_.removeActivity();
-    screen_.showImportProgress(0, job_->pageCount(), [this] {
-        if (job_)
-            job_->cancel();
-    });
+    job_ = std::make_unique<PdfImportJob>(store_, url, padID, now, screen_.currentFolder(), importLimits_);
     QObject::connect(job_.get(), &PdfImportJob::progress, [this](int done, int total) {
         screen_.showImportProgress(done, total, {});
     });
     QObject::connect(job_.get(), &PdfImportJob::finished, [this, url](const PdfImportJob::Outcome& outcome) {
-        screen_.removeImportProgress();
         if (outcome.error == ImportError::None) {
             screen_.insertNotebookFirst(*outcome.pad);
             timers_.after(kReloadDelay, [this] { screen_.reloadTable(); });
@@ -391,6 +413,33 @@ void NotebookManager::importPDF2()
             nextImport();
         });
     });
+    if (const ImportError e = job_->start(); e != ImportError::None) {
+        job_.reset();
+        importFailed(url, e, {});
+        nextImport();
+    }
+}
+
+void NotebookManager::cancelImports()
+{
+    const bool waiting = !pendingImports_.empty() || importScheduled_;
+    pendingImports_.clear();
+    if (job_) {
+        job_->cancel(); // reports Cancelled; its end takes the overlay away
+        return;
+    }
+    if (waiting) {
+        timers_.cancel(importTimer_);
+        importScheduled_ = false;
+        kit::log(QStringLiteral("PDF import cancelled before it began"));
+        screen_.removeImportProgress();
+        kit::postNotification(kImportPDFFailed);
+    }
+}
+
+qint64 NotebookManager::importReaderProcessId() const
+{
+    return job_ ? job_->readerProcessId() : 0;
 }
 
 void NotebookManager::cleanUpInterruptedImport()
@@ -404,7 +453,8 @@ void NotebookManager::importFailed(const QString& url, ImportError error, const 
     kit::log(QStringLiteral("PDF import refused (%1): %2%3")
                  .arg(importErrorMessageKey(error), url,
                       status ? QString() : QStringLiteral(" (%1)").arg(kit::store::describe(status))));
-    screen_.removeActivity();
+    // The alert is not left under the overlay: the next file, if any, shows it again.
+    screen_.removeImportProgress();
     screen_.showAlert({QStringLiteral("ImportPDFFailed"), importErrorMessageKey(error), QStringLiteral("OK"), QString(), 1, 0},
                       {});
     kit::postNotification(kImportPDFFailed);
@@ -412,16 +462,18 @@ void NotebookManager::importFailed(const QString& url, ImportError error, const 
 
 void NotebookManager::nextImport()
 {
+    if (job_ || importScheduled_)
+        return;
     if (pendingImports_.empty()) {
         timers_.after(kImportOverlayDelay, [this] {
             if (!job_ && !importScheduled_)
-                screen_.removeActivity();
+                screen_.removeImportProgress();
         });
         return;
     }
     importScheduled_ = true;
-    screen_.showActivity(QStringLiteral("ImportingPDF"));
-    timers_.after(kImportDelay, [this] { importPDF2(); });
+    showImportOverlay();
+    importTimer_ = timers_.after(kImportDelay, [this] { importPDF2(); });
 }
 
 } // namespace notebooks

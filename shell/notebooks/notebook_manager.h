@@ -11,6 +11,10 @@
 // editing state of the application delegate and the notifications listed below, which the screen
 // routes here with registerObservers().
 //
+// Every change is saved at once. A change that cannot be saved is told to the user
+// (shell::store::reportSave) and taken back, so the library never shows what the store does not
+// hold.
+//
 // Every notebook or folder the user acts on is named by its key (`PadID`, `folderID`), taken when
 // the user tapped its tile and looked up again in the store when the action is carried out, never
 // by its position in a list that may change while a popover or a question is up. A key that no
@@ -21,9 +25,11 @@
 
 #include "kit/foundation/clock.h"
 
+#include "kit/graphics/pdf_reader.h"
 #include "shell/notebooks/pdf_import.h"
 
 #include <QSize>
+#include <QVariant>
 #include <QString>
 
 #include <deque>
@@ -88,16 +94,11 @@ public:
     // Closes the popover shown from the library, if any.
     virtual void dismissPopover() = 0;
 
-    // A bezel activity overlay over the library with the text of labelKey, and `removeActivity`.
-    virtual void showActivity(const QString& labelKey) = 0;
-    virtual void removeActivity() = 0;
-    // The import's progress: pages stored of the total, with a Cancel that calls onCancel (kept
-    // from the first call when later ones pass none). Screens without one show only the overlay.
-    virtual void showImportProgress(int done, int total, std::function<void()> onCancel)
-    {
-        (void)done, (void)total, (void)onCancel;
-    }
-    virtual void removeImportProgress() {}
+    // The import's own "ImportingPDF" overlay, over whatever screen is in front: pages stored of
+    // the total (no bar while the total is 0), with a Cancel that calls onCancel (one given later
+    // replaces it; none keeps it). removeImportProgress() takes it away; nothing else does.
+    virtual void showImportProgress(int done, int total, std::function<void()> onCancel) = 0;
+    virtual void removeImportProgress() = 0;
 
     // Shows a CustomAlertView; onButton (may be empty) gets the index of the tapped button, the
     // cancel button being 0 and the other button 1.
@@ -183,23 +184,35 @@ public:
     void importPDFPopup();
     void importDropboxPopup();
     void linkDropbox();
-    // Queues the file named by `launchURL` now; shows the "ImportingPDF" overlay and runs
-    // importPDF2() 0.1 s later unless an import is already running (the queue follows it). Every
-    // file queued is imported once, in the order it came.
+    // Queues the file named by `launchURL` now; shows the import's overlay with its Cancel at once
+    // and runs importPDF2() 0.1 s later unless an import is already running (the queue follows
+    // it). Every file queued is imported once, in the order it came.
     void importPDF();
-    // Starts importing the first queued file as a "PDF" notebook, one page per PDF page, drawn off
-    // the main thread with progress and Cancel. A file that is not a local regular file, cannot be
-    // read as a PDF, has no pages, too many pages or a page of an unreasonable size, or a page that
-    // cannot be saved, makes no notebook: the user sees an error alert and "importPDFFailed" is
-    // posted instead of "importPDFDone" (also after a Cancel, without an alert).
+    // Starts importing the first queued file as a "PDF" notebook, one page per PDF page, read and
+    // drawn in the PDF reader helper with progress and Cancel. A file that is not a local regular
+    // file, cannot be read as a PDF, has no pages, too many pages or a page of an unreasonable
+    // size, that the reader crashes on or does not get through within its time limit, or a page
+    // that cannot be saved, makes no notebook: the user sees an error alert and "importPDFFailed"
+    // is posted instead of "importPDFDone" (also after a Cancel, without an alert).
     void importPDF2();
+    // The overlay's Cancel: the import under way stops at once and the files waiting behind it are
+    // dropped.
+    void cancelImports();
     bool isImporting() const { return job_ != nullptr || importScheduled_; }
     // Removes what an import cut short by a crash left (called when the library loads).
     void cleanUpInterruptedImport();
+    // The time limits of the PDF reader (tests shorten them).
+    void setImportLimits(const kit::PdfReader::Limits& limits) { importLimits_ = limits; }
+    // The reader helper's process of the import under way, else 0.
+    qint64 importReaderProcessId() const;
 
 private:
     void importFailed(const QString& url, ImportError error, const kit::store::Status& status);
+    void showImportOverlay();
     void nextImport();
+    // Files the notebook under folderID (no value: the top level); when that cannot be stored the
+    // notebook stays where it was and the user is told.
+    void moveNotebook(kit::store::Object& notebook, const QVariant& folderID);
     kit::store::Object notebookWithKey(const QString& padID);
     kit::store::Object folderWithKey(const QString& folderID);
 
@@ -214,6 +227,8 @@ private:
     QString folderToDelete_;
     std::deque<QString> pendingImports_;
     bool importScheduled_ = false;
+    kit::TimerId importTimer_ = 0;
+    kit::PdfReader::Limits importLimits_;
     std::unique_ptr<PdfImportJob> job_;
     kit::Timers timers_;
 };

@@ -1,7 +1,5 @@
 #include "shell/notebooks/pdf_import.h"
 
-#include "kit/graphics/pdf_document.h"
-#include "kit/graphics/pdf_page_picture.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/store/predicate.h"
 #include "kit/store/store.h"
@@ -38,6 +36,10 @@ QString importErrorMessageKey(ImportError error)
         return QStringLiteral("ImportPDFSaveFailed");
     case ImportError::Cancelled:
         return {};
+    case ImportError::ReaderFailed:
+        return QStringLiteral("ImportPDFReaderFailed");
+    case ImportError::TimedOut:
+        return QStringLiteral("ImportPDFTimedOut");
     }
     return QStringLiteral("ImportPDFUnreadable");
 }
@@ -67,56 +69,32 @@ bool saneSize(double side)
     return std::isfinite(side) && side > 0 && side <= kMaxPagePoints;
 }
 
-// Every reason to refuse the document, found before anything is stored.
-ImportError check(const kit::PdfDocument& document)
+} // namespace
+
+ImportError importFileOfUrl(const QString& urlText, std::filesystem::path* file)
 {
-    const int pages = document.pageCount();
-    if (pages <= 0)
-        return ImportError::NoPages;
-    if (pages > kMaxImportPages)
-        return ImportError::TooManyPages;
-    for (int i = 0; i < pages; ++i) {
-        const QSizeF size = document.pageSize(i);
-        if (!saneSize(size.width()) || !saneSize(size.height()))
-            return ImportError::PageTooLarge;
-    }
+    if (const ImportError e = localFileOfUrl(urlText, file); e != ImportError::None)
+        return e;
+    // Only a regular file goes to the reader: a folder is no PDF, and a pipe or a device would
+    // hold the reader up until its time limit.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*file, ec))
+        return ImportError::NotFound;
     return ImportError::None;
 }
 
-} // namespace
-
-OpenedPdf openPdfForImport(const QString& urlText)
+ImportError checkPdfPages(int pageCount, const std::vector<QSizeF>& sizes)
 {
-    OpenedPdf opened;
-    std::filesystem::path file;
-    if (const ImportError e = localFileOfUrl(urlText, &file); e != ImportError::None) {
-        opened.error = e;
-        return opened;
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        opened.error = ImportError::NotFound;
-        return opened;
-    }
-    kit::PdfDocument::OpenError openError = kit::PdfDocument::OpenError::None;
-    opened.document = kit::PdfDocument::open(file, &openError);
-    if (!opened.document) {
-        switch (openError) {
-        case kit::PdfDocument::OpenError::NotFound:
-            opened.error = ImportError::NotFound;
-            break;
-        case kit::PdfDocument::OpenError::Encrypted:
-            opened.error = ImportError::Encrypted;
-            break;
-        default:
-            opened.error = ImportError::Unreadable;
-        }
-        return opened;
-    }
-    opened.error = check(*opened.document);
-    if (opened.error != ImportError::None)
-        opened.document.reset();
-    return opened;
+    if (pageCount <= 0)
+        return ImportError::NoPages;
+    if (pageCount > kMaxImportPages)
+        return ImportError::TooManyPages;
+    if (int(sizes.size()) != pageCount)
+        return ImportError::Unreadable;
+    for (const QSizeF& size : sizes)
+        if (!saneSize(size.width()) || !saneSize(size.height()))
+            return ImportError::PageTooLarge;
+    return ImportError::None;
 }
 
 void markImportUnfinished(const QString& padID)
@@ -195,29 +173,6 @@ bool cleanUpUnfinishedImport(kit::store::Store& store)
         return false;
     }
     return discardImport(store, padID).ok();
-}
-
-ImportedNotebook importPdfNotebook(kit::store::Store& store, const QString& urlText, const QString& padID,
-                                   const QDateTime& now, const QString& folderID, kit::store::Object* pad)
-{
-    const OpenedPdf opened = openPdfForImport(urlText);
-    if (opened.error != ImportError::None)
-        return {opened.error, 0};
-
-    markImportUnfinished(padID);
-    const int pages = opened.document->pageCount();
-    for (int i = 0; i < pages; ++i) {
-        // Only this page's picture is alive: it is saved and dropped before the next is drawn.
-        if (const auto s = storeImportedPage(store, padID, i + 1, kit::drawPdfPagePicture(*opened.document, i)); !s) {
-            discardImport(store, padID);
-            return {ImportError::SaveFailed, 0, s};
-        }
-    }
-    if (const auto s = storeImportedNotebook(store, urlText, padID, now, folderID, pad); !s) {
-        discardImport(store, padID);
-        return {ImportError::SaveFailed, 0, s};
-    }
-    return {ImportError::None, pages};
 }
 
 } // namespace notebooks

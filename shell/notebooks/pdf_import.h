@@ -2,11 +2,12 @@
 // Turning a PDF file into a notebook of type "PDF": one page per PDF page, each carrying the
 // picture of its PDF page (`pdfdata`) on white paper and no ink.
 //
-// The file comes from outside (opened with the application, picked in the Documents folder or
-// downloaded from Dropbox), so it is checked before anything is stored: only a local regular file
-// that reads as a PDF with 1 to kMaxImportPages pages, each of a sane size, makes a notebook.
-// Pages are drawn and stored one at a time, each saved before the next is drawn, so a long PDF
-// never holds more than one page picture in memory.
+// The file comes from outside (opened with the application, handed over by a second start, picked
+// in the Documents folder, downloaded from Dropbox or dropped on the library), so it is checked
+// before anything is stored: only a local regular file that reads as a PDF with 1 to
+// kMaxImportPages pages, each of a sane size, makes a notebook. Pages are drawn and stored one at
+// a time, each saved before the next is drawn, so a long PDF never holds more than one page
+// picture in memory.
 
 #include <QDateTime>
 #include <QString>
@@ -14,13 +15,10 @@
 #include "kit/store/status.h"
 
 #include <QImage>
+#include <QSizeF>
 
 #include <filesystem>
-#include <memory>
-
-namespace kit {
-class PdfDocument;
-}
+#include <vector>
 
 namespace kit::store {
 class Object;
@@ -46,6 +44,8 @@ enum class ImportError {
     PageTooLarge,  // a page larger than kMaxPagePoints, or with no area
     SaveFailed,    // a row could not be written (a full disk): nothing of the import is kept
     Cancelled,     // the user stopped it: nothing is kept
+    ReaderFailed,  // the PDF reader crashed on the file (or could not be started)
+    TimedOut,      // the PDF reader did not get through the file within its time limit
 };
 
 // The localisation key of the message that tells the user why an import made nothing; empty for
@@ -56,23 +56,18 @@ QString importErrorMessageKey(ImportError error);
 // NotLocal for any other URL.
 ImportError localFileOfUrl(const QString& urlText, std::filesystem::path* file);
 
-struct ImportedNotebook {
-    ImportError error = ImportError::None;
-    int pages = 0;
-    kit::store::Status status = {};
-};
-
-// The steps of an import, for one done piece by piece (PdfImportJob). The notebook row is stored
-// last, after every page, so a notebook never shows with pages missing; until then the settings
-// key below names the import, and the next start removes what an import cut short left.
+// The steps of an import, done piece by piece by PdfImportJob, which reads the file in the PDF
+// reader helper (kit/graphics/pdf_reader.h) so that no file can hold up or end the application.
+// The notebook row is stored last, after every page, so a notebook never shows with pages
+// missing; until then the settings key below names the import, and the next start removes what an
+// import cut short left.
 inline constexpr char kUnfinishedImportKey[] = "UnfinishedPDFImport";
 
-struct OpenedPdf {
-    ImportError error = ImportError::None;
-    std::unique_ptr<kit::PdfDocument> document;
-};
-// Checks the file named by urlText and opens it; document is null when error says why.
-OpenedPdf openPdfForImport(const QString& urlText);
+// The local regular file that urlText names, checked before the reader is started.
+ImportError importFileOfUrl(const QString& urlText, std::filesystem::path* file);
+// Every reason to refuse a document of pageCount pages whose first pages measure sizes (the
+// reader measures at most kMaxImportPages), found before anything is stored.
+ImportError checkPdfPages(int pageCount, const std::vector<QSizeF>& sizes);
 void markImportUnfinished(const QString& padID);
 // Stores one page and saves; a page that failed is dropped from memory.
 kit::store::Status storeImportedPage(kit::store::Store& store, const QString& padID, int pageNO, const QImage& picture);
@@ -84,12 +79,5 @@ kit::store::Status discardImport(kit::store::Store& store, const QString& padID)
 // At start: removes what an import cut short left, keeping a notebook whose row was stored. True
 // when there was such a leftover and it went.
 bool cleanUpUnfinishedImport(kit::store::Store& store);
-
-// Imports the PDF that urlText names as a new notebook with key padID, created at now, in the
-// folder folderID ("" for the top level), titled after the file name (titleFromFileUrl). On
-// success the Pad row is *pad (a main-context row, saved). On failure nothing is stored and *pad
-// is left alone; a failed save gives SaveFailed and the store's status.
-ImportedNotebook importPdfNotebook(kit::store::Store& store, const QString& urlText, const QString& padID,
-                                   const QDateTime& now, const QString& folderID, kit::store::Object* pad);
 
 } // namespace notebooks

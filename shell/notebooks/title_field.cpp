@@ -1,5 +1,6 @@
 #include "shell/notebooks/title_field.h"
 
+#include "kit/ui/key_scope.h"
 #include "shell/notebooks/title_rule.h"
 
 #include <QFocusEvent>
@@ -63,6 +64,14 @@ void TitleField::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     // Once, when the user first comes to the field: coming back from another window or from the
     // field's own context menu keeps what was typed.
+    if (clearsOnBeginEditing_ && !clearedOnce_ && kit::ui::isRoutingFocus()) {
+        // The keys came with the popover opening (or to what is in front): the proposal stays,
+        // selected, so that typing replaces it and Return keeps it.
+        clearedOnce_ = true;
+        selectAll();
+        remember();
+        return;
+    }
     if (clearsOnBeginEditing_ && !clearedOnce_ && event->reason() != Qt::ActiveWindowFocusReason
         && event->reason() != Qt::PopupFocusReason) {
         clearedOnce_ = true;

@@ -31,7 +31,9 @@ public:
     // A field of the same look that applies rule instead.
     TitleField(EditRule rule, QWidget* parent);
 
-    // When on, the text is emptied each time the field takes the focus for editing.
+    // When on, the text is emptied the first time the user comes to the field for editing; when the
+    // keys come to it as its popover opens, the text is selected instead (typing replaces it, Return
+    // keeps it).
     void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
 
 protected:

@@ -1,29 +1,17 @@
 #include "shell/pickers/import_under_editor.h"
 
-#include "kit/ui/activity_overlay.h"
-#include "kit/ui/strings.h"
-#include "kit/ui/view_controller.h"
 #include "shell/widgets/custom_alert_view.h"
 
 namespace pickers {
 
-ImportUnderEditor::ImportUnderEditor(kit::ui::ViewController& editor) : editor_(editor) {}
-
-ImportUnderEditor::~ImportUnderEditor()
-{
-    removeOverlay();
-}
-
 void ImportUnderEditor::importPDF()
 {
-    if (!overlay_)
-        overlay_ = kit::ui::ActivityOverlay::show(editor_.view(), kit::localized(QStringLiteral("ImportingPDF")),
-                                                  kit::ui::ActivityOverlay::Kind::Bezel);
+    underWay_ = true;
 }
 
 void ImportUnderEditor::importPDFDone()
 {
-    removeOverlay();
+    underWay_ = false;
     auto* alert = new CustomAlertView(QStringLiteral("ImportPDFDone"), QStringLiteral("ImportPDFMessage"),
                                       QStringLiteral("OK"), {});
     alert->setStyle(2);
@@ -32,14 +20,7 @@ void ImportUnderEditor::importPDFDone()
 
 void ImportUnderEditor::importPDFFailed()
 {
-    removeOverlay();
-}
-
-void ImportUnderEditor::removeOverlay()
-{
-    if (overlay_)
-        overlay_->remove(false);
-    overlay_ = nullptr;
+    underWay_ = false;
 }
 
 } // namespace pickers

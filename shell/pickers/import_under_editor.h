@@ -1,39 +1,27 @@
 #pragma once
-// What an open page editor shows while the library below it turns a PDF into a notebook: an
-// "ImportingPDF" activity overlay over the editor from "importPDF" until the import ends, then the
-// "ImportPDFDone" / "ImportPDFMessage" alert (success look) when a notebook was made. An import
-// that made none ("importPDFFailed") only takes the overlay away: the library has told the user
-// why. The editor owns one and calls these from its observers of the three notifications.
-
-#include <QPointer>
-
-namespace kit::ui {
-class ActivityOverlay;
-class ViewController;
-} // namespace kit::ui
+// What an open page editor tells of a PDF import. The import's own "ImportingPDF" overlay, with its
+// progress and its Cancel, lies over whatever screen is in front, the editor included, from
+// "importPDF" until the import ends; so the editor lays no second overlay of its own over it (that
+// one would hide the Cancel). When the import has made a notebook ("importPDFDone") the editor
+// shows the "ImportPDFDone" / "ImportPDFMessage" alert (success look); an import that made none
+// ("importPDFFailed") tells nothing more here: the library has said why. The editor owns one and
+// calls these from its observers of the three notifications.
 
 namespace pickers {
 
 class ImportUnderEditor {
 public:
-    // editor: the page editor, whose view the overlay covers; it outlives this object.
-    explicit ImportUnderEditor(kit::ui::ViewController& editor);
-    ~ImportUnderEditor();
-
-    // "importPDF": the overlay (one, however many imports are under way).
+    // "importPDF": an import is under way (however many files it takes).
     void importPDF();
-    // "importPDFDone": the overlay goes and the alert shows.
+    // "importPDFDone": the alert shows.
     void importPDFDone();
-    // "importPDFFailed": the overlay goes.
+    // "importPDFFailed": the import is over.
     void importPDFFailed();
 
-    bool isShowingOverlay() const { return !overlay_.isNull(); }
+    bool isImportUnderWay() const { return underWay_; }
 
 private:
-    void removeOverlay();
-
-    kit::ui::ViewController& editor_;
-    QPointer<kit::ui::ActivityOverlay> overlay_;
+    bool underWay_ = false;
 };
 
 } // namespace pickers

@@ -1,5 +1,6 @@
 #include "shell/search/search_view_controller.h"
 
+#include "kit/ui/key_scope.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
@@ -115,6 +116,13 @@ void SearchField::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     // Once, when the user first comes to the field: coming back from another window or from the
     // field's own context menu keeps what was typed.
+    if (clearsOnBeginEditing_ && !clearedOnce_ && kit::ui::isRoutingFocus()) {
+        // The keys came with the popover opening (or to what is in front): the proposal stays,
+        // selected, so that typing replaces it and Return keeps it.
+        clearedOnce_ = true;
+        selectAll();
+        return;
+    }
     if (clearsOnBeginEditing_ && !clearedOnce_ && event->reason() != Qt::ActiveWindowFocusReason
         && event->reason() != Qt::PopupFocusReason) {
         clearedOnce_ = true;

@@ -37,7 +37,9 @@ public:
 
     void setTextColor(const QColor& color);
     QColor textColor() const { return color_; }
-    // When on, the text is emptied each time the field takes the focus for editing.
+    // When on, the text is emptied the first time the user comes to the field for editing; when the
+    // keys come to it as its popover opens, the text is selected instead (typing replaces it, Return
+    // keeps it).
     void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
 
 protected:

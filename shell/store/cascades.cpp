@@ -5,6 +5,7 @@
 #include "shell/store/model.h"
 
 #include <system_error>
+#include <vector>
 
 namespace shell::store {
 
@@ -16,8 +17,8 @@ using kit::store::Status;
 namespace {
 
 // Marks every row that belongs to the notebook padId for deletion, in the order the library has
-// always deleted them, then the notebook itself.
-void removeNotebookRows(Context& context, const Object& pad)
+// always deleted them, then the notebook itself; each row marked is added to removed.
+void removeNotebookRows(Context& context, const Object& pad, std::vector<Object>& removed)
 {
     // A notebook without a key owns nothing: matching "no value" would take other rows with it.
     if (pad.hasValue(pad::PadID)) {
@@ -33,10 +34,13 @@ void removeNotebookRows(Context& context, const Object& pad)
             {entity::Image, "(imagePadID == %@)"},
         };
         for (const auto& d : dependents)
-            for (const Object& row : context.fetch(d.entity, Predicate(d.predicate, {padId})))
+            for (const Object& row : context.fetch(d.entity, Predicate(d.predicate, {padId}))) {
                 context.remove(row);
+                removed.push_back(row);
+            }
     }
     context.remove(pad);
+    removed.push_back(pad);
 }
 
 void removeRecordingsFolder(const QString& padId)
@@ -56,11 +60,16 @@ void removeRecordingsFolder(const QString& padId)
         kit::log(QStringLiteral("Error;%1").arg(QString::fromStdString(ec.message())));
 }
 
-Status saved(Context& context, const char* what)
+// Saves the deletion; when that fails, takes every removal back, so the rows are in the context
+// as they are in the file.
+Status saved(Context& context, const std::vector<Object>& removed, const char* what)
 {
     const Status s = context.save();
-    if (!s)
+    if (!s) {
         kit::log(QStringLiteral("store: deleting %1 failed: %2").arg(QLatin1String(what), kit::store::describe(s)));
+        for (const Object& row : removed)
+            context.cancelRemoval(row);
+    }
     return s;
 }
 
@@ -72,8 +81,9 @@ Status deletePad(Context& context, const Object& pad)
         return {};
     const bool hasKey = pad.hasValue(pad::PadID);
     const QString padId = pad.text(pad::PadID);
-    removeNotebookRows(context, pad);
-    const Status s = saved(context, "a notebook");
+    std::vector<Object> removed;
+    removeNotebookRows(context, pad, removed);
+    const Status s = saved(context, removed, "a notebook");
     // The folder goes only once the rows are gone from the file, so a failed save never leaves a
     // notebook without its recordings.
     if (s && hasKey)
@@ -85,13 +95,15 @@ Status deleteFolder(Context& context, const Object& folder)
 {
     if (!folder || folder.isDeleted())
         return {};
+    std::vector<Object> removed;
     if (folder.hasValue(folder::folderID)) {
         const auto pads = context.fetch(entity::Pad, Predicate("(padFolderID == %@)", {folder.text(folder::folderID)}));
         for (const Object& pad : pads)
-            removeNotebookRows(context, pad);
+            removeNotebookRows(context, pad, removed);
     }
     context.remove(folder);
-    return saved(context, "a folder");
+    removed.push_back(folder);
+    return saved(context, removed, "a folder");
 }
 
 } // namespace shell::store

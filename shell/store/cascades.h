@@ -12,7 +12,7 @@ namespace shell::store {
 // by its `PadID`) and the Pad row, saves, then removes the notebook's folder of recordings in
 // Documents. A failure to remove the folder (none there, for one) is logged as "Error;..." and
 // does not undo the deletion. Returns the save's status; when it fails nothing is removed from the
-// file or the disk, the failure is logged, and the deletions stay pending in the context.
+// file or the disk, the failure is logged, and the rows stay in the context as they were.
 kit::store::Status deletePad(kit::store::Context& context, const kit::store::Object& pad);
 
 // Deletes every notebook of folder (Pad rows whose `padFolderID` is its `folderID`) as deletePad()

@@ -4,6 +4,9 @@
 #include "kit/foundation/paths.h"
 #include "shell/store/model.h"
 
+#include <set>
+#include <utility>
+
 namespace shell::store {
 
 QString keyText(const QDateTime& when)
@@ -11,16 +14,69 @@ QString keyText(const QDateTime& when)
     return kit::formatDate(when, kit::DateStyle::Medium, kit::DateStyle::Medium);
 }
 
+namespace {
+
+// The notebook keys held by reservations now, each as often as it is held.
+std::multiset<QString>& reservedPadIDs()
+{
+    static std::multiset<QString> keys;
+    return keys;
+}
+
+} // namespace
+
 QString makeUniqueKey(kit::store::Context& context, const char* entity, const char* keyAttribute,
                       const QDateTime& when)
 {
     const QString base = keyText(when);
     // The attribute name is ours, never outside input; the key itself is bound.
     const QString format = QStringLiteral("(%1 == %@)").arg(QLatin1String(keyAttribute));
+    const bool notebooks = qstrcmp(entity, entity::Pad) == 0;
+    auto taken = [&](const QString& key) {
+        return (notebooks && PadIDReservation::isReserved(key))
+            || context.count(entity, kit::store::Predicate(format, {key})) > 0;
+    };
     QString key = base;
-    for (int n = 2; context.count(entity, kit::store::Predicate(format, {key})) > 0; ++n)
+    for (int n = 2; taken(key); ++n)
         key = QStringLiteral("%1 (%2)").arg(base).arg(n);
     return key;
+}
+
+PadIDReservation::PadIDReservation(QString padID) : padID_(std::move(padID))
+{
+    if (!padID_.isEmpty())
+        reservedPadIDs().insert(padID_);
+}
+
+PadIDReservation::PadIDReservation(PadIDReservation&& other) noexcept : padID_(std::exchange(other.padID_, {})) {}
+
+PadIDReservation& PadIDReservation::operator=(PadIDReservation&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        padID_ = std::exchange(other.padID_, {});
+    }
+    return *this;
+}
+
+PadIDReservation::~PadIDReservation()
+{
+    release();
+}
+
+bool PadIDReservation::isReserved(const QString& padID)
+{
+    return reservedPadIDs().contains(padID);
+}
+
+void PadIDReservation::release()
+{
+    if (padID_.isEmpty())
+        return;
+    auto& keys = reservedPadIDs();
+    if (const auto it = keys.find(padID_); it != keys.end())
+        keys.erase(it);
+    padID_.clear();
 }
 
 QString newPadID(kit::store::Context& context, const QDateTime& when)

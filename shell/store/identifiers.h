@@ -29,6 +29,27 @@ QString newPadID(kit::store::Context& context, const QDateTime& when);
 QString newFolderID(kit::store::Context& context, const QDateTime& when);
 QString newImageID(kit::store::Context& context, const QDateTime& when);
 
+// A notebook key held for a notebook whose row is stored later than the rows that name it (an
+// import stores its pages first and its notebook last): while the reservation lives,
+// makeUniqueKey counts the key as taken, so a notebook made meanwhile, in the same second, gets
+// another. Main thread only.
+class PadIDReservation {
+public:
+    PadIDReservation() = default;
+    explicit PadIDReservation(QString padID);
+    PadIDReservation(PadIDReservation&& other) noexcept;
+    PadIDReservation& operator=(PadIDReservation&& other) noexcept;
+    ~PadIDReservation();
+
+    const QString& padID() const { return padID_; }
+    // Whether some reservation holds padID now.
+    static bool isReserved(const QString& padID);
+
+private:
+    void release();
+    QString padID_;
+};
+
 // The one file-name component made from key: every ":" becomes "." (so a notebook keeps the
 // folder name it has always had), "/" and "\" become "-", control characters "_". Refused
 // (nullopt) when the result is empty, "." or "..", or longer than a file name may be.

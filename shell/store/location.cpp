@@ -20,11 +20,13 @@ fs::path storeLocation()
     return folder / storeFileName;
 }
 
-kit::store::Status openNotebookStore(kit::store::Store& store)
+kit::store::Status openNotebookStore(kit::store::Store& store, fs::path* opened)
 {
     const fs::path file = storeLocation();
+    if (opened)
+        *opened = file;
     kit::store::Status status = store.open(file, model());
-    // The user is told which file failed.
+    // The log says which file failed.
     if (!status)
         status.message = QStringLiteral("%1: %2").arg(QString::fromStdString(file.string()), status.message);
     return status;

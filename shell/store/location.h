@@ -18,8 +18,9 @@ inline constexpr char storeFileName[] = "Tessaron.sqlite";
 // when that copy is chosen.
 std::filesystem::path storeLocation();
 
-// Opens store on storeLocation() with the notebook model (migrating it, journal mode WAL).
-kit::store::Status openNotebookStore(kit::store::Store& store);
+// Opens store on storeLocation() with the notebook model (migrating it, journal mode WAL); file
+// (when given) is set to the file it opened or refused.
+kit::store::Status openNotebookStore(kit::store::Store& store, std::filesystem::path* file = nullptr);
 
 // `sqliteStoredWhere`: 0 when the store opened at openedPath is Documents/Tessaron.sqlite, 1
 // otherwise (the Application Support copy). It answers from the file actually in use, so a file

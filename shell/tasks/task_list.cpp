@@ -4,6 +4,8 @@
 #include "kit/store/store.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/store/model.h"
+#include "shell/store/save_failures.h"
+#include "shell/store/stored_values.h"
 #include "shell/tasks/task_rules.h"
 
 #include <algorithm>
@@ -54,8 +56,13 @@ Object TaskList::addTask()
     row.setInteger(task::taskPriority, shared_.taskPriority);
     writeDueDate(row, shared_.taskDueDate);
     row.setInteger(task::taskDone, 0);
+    if (const kit::store::Status saved = store_.save(); !saved) {
+        // Never shown, and never written by a later save either.
+        store_.remove(row);
+        shell::store::reportSave(shell::store::Unsaved::Task, saved);
+        return {};
+    }
     taskArray_.insert(taskArray_.begin(), row);
-    store_.save();
     return row;
 }
 
@@ -75,21 +82,31 @@ bool TaskList::editTask()
 {
     if (!editingTask_ || editingTask_.isDeleted())
         return false;
+    const shell::store::StoredValues before(editingTask_, {task::taskName, task::taskNotes, task::taskDueDate, task::taskPriority});
     editingTask_.setText(task::taskName, shared_.taskTitle);
     editingTask_.setText(task::taskNotes, shared_.taskNotes);
     writeDueDate(editingTask_, shared_.taskDueDate);
     editingTask_.setInteger(task::taskPriority, shared_.taskPriority);
-    store_.save();
+    if (const kit::store::Status saved = store_.save(); !saved) {
+        before.restore(editingTask_);
+        shell::store::reportSave(shell::store::Unsaved::TaskChange, saved);
+    }
     return true;
 }
 
-void TaskList::changeTask(const Object& row, bool done)
+bool TaskList::changeTask(const Object& row, bool done)
 {
     if (!row || row.isDeleted())
-        return;
+        return false;
     Object target = row;
+    const shell::store::StoredValues before(target, {task::taskDone});
     target.setInteger(task::taskDone, done ? 1 : 0);
-    store_.save();
+    if (const kit::store::Status saved = store_.save(); !saved) {
+        before.restore(target);
+        shell::store::reportSave(shell::store::Unsaved::TaskChange, saved);
+        return false;
+    }
+    return true;
 }
 
 bool TaskList::deleteTask(const Object& row)
@@ -98,10 +115,14 @@ bool TaskList::deleteTask(const Object& row)
     if (index < 0)
         return false;
     store_.remove(row);
+    if (const kit::store::Status saved = store_.save(); !saved) {
+        store_.context().cancelRemoval(row);
+        shell::store::reportSave(shell::store::Unsaved::TaskDeletion, saved);
+        return false;
+    }
     taskArray_.erase(taskArray_.begin() + index);
     if (editingTask_ == row)
         editingTask_ = {};
-    store_.save();
     return true;
 }
 

@@ -137,7 +137,10 @@ void TaskTableView::editTask()
 
 void TaskTableView::changeTask(const Object& row, bool checked)
 {
-    list_.changeTask(row, checked);
+    // A box whose state could not be stored shows the stored state again (after the box's own
+    // signal has returned).
+    if (!list_.changeTask(row, checked))
+        timers_.after(0, [this] { insertRow(); });
 }
 
 void TaskTableView::insertRow()

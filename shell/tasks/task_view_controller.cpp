@@ -2,6 +2,7 @@
 
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/shadow.h"
@@ -162,9 +163,12 @@ std::unique_ptr<AddTaskPopover> TaskViewController::makeForm()
 
     saveButton_ = notebooks::makeWideButton(sheet, QRectF(175, 520, 200, 30), QString(), {});
     saveButton_->setObjectName(QStringLiteral("addtask2"));
-    help::makeFormSheetButton(sheet, QRectF(175, 560, 200, 30), kit::localized(QStringLiteral("CancelTask")),
-                              QStringLiteral("button_gray.png"), [this] { cancel(); })
-        ->setObjectName(QStringLiteral("CancelTask"));
+    kit::ui::markDefaultButton(saveButton_);
+    kit::ui::Button* cancelButton = help::makeFormSheetButton(
+        sheet, QRectF(175, 560, 200, 30), kit::localized(QStringLiteral("CancelTask")), QStringLiteral("button_gray.png"),
+        [this] { cancel(); });
+    cancelButton->setObjectName(QStringLiteral("CancelTask"));
+    kit::ui::markCancelButton(cancelButton);
     return form;
 }
 

@@ -5,19 +5,41 @@
 #include "kit/foundation/paths.h"
 #include "kit/ui/strings.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <mutex>
+
 namespace audio_test {
 
 namespace {
+std::mutex& catchMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 void catchLine(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtInfoMsg)
-        LogCatcher::lines() << message;
+    if (type != QtInfoMsg)
+        return;
+    const std::lock_guard lock(catchMutex());
+    LogCatcher::lines() << message;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        LogCatcher::offMainThread() << message;
 }
 } // namespace
 
 LogCatcher::LogCatcher() : previous_(qInstallMessageHandler(catchLine))
 {
     lines().clear();
+    offMainThread().clear();
+}
+
+QStringList& LogCatcher::offMainThread()
+{
+    static QStringList caught;
+    return caught;
 }
 
 LogCatcher::~LogCatcher()

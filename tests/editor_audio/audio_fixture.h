@@ -114,7 +114,8 @@ public:
     }
 };
 
-// Catches the application log's lines (kit::log writes through qInfo).
+// Catches the application log's lines (kit::log writes through qInfo), from any thread; read them
+// once the threads that log are done.
 class LogCatcher {
 public:
     LogCatcher();
@@ -122,6 +123,8 @@ public:
     static QStringList& lines();
     // The lines that start with prefix.
     static QStringList starting(const QString& prefix);
+    // The lines logged on a thread other than the main one.
+    static QStringList& offMainThread();
 
 private:
     QtMessageHandler previous_;

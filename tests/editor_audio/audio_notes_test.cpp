@@ -6,6 +6,7 @@
 #include "editor/audio/recording_list.h"
 #include "kit/audio/audio_player.h"
 #include "kit/audio/audio_recorder.h"
+#include "kit/audio/unfinished_recording.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/strings.h"
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <limits>
+#include <set>
 
 using namespace editor::audio;
 using audio_test::AudioFixture;
@@ -109,6 +111,14 @@ class RecordingTest : public AudioFixture {
 protected:
     const QString name = QStringLiteral("Dec 14 2026 01-45-39.m4a");
     QString path() const { return shared.currentPath + "/" + name; }
+    // Runs what the threads post to the main thread until done (at most a minute).
+    bool until(const std::function<bool()>& done)
+    {
+        const QDeadlineTimer giveUp(std::chrono::minutes(1));
+        while (!done() && !giveUp.hasExpired())
+            clock.runPosted();
+        return done();
+    }
 };
 
 TEST_F(RecordingTest, RecordingWithoutTypingMakesNoSpotsButTheTimeCounts)
@@ -152,12 +162,6 @@ TEST_F(RecordingTest, RecordingWithoutTypingMakesNoSpotsButTheTimeCounts)
 TEST_F(RecordingTest, TheFileIsMadeOffTheMainThreadUnderASavingNotice)
 {
     kit::audio::AudioRecorder::setFinishing(kit::audio::AudioRecorder::Finishing::Background);
-    auto until = [&](const std::function<bool()>& done) {
-        const QDeadlineTimer giveUp(std::chrono::minutes(1));
-        while (!done() && !giveUp.hasExpired())
-            clock.runPosted();
-        return done();
-    };
     notes().startRecording();
     const std::filesystem::path first = notes().recorderFilePath().toStdString();
     clock.advance(300.0); // five minutes: making the file takes far longer than the notice's delay
@@ -193,6 +197,77 @@ TEST_F(RecordingTest, TheFileIsMadeOffTheMainThreadUnderASavingNotice)
     notes_.reset();
     clock.runPosted();
     EXPECT_TRUE(kit::audio::readAudioFile(second, error)) << error.description.toStdString();
+}
+
+// Record, Stop and Record again within the same second, the first file still being made: the
+// second recording has a name of its own from its start, so its spots name it and not the first.
+TEST_F(RecordingTest, RecordingAgainWhileTheFirstIsSavedTakesANameOfItsOwn)
+{
+    kit::audio::AudioRecorder::setFinishing(kit::audio::AudioRecorder::Finishing::Background);
+    notes().startRecording();
+    const QString first = shared.playFile;
+    clock.advance(300.0); // five minutes: its file takes far longer to make than what follows
+    notes().stopRecording();
+    ASSERT_EQ(notes().finishingCount(), 1); // told only through the main thread, not run since
+
+    notes().startRecording();
+    const QString second = shared.playFile;
+    EXPECT_EQ(second, first.chopped(4) + " 2.m4a");
+    EXPECT_EQ(notes().recorderFilePath(), shared.currentPath + "/" + second);
+    host.editing = true;
+    host.caret = 12;
+    clock.advance(3.0);
+    notes().stopRecording();
+    ASSERT_TRUE(until([&] { return notes().finishingCount() == 0; }));
+
+    const auto rows = spots();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const kit::store::Object& row : rows)
+        EXPECT_EQ(row.text(model::recording::recording), second);
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        entries.insert(entry.path().filename().string());
+    EXPECT_EQ(entries, (std::set<std::string>{first.toStdString(), second.toStdString()}));
+    kit::audio::AudioError error;
+    for (const auto& [file, seconds] : {std::pair{first, 300}, std::pair{second, 3}}) {
+        const auto data = kit::audio::readAudioFile((shared.currentPath + "/" + file).toStdString(), error);
+        ASSERT_TRUE(data) << error.description.toStdString();
+        EXPECT_EQ(data->samples.size(), std::size_t(seconds * kRate)) << file.toStdString();
+    }
+}
+
+// A recording cut off by a kill is made into its file when an editor opens: on a thread of its
+// own, under the notice of a recording being saved, while the window goes on working.
+TEST_F(RecordingTest, ARecordingCutOffEarlierIsMadeOffTheMainThreadUnderTheSavingNotice)
+{
+    const std::filesystem::path target = folder() / "Dec 13 2026 09-00-00.m4a";
+    std::vector<std::int16_t> samples(std::size_t(120 * kRate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(i % 4000);
+    {
+        kit::audio::AudioError error;
+        auto cutOff = kit::audio::RawRecording::create(target, kRate, 1, error);
+        ASSERT_TRUE(cutOff) << error.description.toStdString();
+        ASSERT_FALSE(cutOff->write(samples));
+    } // never finished: the raw file stays, as after a kill
+
+    notes();
+    EXPECT_TRUE(notes().isRecovering()); // told only through the main thread, not run since
+    clock.advance(AudioNotes::kSavingNoticeSeconds);
+    const auto shown = kit::ui::ActivityOverlay::visibleOverlays();
+    ASSERT_EQ(shown.size(), notes().isRecovering() ? 1u : 0u);
+    if (!shown.empty()) {
+        EXPECT_EQ(shown[0]->text(), kit::localized("SavingRecording"));
+    }
+
+    ASSERT_TRUE(until([&] { return !notes().isRecovering(); }));
+    clock.advance(0.5);
+    EXPECT_TRUE(kit::ui::ActivityOverlay::visibleOverlays().empty());
+    kit::audio::AudioError error;
+    const auto data = kit::audio::readAudioFile(target, error);
+    ASSERT_TRUE(data) << error.description.toStdString();
+    EXPECT_TRUE(data->samples == samples);
+    EXPECT_EQ(LogCatcher::offMainThread(), QStringList{"Recording: 1 unfinished recording(s) recovered"});
 }
 
 TEST_F(RecordingTest, TypingMakesASpotEverySecondAndFarCaretMovesFlushThem)

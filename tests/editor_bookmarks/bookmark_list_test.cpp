@@ -2,7 +2,11 @@
 // deleting and choosing write, post and leave in the list.
 
 #include "editor/bookmarks/bookmark_list.h"
+#include "shell/store/save_failures.h"
 #include "tests/editor_bookmarks/bookmark_fixture.h"
+#include "tests/kit_store/fault_vfs.h"
+
+#include <sqlite3.h>
 
 #include <gmock/gmock.h>
 
@@ -123,6 +127,42 @@ TEST_F(BookmarkListTest, ABookmarkAddedInThisListCanBeDeletedFromIt)
     ASSERT_TRUE(list.deleteBookmark(list.bookmarkArray()[0]));
     finishSaves();
     EXPECT_THAT(stored(), IsEmpty());
+}
+
+// An add or a delete the store cannot save (a full disk) is told to the user; the list then shows
+// what the store holds: no new bookmark, and the one not deleted back where it was.
+TEST_F(BookmarkListTest, ASaveThatFailsIsToldAndTheListShowsWhatIsStored)
+{
+    namespace faults = storetest::faults;
+    using shell::store::Unsaved;
+    std::vector<Unsaved> told;
+    shell::store::setSaveFailureTeller([&](Unsaved what, const kit::store::Status&) { told.push_back(what); });
+    store.close();
+    faults::install();
+    ASSERT_TRUE(store.open(home() / "Tessaron.sqlite", shell::store::model()));
+    addBookmark("A", 2, "two");
+    addBookmark("A", 5, "five");
+    BookmarkList list(store, shared);
+    list.load();
+    int restored = 0;
+    list.setOnRestored([&] { ++restored; });
+
+    faults::failWith = SQLITE_FULL;
+    shared.bookmarkTitleNew = "lost";
+    ASSERT_TRUE(list.addBookmark());
+    ASSERT_TRUE(list.deleteBookmark(list.bookmarkArray()[0]));
+    EXPECT_THAT(titles(list.bookmarkArray()), ElementsAre("five"));
+    store.waitForBlockSaves();
+    faults::failWith = 0;
+    clock.runPosted();
+
+    EXPECT_THAT(told, ElementsAre(Unsaved::Bookmark, Unsaved::BookmarkDeletion));
+    EXPECT_THAT(titles(list.bookmarkArray()), ElementsAre("two", "five"));
+    EXPECT_EQ(restored, 1);
+    EXPECT_THAT(stored(), ElementsAre("2:two", "5:five"));
+    store.close();
+    faults::uninstall();
+    shell::store::setSaveFailureTeller({});
 }
 
 TEST_F(BookmarkListTest, ChoosingABookmarkHandsItsPageToTheEditor)

@@ -59,8 +59,10 @@ public:
     QString zoomPicture = "ZoomEnabled.png";
     bool popover = false;
     int editingEnded = 0;
+    bool pen = false;
 
     bool isLandscape() const override { return landscape; }
+    bool iPenConnected() const override { return pen; }
     void setNavigationBarHidden(bool h) override { navBarHidden = h; }
     void setToolbarHidden(bool h) override { toolbarHidden = h; }
     void setBigArrowPicture(const QString& p) override { bigArrow = p; }
@@ -204,6 +206,57 @@ TEST_F(EditorLayoutTest, ThePageAreaMakesRoomForTheKeyboardAndTheAudioBar)
         EXPECT_EQ(surface.frame(Control::leftButton).y(), c.buttonsY);
         EXPECT_EQ(host.toolbarHidden, c.toolbarHidden);
         EXPECT_EQ(surface.durations.back(), 0.2);
+    }
+}
+
+// The key row and the word count show only while the text is edited with the keyboard up, along
+// the bottom edge of the view as it is turned now: another tool, or a turn of the window, puts them
+// away wherever they were.
+TEST_F(EditorLayoutTest, TheKeyRowAndTheWordCountShowOnlyWhileTyping)
+{
+    struct Case {
+        bool landscape, editing, keyBar;
+        double alpha;
+        QRectF row;
+    };
+    const Case cases[] = {
+        {false, true, true, 1, {0, 920, 768, 40}},
+        {true, true, true, 1, {0, 708, 1024, 40}},
+        {false, false, true, 0, {0, 920, 768, 40}}, // the pen chosen while the keyboard was up
+        {true, false, true, 0, {0, 708, 1024, 40}},
+        {false, true, false, 0, {0, 920, 768, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.landscape << c.editing << c.keyBar);
+        surface.alphas[Control::kbHolder] = 1 - c.alpha;
+        surface.alphas[Control::wordCountBox] = 1 - c.alpha;
+        host.landscape = c.landscape;
+        state.textEditingActive = c.editing;
+        state.keyboardBar = c.keyBar;
+        state.keyboardUp = c.keyBar;
+        layout.checkState();
+        EXPECT_EQ(surface.alpha(Control::kbHolder), c.alpha);
+        EXPECT_EQ(surface.alpha(Control::wordCountBox), c.alpha);
+        EXPECT_EQ(surface.frame(Control::kbHolder), c.row);
+        if (c.alpha == 1) {
+            // Nothing it covers: the turn arrows stand above it, the box just above it.
+            EXPECT_LE(surface.frame(Control::rightButton).bottom(), c.row.top());
+            EXPECT_LE(surface.frame(Control::wordCountBox).bottom(), c.row.top());
+        }
+    }
+}
+
+// Opening the thumbnail strip takes the zoom button (or the pen accessory's) away; every pass
+// closes the strip and puts the button back, the pen's while the pen is connected.
+TEST_F(EditorLayoutTest, ThePassPutsBackTheButtonTheStripTookAway)
+{
+    for (const bool pen : {false, true}) {
+        host.pen = pen;
+        surface.alphas[Control::zoomEnableDisable] = 0;
+        surface.alphas[Control::iPenButton] = 0;
+        layout.checkState();
+        EXPECT_EQ(surface.alpha(Control::zoomEnableDisable), pen ? 0 : 1) << pen;
+        EXPECT_EQ(surface.alpha(Control::iPenButton), pen ? 1 : 0) << pen;
     }
 }
 

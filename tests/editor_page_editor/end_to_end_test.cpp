@@ -19,6 +19,7 @@
 #include "editor/share/share_panel.h"
 #include "editor/typing/typing_controls.h"
 #include "tests/editor_page_editor/real_editor.h"
+#include "tests/kit_graphics/test_pdfs.h"
 
 #include "ink/draw_view/draw_view.h"
 #include "kit/audio/audio_session.h"
@@ -33,6 +34,7 @@
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/dropbox_session.h"
 #include "kit/store/store.h"
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/alert_view.h"
 #include "kit/ui/application.h"
 #include "kit/ui/bar_button_item.h"
@@ -417,28 +419,62 @@ QStringList dismissAlerts()
     return titles;
 }
 
-// The notifications as the library posts them around an import (the library's own import of
-// nothing also runs and tells its failure).
-TEST_F(RealEditor, APdfImportUnderTheEditorCoversItUntilItEndsAndTellsOnlyOfANotebookMade)
+// A PDF handed over while a notebook is open: the import's overlay, with its progress and Cancel,
+// lies over the editor in front, and a notebook made is told there. A file on which the PDF reader
+// hangs is cancelled from the editor at once; nothing is kept and the editor stays.
+TEST_F(RealEditor, APdfImportedWhileANotebookIsOpenShowsOverTheEditorAndIsCancelledThere)
 {
     auto running = launch();
     auto* screen = openNotebook(running->app, newNotebook(running->app, QStringLiteral("Import")));
     ASSERT_NE(screen, nullptr);
-    const QString done = kit::localized("ImportPDFDone");
+    RootViewController* library = libraryOf(running->app);
+    ASSERT_NE(library, nullptr);
+    kit::store::Store& store = running->app.store();
+    const int notebooks = store.count(entity::Pad);
+    int ended = 0;
+    kit::Observers observers;
+    observers.on(QStringLiteral("importPDFDone"), [&] { ++ended; });
+    observers.on(QStringLiteral("importPDFFailed"), [&] { ++ended; });
 
-    kit::postNotification(QStringLiteral("importPDF"));
-    EXPECT_TRUE(screen->importReport().isShowingOverlay());
-    kit::postNotification(QStringLiteral("importPDFFailed"));
-    wait(0.5);
-    EXPECT_FALSE(screen->importReport().isShowingOverlay());
-    EXPECT_FALSE(dismissAlerts().contains(done));
+    const QString fine = home.filePath(QStringLiteral("Handout.pdf"));
+    test_pdfs::writePages(fine, {{}, {}});
+    ASSERT_TRUE(running->application.openURL(QUrl::fromLocalFile(fine)));
+    kit::ui::ActivityOverlay* overlay = library->importOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    // Over the whole screen area, above the editor in front.
+    QWidget* area = kit::ui::presentationArea(screen->view());
+    ASSERT_EQ(overlay->parentWidget(), area);
+    EXPECT_EQ(overlay->frame(), kit::ui::bounds(area));
+    QWidget* top = area->childAt(screen->view()->mapTo(area, screen->view()->rect().center()));
+    EXPECT_TRUE(top == overlay || overlay->isAncestorOf(top)) << "the editor's middle shows the overlay";
+    EXPECT_NE(overlay->cancelButton(), nullptr);
+    while (ended == 0) {
+        wait(0.1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    wait(1.0);
+    EXPECT_EQ(store.count(entity::Pad), notebooks + 1);
+    EXPECT_EQ(dismissAlerts(), QStringList{kit::localized("ImportPDFDone")});
+    EXPECT_EQ(library->importOverlay(), nullptr);
 
-    kit::postNotification(QStringLiteral("importPDF"));
-    EXPECT_TRUE(screen->importReport().isShowingOverlay());
-    kit::postNotification(QStringLiteral("importPDFDone"));
+    const QString hanging = home.filePath(QStringLiteral("Loop.pdf"));
+    test_pdfs::writeLoopingPageTree(hanging);
+    ASSERT_TRUE(running->application.openURL(QUrl::fromLocalFile(hanging)));
     wait(0.5);
-    EXPECT_FALSE(screen->importReport().isShowingOverlay());
-    EXPECT_TRUE(dismissAlerts().contains(done));
+    overlay = library->importOverlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_NE(overlay->cancelButton(), nullptr);
+    const qint64 reader = library->notebookManager().importReaderProcessId();
+    EXPECT_GT(reader, 0);
+    QTest::mouseClick(overlay->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(library->notebookManager().importReaderProcessId(), 0);
+    EXPECT_EQ(ended, 2);
+    wait(1.0);
+    EXPECT_EQ(library->importOverlay(), nullptr);
+    EXPECT_TRUE(dismissAlerts().isEmpty()) << "a Cancel is no failure to tell of";
+    EXPECT_EQ(store.count(entity::Pad), notebooks + 1);
+    EXPECT_EQ(running->app.navigationController()->topViewController(), screen);
 
     running->application.terminate();
 }

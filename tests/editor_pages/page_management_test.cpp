@@ -169,6 +169,33 @@ TEST_F(PageManagementTest, InsertingOrDeletingDuringATurnBeforeADeletionsTurnOrW
     }
 }
 
+// For 1.5 s after a jump turns do not step: an insertion's turn would show page c again and leave
+// the number it freed empty. A deletion's turn stays on its number anyway and goes ahead.
+TEST_F(PageManagementTest, InsertingWhileAJumpHoldsTurnsIsRefusedAndDeletingIsNot)
+{
+    showPage(2, 3);
+    state.step = false;
+    pages->insertPage();
+    clock.advance(0);
+    EXPECT_THAT(host->log, IsEmpty());
+    EXPECT_THAT(storedPages(), ElementsAre(1, 2, 3));
+    EXPECT_THAT(kit::ui::ActivityOverlay::visibleOverlays(), IsEmpty());
+
+    // A jump between the tap and the insertion itself.
+    state.step = true;
+    pages->insertPage();
+    state.step = false;
+    clock.advance(0);
+    EXPECT_THAT(host->log, IsEmpty());
+    EXPECT_THAT(storedPages(), ElementsAre(1, 2, 3));
+    EXPECT_THAT(kit::ui::ActivityOverlay::visibleOverlays(), IsEmpty());
+
+    pages->deletePage();
+    clock.advance(editor::PageManagement::kDeleteTurnDelaySeconds);
+    EXPECT_THAT(storedPages(), ElementsAre(1, 2));
+    EXPECT_THAT(host->log, ElementsAre("0.3 rightTurn"));
+}
+
 TEST_F(PageManagementTest, TheClearPopoverOffersTheFourActionsAndClosesWhenShown)
 {
     showPage(2, 3);

@@ -336,7 +336,11 @@ TEST_F(EditorSessions, ADeletionDuringATurnIsRefusedAndTheNextArrowShowsTheNextP
     EXPECT_EQ(shownText(*screen), QStringLiteral("q2"));
     EXPECT_EQ(app.store().count(entity::Page, kit::store::Predicate("(pagePadID == %@)", {padId})), 3);
 
-    // What is typed now stays with page 2, and the arrow goes on to page 3.
+    // What is typed now stays with page 2, and the arrow goes on to page 3. (The refused deletion
+    // left its popover open, which has the keys: it is closed first.)
+    if (screen->popoverController() && screen->popoverController()->isPopoverVisible())
+        tapOutsidePopover(*screen);
+    wait(0.5);
     typeOnPage(*screen, QStringLiteral(" typed"));
     QTest::mouseClick(screen->rightButton(), Qt::LeftButton);
     wait(1.0);

@@ -13,6 +13,7 @@
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
+#include "kit/ui/slider.h"
 #include "kit/ui/strings.h"
 
 #include <QFile>
@@ -104,6 +105,10 @@ TEST_F(ShareTest, TheSlidersKeepTheRangeAndTheLabelsShowWholePages)
     EXPECT_EQ(controller->range(), (editor::PageRange{1, 4}));
     EXPECT_EQ(panel->lowerPage()->text(), label("StartPage", 1));
     EXPECT_EQ(panel->upperPage()->text(), label("EndPage", 4));
+    // The sliders slide there too.
+    advance(kit::ui::Slider::kAnimationSeconds);
+    EXPECT_FLOAT_EQ(panel->lowerSlider()->value(), 1);
+    EXPECT_FLOAT_EQ(panel->upperSlider()->value(), 4);
 }
 
 TEST_F(ShareTest, MailOfTheCurrentPageCarriesItsTextAndAOnePagePdf)
@@ -208,6 +213,59 @@ TEST_F(ShareTest, PrintLeavesThePanelOpenAndPrintsTheFileUnderItsName)
     EXPECT_TRUE(alerts().isEmpty());
     printer.done(kit::services::PrintOutcome::Failed);
     EXPECT_EQ(alerts(), QStringList{alert("PrintFailedTitle", "PrintFailed", 1)});
+}
+
+// One export at a time: while the print's PDF is made the panel holds its range and destinations,
+// and an action that still arrives (a key) does not take the print's place; the print goes out,
+// then the panel is free again.
+TEST_F(ShareTest, ASecondActionWhilePrintRendersDoesNotDropThePrint)
+{
+    auto* panel = openPanel();
+    tap(ShareButton::AllPages);
+    tap(ShareButton::Print);
+    for (const ShareButton held : {ShareButton::AllPages, ShareButton::Mail, ShareButton::OpenIn, ShareButton::Box,
+                                   ShareButton::Dropbox, ShareButton::GoogleDocs, ShareButton::Tweet,
+                                   ShareButton::Documents, ShareButton::Print})
+        EXPECT_FALSE(panel->button(held)->isEnabled()) << int(held);
+    EXPECT_FALSE(panel->lowerSlider()->isEnabled());
+    EXPECT_FALSE(panel->upperSlider()->isEnabled());
+
+    // Actions that still arrive leave the print alone, and the panel open.
+    advance(0.05);
+    controller->exportPDF();
+    controller->emailPDF();
+    controller->openIn();
+    EXPECT_TRUE(host.popover);
+    EXPECT_EQ(overlayCount(), 1);
+    advance(0.7);
+    ASSERT_EQ(printer.jobs.size(), 1u);
+    EXPECT_EQ(pdfPages(printer.jobs[0].path), 4);
+    EXPECT_TRUE(mail.messages.empty());
+    EXPECT_TRUE(opener.opened.isEmpty());
+    EXPECT_TRUE(alerts().isEmpty());
+    // Handed over: the panel, still open, is free again.
+    EXPECT_TRUE(panel->button(ShareButton::Mail)->isEnabled());
+    EXPECT_TRUE(panel->button(ShareButton::Print)->isEnabled());
+    EXPECT_TRUE(panel->lowerSlider()->isEnabled());
+
+    // Ctrl+P while another export runs does not replace it either.
+    tap(ShareButton::Documents);
+    EXPECT_FALSE(host.popover);
+    controller->printShownPage();
+    advance(0.1);
+    EXPECT_EQ(alerts(), QStringList{alert("ExportAlertTitle", "ExportAlert", 2)});
+    EXPECT_EQ(pdfPages(exported()), 4);
+    advance(1);
+    EXPECT_EQ(printer.jobs.size(), 1u);
+
+    // A panel opened while an export runs is held until it is out.
+    controller->exportPDF();
+    panel = openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->button(ShareButton::Mail)->isEnabled());
+    advance(0.1);
+    EXPECT_TRUE(panel->button(ShareButton::Mail)->isEnabled());
+    EXPECT_TRUE(panel->upperSlider()->isEnabled());
 }
 
 TEST_F(ShareTest, OpenInHandsTheFileToTheDesktopAndTellsWhenNothingTakesIt)

@@ -199,6 +199,40 @@ TEST_F(ToolModesTest, TheToolBarChoosesTheModeAndSnapsBackWhileAnImageIsPlaced)
     EXPECT_EQ(editor.toolSegment, kPenSegment);
 }
 
+// The stylus's buttons and eraser end, the landscape menu and the pen accessory going away reach
+// the mode changes directly, not through the tool bar: a photo being placed holds them all.
+TEST_F(ToolModesTest, NoRouteChangesTheToolWhileAPhotoIsPlaced)
+{
+    struct Case {
+        const char* route;
+        void (ToolModes::*change)();
+    };
+    const Case cases[] = {{"pen", &ToolModes::setStateDraw},
+                          {"eraser", &ToolModes::setStateEraseNoPopup},
+                          {"text", &ToolModes::setStateText}};
+    for (const int placingMode : {kTextMode, kPenMode}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.route) + " while placing in mode " + std::to_string(placingMode));
+            state.imagePlacing = false;
+            placingMode == kTextMode ? modes.setStateText() : modes.setStateDraw();
+            // The placing locks the canvas and the text.
+            state.imagePlacing = true;
+            editor.canvasTouches = false;
+            editor.textEditable = false;
+            editor.log.clear();
+
+            (modes.*c.change)();
+            EXPECT_EQ(modes.padState(), placingMode);
+            EXPECT_EQ(editor.currentState, placingMode);
+            EXPECT_FALSE(editor.canvasTouches);
+            EXPECT_FALSE(editor.textEditable);
+            EXPECT_EQ(editor.toolSegment, *toolSegmentFor(placingMode));
+            EXPECT_EQ(editor.pictures, landscapeToolPictures(placingMode));
+            EXPECT_THAT(editor.log, IsEmpty());
+        }
+    }
+}
+
 TEST_F(ToolModesTest, BeforeTheFirstModeThePlacingSnapBackLeavesTheBar)
 {
     state.imagePlacing = true;

@@ -287,7 +287,9 @@ TEST_F(PageTurnerTest, JumpToThePageShownOnlySavesIt)
     EXPECT_FALSE(state.step);
 }
 
-TEST_F(PageTurnerTest, JumpHoldsOffJumpsAndSteppingForOneAndAHalfSeconds)
+// A page chosen while a jump holds further jumps off is gone to once the hold, and any turn under
+// way then, is over: the bookmark popover has closed, the jump still happens.
+TEST_F(PageTurnerTest, JumpHoldsOffSteppingAndAJumpChosenMeanwhileWaitsForItsEnd)
 {
     open(9, 5);
     host.jumpTarget = 8;
@@ -296,44 +298,80 @@ TEST_F(PageTurnerTest, JumpHoldsOffJumpsAndSteppingForOneAndAHalfSeconds)
 
     clock.advance(0.5);
     host.jumpTarget = 1;
-    turner->bookmarkTurnPage(); // ignored: within 1.5 s of the first
+    turner->bookmarkTurnPage(); // within 1.5 s of the first: waits
     clock.advance(0.5);         // t = 1.0: the turn guard is over, the jump hold is not
     EXPECT_EQ(host.shownPage, 8);
 
-    turner->rightTurn(); // reloads page 8 without stepping
+    turner->rightTurn(); // reloads page 8 without stepping; its turn lasts until t = 1.8
     EXPECT_EQ(state.currentPage, 8);
     EXPECT_EQ(host.shownPage, 8);
     EXPECT_THAT(host.lines("up"), ElementsAre("up 0.6", "up 0.6"));
 
-    clock.advance(1.0); // t = 2.0
-    EXPECT_TRUE(state.step);
-    turner->bookmarkTurnPage();
+    clock.advance(0.6); // t = 1.6: the hold is over, the turn is not
+    EXPECT_EQ(host.shownPage, 8);
+    clock.advance(0.2); // t = 1.8
     EXPECT_EQ(host.shownPage, 1);
+    EXPECT_EQ(state.currentPage, 1);
     EXPECT_EQ(state.previousPage, 8);
+    EXPECT_THAT(host.lines("down"), ElementsAre("down 0.6"));
+    EXPECT_FALSE(state.step); // a jump of its own: it holds off the next one
+
+    clock.advance(3);
+    EXPECT_EQ(host.shownPage, 1); // taken once
+    EXPECT_THAT(host.lines("down"), ElementsAre("down 0.6"));
 }
 
-TEST_F(PageTurnerTest, JumpsDuringATurnOrBelowPageOneAreRefused)
+TEST_F(PageTurnerTest, AJumpChosenDuringATurnIsTakenWhenTheTurnEnds)
 {
-    struct Case {
-        const char* name;
-        bool turning;
-        int target;
-    };
-    const Case cases[] = {{"during a turn", true, 2}, {"page 0", false, 0}, {"negative", false, -3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    open(9, 5);
+    turner->rightTurn(); // now on page 6
+    host.log.clear();
+    host.jumpTarget = 2;
+    turner->bookmarkTurnPage();
+    EXPECT_EQ(state.currentPage, 6);
+    EXPECT_EQ(host.shownPage, 6);
+    EXPECT_TRUE(state.step);
+    clock.advance(editor::PageTurner::kTurnGuardSeconds);
+    EXPECT_EQ(host.shownPage, 2);
+    EXPECT_EQ(state.previousPage, 6);
+    EXPECT_THAT(host.lines("save"), ElementsAre("saveBoth page 6"));
+}
+
+// A waiting jump goes with the editor, and gives way to a photo being placed.
+TEST_F(PageTurnerTest, AWaitingJumpIsDroppedWhenTheEditorLeavesOrAPhotoIsPlaced)
+{
+    for (const bool placing : {false, true}) {
+        SCOPED_TRACE(placing ? "placing" : "leaving");
         state = {};
         host.log.clear();
         open(9, 5);
-        if (c.turning) {
-            turner->rightTurn(); // now on page 6
-            host.log.clear();
-        }
-        const int before = state.currentPage;
-        host.jumpTarget = c.target;
+        turner->rightTurn();
+        host.jumpTarget = 2;
         turner->bookmarkTurnPage();
-        EXPECT_EQ(state.currentPage, before);
-        EXPECT_EQ(host.shownPage, before);
+        if (placing)
+            state.imagePlacing = true;
+        else
+            turner->cancelPending();
+        clock.advance(editor::PageTurner::kTurnGuardSeconds);
+        state.imagePlacing = false;
+        state.turnInProgress = false;
+        turner->resetPageTurning();
+        EXPECT_EQ(host.shownPage, 6);
+        turner.reset();
+    }
+}
+
+TEST_F(PageTurnerTest, JumpsBelowPageOneAreRefused)
+{
+    for (const int target : {0, -3}) {
+        SCOPED_TRACE(target);
+        state = {};
+        host.log.clear();
+        open(9, 5);
+        host.jumpTarget = target;
+        turner->bookmarkTurnPage();
+        EXPECT_EQ(state.currentPage, 5);
+        EXPECT_EQ(host.shownPage, 5);
         EXPECT_THAT(host.lines("save"), IsEmpty());
         EXPECT_TRUE(state.step); // the refused jump does not hold off the next one
         clock.advance(1);

@@ -140,6 +140,8 @@ protected:
     bool waitFor(const std::function<bool()>& condition)
     {
         return runUntil([&] {
+            // The store's copy is made on its writer thread and told through the clock.
+            store.waitForBlockSaves();
             clock.runPosted();
             return condition();
         });

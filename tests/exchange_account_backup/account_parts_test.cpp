@@ -6,12 +6,14 @@
 #include "kit/store/store.h"
 #include "shell/store/model.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -177,6 +179,16 @@ protected:
         store.close();
     }
 
+    // The copy StoreFiles makes, waited for (it is made on a store's writer thread).
+    static kit::store::Status snapshot(StoreFiles& files, const fs::path& destination)
+    {
+        std::optional<kit::store::Status> copied;
+        files.snapshot(destination, [&](const kit::store::Status& s) { copied = s; });
+        while (!copied)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        return *copied;
+    }
+
     static QString titleIn(const fs::path& file)
     {
         kit::store::Store store;
@@ -202,7 +214,7 @@ TEST_F(StoreFilesTest, TheFileInUseIsCopiedAndReplaced)
 
     StoreFiles files(documents, path("support.sqlite"), shell::store::model());
     EXPECT_EQ(files.downloadFile(), path("Documents/Tessaron**.sqlite"));
-    ASSERT_TRUE(files.snapshot(path("copy.sqlite")));
+    ASSERT_TRUE(snapshot(files, path("copy.sqlite")));
     EXPECT_EQ(titleIn(path("copy.sqlite")), "Documents");
 
     ASSERT_TRUE(files.replaceWith(path("incoming.sqlite")));
@@ -212,7 +224,7 @@ TEST_F(StoreFilesTest, TheFileInUseIsCopiedAndReplaced)
 
     // Nothing open: the Application Support file.
     EXPECT_EQ(files.downloadFile(), path("Tessaron**.sqlite"));
-    ASSERT_TRUE(files.snapshot(path("copy2.sqlite")));
+    ASSERT_TRUE(snapshot(files, path("copy2.sqlite")));
     EXPECT_EQ(titleIn(path("copy2.sqlite")), "Support");
 }
 

@@ -11,12 +11,17 @@
 #include "kit/ui/button.h"
 #include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
+#include "shell/library/dropbox_check.h"
 #include "shell/store/location.h"
 #include "shell/store/model.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include <future>
 #include <map>
 
 namespace {
@@ -117,10 +122,15 @@ protected:
         EXPECT_FALSE(service->isRendering());
     }
 
-    // Runs until the transfer under way has ended.
+    // Runs until the transfer under way has ended. The store's copy is made on the store's writer
+    // thread and told through the clock.
     void waitUntilIdle()
     {
-        runUntil([&] { return !service->transferMark() && state.dbUploading.value_or(0) == 0; });
+        runUntil([&] {
+            store.waitForBlockSaves();
+            clock.runPosted();
+            return !service->transferMark() && state.dbUploading.value_or(0) == 0;
+        });
     }
 
     // The Dropbox paths uploaded to, in order, and the revision each replaced ("" for none).
@@ -263,7 +273,140 @@ TEST_F(DropboxBackupTest, AFailedBackupLeavesTheDateAndTriesAgainAtTheNextCheck)
     EXPECT_EQ(home.defaults().dateForKey("BackupDate"), kNow);
 }
 
+// A file sent without a parent revision (the lookup failed) replaces the file at its path, where a
+// restore and the next sync look for it; the backup's date and a notebook's `synced` advance only
+// once Dropbox has stored the file there. A stale parent leaves a newer file alone and keeps the
+// upload under another name, which does not count.
+TEST_F(DropboxBackupTest, OnlyAFileStoredAtItsPathCountsAsBackedUpOrSynced)
+{
+    const auto revisionsAnswer = [](const QString& rev) {
+        const QJsonObject entry{{".tag", "file"}, {"name", "x"}, {"path_display", "/x"}, {"rev", rev}, {"size", 1}};
+        return FakeDropbox::Response{200, QJsonDocument(QJsonObject{{"entries", QJsonArray{entry}}}).toJson(), {}};
+    };
+    struct Case {
+        const char* what;
+        FakeDropbox::Response lookup;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"lookup busy (503)", FakeDropbox::Response{503, "busy", {}}, true},
+        {"lookup rate-limited (429)", FakeDropbox::Response{429, "slow down", {}}, true},
+        {"lookup cut off", FakeDropbox::Response{200, "{\"entries\": [", {}, false, 3}, true},
+        {"stale parent", revisionsAnswer("0123456789stale"), false},
+    };
+    home.defaults().setInteger("DropboxBackup", 3); // at every check
+    const QDateTime before = kNow.addDays(-1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.entries.clear();
+        fake.addFile("/Tessaron.sqlite", "an older backup");
+        fake.addFile("/Notes.pdf", "an older PDF");
+        home.defaults().setDate("BackupDate", before);
+        const Object notes = addNotebook("Notes");
+
+        // The store backup.
+        fake.script("/api/2/files/list_revisions", c.lookup);
+        service->backupSQLite();
+        waitUntilIdle();
+        const auto* backup = fake.entryAt("/Tessaron.sqlite");
+        ASSERT_NE(backup, nullptr);
+        EXPECT_EQ(backup->revs.size(), c.counts ? 2u : 1u);
+        EXPECT_EQ(backup->content != "an older backup", c.counts);
+        EXPECT_EQ(home.defaults().dateForKey("BackupDate"), c.counts ? kNow : before);
+
+        // A notebook's PDF (the run's backup is then not due: a second lookup would answer).
+        home.defaults().setInteger("DropboxBackup", 0);
+        fake.script("/api/2/files/list_revisions", c.lookup);
+        state.padsToSync = {notes};
+        autosync();
+        waitUntilIdle();
+        EXPECT_EQ(fake.entryAt("/Notes.pdf")->revs.size(), c.counts ? 2u : 1u);
+        EXPECT_EQ(synced(notes), c.counts);
+        EXPECT_EQ(state.dbUploading.value_or(0), 0);
+        home.defaults().setInteger("DropboxBackup", 3);
+
+        // Nothing was kept beside the files but a copy made beside a newer file.
+        EXPECT_EQ(fake.entries.size(), c.counts ? 2u : 4u);
+        store.remove(notes);
+        ASSERT_TRUE(store.save().ok());
+    }
+}
+
+// The store is copied on the store's writer thread: while that thread is busy the main thread goes
+// on, and the upload waits for the copy, which holds every change saved before it was asked for.
+TEST_F(DropboxBackupTest, TheStoreIsCopiedOffTheMainThread)
+{
+    addNotebook("Saved");
+    home.defaults().setInteger("DropboxBackup", 1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    store.saveInBlock([released](kit::store::Context& context) {
+        released.wait();
+        context.create(entity::Pad).setText(pad::Title, "Saved in a block");
+    });
+
+    service->backupSQLite();
+    // The lookup is answered and the copy asked for while the writer is held.
+    runUntil([&] { return !transferFolders().isEmpty(); });
+    ASSERT_NE(service->restClient(), nullptr);
+    EXPECT_EQ(service->restClient()->requestCount(), 0);
+    EXPECT_TRUE(fake.requestsTo("/content/2/files/upload").empty());
+    EXPECT_EQ(state.dbUploading, 2);
+    clock.runPosted();
+    EXPECT_EQ(service->restClient()->requestCount(), 0);
+
+    release.set_value();
+    waitUntilIdle();
+    const auto* backup = fake.entryAt("/Tessaron.sqlite");
+    ASSERT_NE(backup, nullptr);
+    const std::filesystem::path downloaded = dir.filePath("copied.sqlite").toStdString();
+    writeFile(downloaded, backup->content);
+    EXPECT_EQ(notebookTitles(downloaded), QStringList({"Saved", "Saved in a block"}));
+    EXPECT_EQ(home.defaults().dateForKey("BackupDate"), kNow);
+    EXPECT_TRUE(transferFolders().isEmpty());
+}
+
 // ---- sync run ----
+
+// A run is a transfer from its first PDF: while the PDFs are made the library's check starts
+// nothing beside it (no second queue, no second "Autosyncing"), and the screen shows what is made.
+TEST_F(DropboxBackupTest, ASyncRunIsATransferFromItsFirstPdf)
+{
+    const Object b = addNotebook("B", 2);
+    const Object a = addNotebook("A", 1);
+    home.defaults().setInteger("DropboxPDF", 1);
+    state.padsToSync = {b, a};
+    const auto check = [&] {
+        std::vector<library::SyncCandidate> notebooks;
+        for (const Object& row : store.fetchAll(entity::Pad, pad::Title, true))
+            notebooks.push_back({row.text(pad::PadID), row.boolean(pad::synced)});
+        return library::decideDropboxCheck(true, library::DropboxSettings::read(home.defaults()),
+                                           state.dbUploading.value_or(0), notebooks, [](const QString&) { return 1; })
+            .action;
+    };
+    EXPECT_EQ(check(), library::DropboxAction::Sync);
+
+    service->autosync();
+    EXPECT_TRUE(service->isRendering());
+    EXPECT_EQ(state.dbUploading, 1);
+    EXPECT_EQ(state.dbFilename, "B.pdf");
+    EXPECT_EQ(check(), library::DropboxAction::Nothing);
+    clock.runPosted();
+    EXPECT_FALSE(service->isRendering());
+    EXPECT_EQ(state.dbUploading, 1);
+    waitUntilIdle();
+    EXPECT_TRUE(synced(a) && synced(b));
+
+    // Stopped while the PDFs are made: idle again at once.
+    store.fetchFirst(entity::Pad, Predicate("(PadID == %@)", {QStringLiteral("A id")})).setBoolean(pad::synced, false);
+    state.padsToSync = {a};
+    service->autosync();
+    EXPECT_EQ(state.dbUploading, 1);
+    service->cancelRendering();
+    EXPECT_EQ(state.dbUploading.value_or(0), 0);
+    EXPECT_EQ(check(), library::DropboxAction::Sync);
+}
+
 
 TEST_F(DropboxBackupTest, ASyncRunUploadsEveryQueuedNotebookInOrderThenChecksTheBackupOnce)
 {
@@ -384,14 +527,18 @@ TEST_F(DropboxBackupTest, ANotebookWhosePdfCannotBeMadeIsLeftOutOfTheRun)
 }
 
 // The library's "Autosyncing" overlay counts the pages of all the run's PDFs; its "Cancel" ends the
-// run before anything goes up, and the PDF being made is not written.
+// run before anything goes up, and the PDF being made is not written. An overlay of other work shown
+// after it (a print going on) is neither taken for it nor taken away.
 TEST_F(DropboxBackupTest, TheOverlayCountsTheRunsPagesAndItsCancelEndsTheRunBeforeAnyUpload)
 {
     const Object a = addNotebook("A", 2);
     const Object b = addNotebook("B", 3);
     home.defaults().setInteger("DropboxBackup", 1);
     state.padsToSync = {a, b};
-    auto* overlay = kit::ui::ActivityOverlay::show(nullptr, "Autosyncing");
+    auto* overlay = kit::ui::ActivityOverlay::show(nullptr, "Autosyncing", kit::ui::ActivityOverlay::Kind::Bezel,
+                                                   "Autosyncing");
+    kit::ui::OwnedActivityOverlay printing;
+    printing.show(nullptr, "Printing");
     std::vector<std::pair<int, int>> told;
     QObject::connect(overlay, &kit::ui::ActivityOverlay::progressChanged, overlay, [&](int done, int total) {
         told.emplace_back(done, total);
@@ -411,6 +558,9 @@ TEST_F(DropboxBackupTest, TheOverlayCountsTheRunsPagesAndItsCancelEndsTheRunBefo
     clock.advance(1);
     EXPECT_TRUE(uploads().empty());
     EXPECT_FALSE(synced(a) || synced(b));
+    ASSERT_TRUE(printing);
+    EXPECT_EQ(printing->cancelButton(), nullptr);
+    EXPECT_EQ(printing->progress(), -1.0);
     overlay->remove(false);
 
     // The next check's run goes through.

@@ -3,6 +3,7 @@
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
 #include "exchange/pdf_renderer/pdf_render_job.h"
 #include "kit/graphics/pdf_document.h"
+#include "kit/ui/application.h"
 #include "shell/store/model.h"
 #include "tests/shell_store/shell_store_fixture.h"
 
@@ -424,6 +425,39 @@ TEST_F(NotebookPdf, AnExportCancelledHalfWayLeavesNoFile)
         }
     }
     });
+}
+
+// Closing the window while a PDF is made: the rendering stops, its thread gone, before the
+// application object goes; nothing is told afterwards and no file is left.
+TEST_F(NotebookPdf, AJobStillRunningWhenTheApplicationEndsStopsWithIt)
+{
+    struct Quiet : kit::ui::ApplicationDelegate {
+        bool didFinishLaunchingWithOptions(const kit::ui::LaunchOptions&) override { return true; }
+    } delegate;
+    for (int n = 1; n <= 12; ++n)
+        addPage(n, QStringLiteral("page %1").arg(n)).setImage(model::page::drawdata, inkMark(n % 6 + 1));
+    ASSERT_TRUE(store.save().ok());
+    exchange::PdfRenderJob::setThreading(exchange::PdfRenderJob::Threading::Worker);
+    auto application = std::make_unique<kit::ui::Application>(delegate);
+    int told = 0;
+    std::optional<RenderResult> result;
+    auto job = exchange::PdfRenderJob::start(
+        store.context(), kPad, PageSelection::wholeNotebook(), "Note.pdf", {}, [&](int done, int) { told = done; },
+        [&](const RenderResult& r) { result = r; });
+    while (told == 0) {
+        clock.runPosted();
+        std::this_thread::yield();
+    }
+
+    application.reset();
+    EXPECT_FALSE(job->isRunning());
+    clock.runPosted();
+    EXPECT_FALSE(result);
+    EXPECT_LT(told, 12);
+    EXPECT_FALSE(fs::exists(documents() / "Note.pdf"));
+    job.reset();
+    clock.runPosted();
+    EXPECT_FALSE(result);
 }
 
 TEST_F(NotebookPdf, FailuresAreReportedNotPassedOffAsWritten)

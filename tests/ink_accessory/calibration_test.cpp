@@ -158,19 +158,21 @@ TEST(CalibrationRecorder, EachCrosshairAsksForTheNext)
     EXPECT_EQ(r.points()[1][0], (RawPoint{0, 0}));
 }
 
-// Only the sixteen taps of one walk make a table: a tap after an orientation's last crosshair
-// waits for the screen, and a walk begun again forgets the last one's points.
+// Only the sixteen taps of one walk make a table: a tap after any crosshair waits for the screen
+// to show the next one, and a walk begun again forgets the last one's points.
 TEST(CalibrationRecorder, ATableComesOnlyFromOneWholeWalk)
 {
     using Next = CalibrationRecorder::Next;
     const auto walk = [](CalibrationRecorder& r, int fromStep) {
         Next last = Next::Nothing;
         for (int step = fromStep; step < kCalibrationSteps; ++step) {
-            r.allowCalibrate(); // the screen, after the turn
-            for (int spot = 0; spot < kCalibrationSpots; ++spot)
+            for (int spot = 0; spot < kCalibrationSpots; ++spot) {
+                r.allowCalibrate(); // the screen: the crosshair stands in its place, or the turn is done
                 last = r.record(step, spot, {float(10 * step + spot + 1), 1});
-            // A bounce while the crosshair fades: refused, and the walk does not move on.
-            EXPECT_EQ(r.record(step < 3 ? step + 1 : step, 3, {99, 99}), Next::Nothing);
+                // A bounce while the crosshair moves or fades: refused, and the walk does not move on.
+                const int nextStep = spot == 3 && step < 3 ? step + 1 : step;
+                EXPECT_EQ(r.record(nextStep, (spot + 1) % kCalibrationSpots, {99, 99}), Next::Nothing);
+            }
         }
         return last;
     };

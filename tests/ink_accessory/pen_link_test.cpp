@@ -276,11 +276,16 @@ TEST_F(PenLinkTest, SixteenTapsCalibrateAndStoreTheTable)
 {
     make();
     ASSERT_FALSE(canvas->calibrated());
-    // The calibration screen's part: it moves the crosshair on and allows the next orientation.
+    // The calibration screen's part: it moves the crosshair on, allowing its tap once it is there,
+    // and allows the next orientation.
     kit::Observers screen;
-    screen.on("calibrateSpot2", [this] { shared.spot = 1; });
-    screen.on("calibrateSpot3", [this] { shared.spot = 2; });
-    screen.on("calibrateSpot4", [this] { shared.spot = 3; });
+    const auto moveTo = [this](int spot) {
+        shared.spot = spot;
+        kit::postNotification("allowCalibrate");
+    };
+    screen.on("calibrateSpot2", [moveTo] { moveTo(1); });
+    screen.on("calibrateSpot3", [moveTo] { moveTo(2); });
+    screen.on("calibrateSpot4", [moveTo] { moveTo(3); });
     screen.on("calibrateSpot1", [this] {
         shared.spot = 0;
         kit::postNotification("disallowCalibrate");
@@ -326,8 +331,11 @@ TEST_F(PenLinkTest, TapsCountOnlyWhileAllowed)
     kit::postNotification("allowCalibrate");
     tap(10, 10);
     EXPECT_EQ(posted, std::vector<std::string>{"calibrateSpot2"});
-    kit::postNotification("disallowCalibrate");
     shared.spot = 1;
+    tap(20, 20); // one tap for each allowance: the next waits for the screen
+    EXPECT_EQ(posted.size(), 1u);
+    kit::postNotification("allowCalibrate");
+    kit::postNotification("disallowCalibrate");
     tap(20, 20);
     EXPECT_EQ(posted.size(), 1u);
     EXPECT_EQ(link->recorder().points()[0][1], (RawPoint{0, 0}));
@@ -338,8 +346,7 @@ TEST_F(PenLinkTest, TapsThatCannotMakeATableStartTheWalkAgain)
     make();
     for (int step = 0; step < 4; ++step)
         for (int spot = 0; spot < 4; ++spot) {
-            if (spot == 0)
-                link->allowCalibrate();
+            link->allowCalibrate();
             shared.orientation = step;
             shared.spot = spot;
             tap(500, 500); // the same place every time

@@ -215,10 +215,11 @@ TEST_F(ScreenTest, ClosedWithoutAnimationMidFadeRunsNothingOfTheFade)
     clock.advance(0.01);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(screen.isNull());
+    EXPECT_EQ(posted, std::vector<std::string>{"disallowCalibrate"}); // the walk ends with the screen
     shared.spot = 3;
     clock.advance(iPenCalibrateView::kFadeSeconds);
     EXPECT_EQ(shared.spot, 3); // the fade's end (back to the first crosshair) never ran
-    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(posted.size(), 1u);
 }
 
 TEST_F(ScreenTest, EscapeLeavesWithoutStoringAnything)
@@ -238,7 +239,7 @@ TEST_F(ScreenTest, EscapeLeavesWithoutStoringAnything)
     EXPECT_EQ(home.defaults().floatForKey("XOff_portrait"), 7);
 }
 
-// ---- a whole run: taps over the pen's socket, the canvas's link and the screen together ----
+// ---- the pen's taps over its socket, the canvas's link and the screen together ----
 
 namespace {
 
@@ -246,22 +247,30 @@ std::vector<std::uint8_t> touch(int x, int y)
 {
     return {0x80, 0x81, std::uint8_t(x & 0xFF), std::uint8_t((x >> 8) & 0xFF), std::uint8_t(y & 0xFF), std::uint8_t((y >> 8) & 0xFF)};
 }
+const std::vector<std::uint8_t> kLift{0x80, 0x80, 0, 0, 0, 0};
 
-} // namespace
+// A pen on one end of a socket pair, whose units are twice the screen's points offset by 100 and
+// whose axes lie across the screen's in landscape; the canvas's link reads the other end.
+class PenRunTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        manager.attach("iPen", {QLatin1String(PenAccessoryLink::kProtocol)}, pair[0]);
+        link = std::make_unique<PenAccessoryLink>(
+            canvas, PenLinkEnvironment{shared, manager, [this] { return window->interfaceOrientation(); }, decoder});
+        ASSERT_FALSE(canvas.calibrated());
+    }
+    void TearDown() override
+    {
+        link.reset();
+        ::close(pair[1]);
+        ScreenTest::TearDown();
+    }
 
-TEST_F(ScreenTest, AWholeRunStoresTheTableAndCloses)
-{
-    int pair[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    kit::accessory::AccessoryManager manager;
-    manager.attach("iPen", {QLatin1String(PenAccessoryLink::kProtocol)}, pair[0]);
-    InkState inkState;
-    InkCanvas canvas(inkState, 768, 960, 1.0f);
-    pen::PenDecoder decoder;
-    PenAccessoryLink link(canvas, PenLinkEnvironment{shared, manager, [this] { return window->interfaceOrientation(); }, decoder});
-    ASSERT_FALSE(canvas.calibrated());
-
-    const auto send = [&](const std::vector<std::uint8_t>& bytes) {
+    void send(const std::vector<std::uint8_t>& bytes)
+    {
         ASSERT_EQ(::write(pair[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
         for (int i = 0; i < 50; ++i) {
             QCoreApplication::processEvents();
@@ -269,39 +278,152 @@ TEST_F(ScreenTest, AWholeRunStoresTheTableAndCloses)
             if (::ioctl(pair[0], FIONREAD, &waiting) == 0 && waiting == 0)
                 break;
         }
-    };
+    }
+    // A tap of the pen's tip at raw (x, y).
+    void tapRaw(int x, int y)
+    {
+        send(touch(x, y));
+        send(kLift);
+    }
+    // A tap on the middle of crosshair spot of calibration orientation step, with nothing waited.
+    void tapCrosshair(int step, int spot)
+    {
+        const QPointF at = *crosshairOrigin(spot, step) + QPointF(23, 23); // where the table aims
+        const QPointF raw = step % 2 == 1 ? QPointF(at.y(), at.x()) : at;
+        tapRaw(int(raw.x() * 2 + 100), int(raw.y() * 2 + 100));
+    }
+    // The four crosshairs of step, each tapped once it stands in its place.
+    void tapOrientation(int step)
+    {
+        for (int spot = 0; spot < 4; ++spot) {
+            tapCrosshair(step, spot);
+            if (spot < 3)
+                clock.advance(iPenCalibrateView::kMoveSeconds);
+        }
+    }
+    void expectTableOfThisPen()
+    {
+        EXPECT_EQ(home.defaults().integerForKey("Calibrated"), 1);
+        EXPECT_TRUE(canvas.calibrated());
+        // The spans the table aims at match the crosshairs' spans on these axes.
+        for (const char* key : {"XScale_portrait", "YScale_portrait", "YScale_landscapeleft", "YScale_landscaperight"})
+            EXPECT_NEAR(home.defaults().floatForKey(key), 0.5, 1e-6) << key;
+        EXPECT_NEAR(home.defaults().floatForKey("XOff_portrait"), -50, 1e-3);
+    }
+
+    int pair[2] = {-1, -1};
+    kit::accessory::AccessoryManager manager;
+    InkState inkState;
+    InkCanvas canvas{inkState, 768, 960, 1.0f};
+    pen::PenDecoder decoder;
+    std::unique_ptr<PenAccessoryLink> link;
+};
+
+} // namespace
+
+TEST_F(PenRunTest, AWholeRunStoresTheTableAndCloses)
+{
     present();
     for (int step = 0; step < 4; ++step) {
         if (step > 0) {
             clock.advance(iPenCalibrateView::kFadeSeconds);
-            send(touch(1, 1)); // while turning, taps do not count
-            send({0x80, 0x80, 0, 0, 0, 0});
+            tapRaw(1, 1); // while turning, taps do not count
             EXPECT_EQ(shared.spot, 0);
             window->rotate();
         }
-        for (int spot = 0; spot < 4; ++spot) {
-            // A pen whose units are twice the screen's points, offset by 100; its axes lie across
-            // the screen's in landscape.
-            const QPointF at = *crosshairOrigin(spot, step) + QPointF(22, 22);
-            const bool landscape = step % 2 == 1;
-            const QPointF raw = landscape ? QPointF(at.y(), at.x()) : at;
-            send(touch(int(raw.x() * 2 + 100), int(raw.y() * 2 + 100)));
-            send({0x80, 0x80, 0, 0, 0, 0});
-        }
+        tapOrientation(step);
         if (step < 3) {
             // The pen bounces while the crosshair fades: the tap counts for no orientation.
-            send(touch(5, 5));
-            send({0x80, 0x80, 0, 0, 0, 0});
+            tapRaw(5, 5);
             EXPECT_EQ(shared.orientation, step + 1);
         }
     }
     EXPECT_EQ(window->interfaceOrientation(), O::LandscapeRight);
-    EXPECT_EQ(home.defaults().integerForKey("Calibrated"), 1);
-    EXPECT_TRUE(canvas.calibrated());
-    EXPECT_NEAR(home.defaults().floatForKey("XScale_portrait"), 0.5, 1e-6);
+    expectTableOfThisPen();
     clock.advance(iPenCalibrateView::kCloseDelay + kit::ui::kModalTransitionDuration);
     QCoreApplication::sendPostedEvents(nullptr, 0);
     EXPECT_TRUE(screen.isNull());
     EXPECT_EQ(lastPosted(), "disallowCalibrate");
-    ::close(pair[1]);
+}
+
+// A tap counts for the crosshair that shows: a bounce of the pen, or a second tap, while the
+// crosshair slides on is no tap on the next one.
+TEST_F(PenRunTest, ATapWhileTheCrosshairMovesCountsForNoCrosshair)
+{
+    present();
+    for (int step = 0; step < 4; ++step) {
+        if (step > 0) {
+            clock.advance(iPenCalibrateView::kFadeSeconds);
+            window->rotate();
+        }
+        for (int spot = 0; spot < 4; ++spot) {
+            tapCrosshair(step, spot);
+            if (spot == 3)
+                break;
+            EXPECT_EQ(shared.spot, spot + 1);
+            clock.advance(0.05);
+            tapCrosshair(step, spot); // the bounce, where the crosshair was
+            clock.advance(iPenCalibrateView::kMoveSeconds / 2);
+            tapRaw(3000, 3000); // a stray tap late in the move
+            EXPECT_EQ(shared.spot, spot + 1) << step << " " << spot;
+            clock.advance(iPenCalibrateView::kMoveSeconds);
+            EXPECT_EQ(lastPosted(), "allowCalibrate");
+        }
+    }
+    expectTableOfThisPen();
+}
+
+// Turning the device as soon as an orientation's last crosshair is tapped, before its fade has
+// ended, goes on with the next orientation's crosshairs.
+TEST_F(PenRunTest, ATurnBeforeTheFadeHasEndedGoesOnWithTheNextOrientation)
+{
+    present();
+    for (int step = 0; step < 4; ++step) {
+        if (step > 0) {
+            clock.advance(iPenCalibrateView::kFadeSeconds / 3);
+            window->rotate();
+            ASSERT_EQ(window->interfaceOrientation(), pen::calibrationOrientation(step));
+            clock.advance(iPenCalibrateView::kFadeSeconds);
+            EXPECT_EQ(kit::ui::alpha(screen->crosshairs()), 1) << step;
+            EXPECT_EQ(crosshair(), QRectF(45, 45, 45, 45));
+            EXPECT_EQ(lastPosted(), "allowCalibrate");
+            EXPECT_NE(text(), kit::localized("iPenCalibrateRotate"));
+        }
+        tapOrientation(step);
+    }
+    expectTableOfThisPen();
+}
+
+// The lock takes presented screens down at once; the walk ends with the screen, and the next tap
+// of the pen on the page is no calibration point.
+TEST_F(PenRunTest, AScreenTakenDownFromOutsideEndsTheWalk)
+{
+    present();
+    for (int step = 0; step < 4; ++step) {
+        if (step > 0) {
+            clock.advance(iPenCalibrateView::kFadeSeconds);
+            window->rotate();
+        }
+        if (step < 3) {
+            tapOrientation(step);
+            continue;
+        }
+        for (int spot = 0; spot < 3; ++spot) {
+            tapCrosshair(step, spot);
+            clock.advance(iPenCalibrateView::kMoveSeconds);
+        }
+    }
+    ASSERT_EQ(shared.spot, 3); // the sixteenth crosshair shows
+    posted.clear();
+    kit::ui::dismissViewController(&root, false);
+    clock.advance(0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(screen.isNull());
+    EXPECT_EQ(posted, std::vector<std::string>{"disallowCalibrate"});
+    EXPECT_FALSE(link->recorder().isAllowed());
+
+    tapRaw(400, 900);
+    EXPECT_EQ(home.defaults().integerForKey("Calibrated"), 0);
+    EXPECT_FALSE(home.defaults().contains("XOff_portrait"));
+    EXPECT_FALSE(canvas.calibrated());
 }

@@ -198,9 +198,11 @@ TEST_F(RecorderTest, ARecorderGoingAwayMidRecordingKeepsTheFile)
 // Apple Lossless file of it, at the recording's rate and channels, sample for sample.
 TEST_F(RecorderTest, AKilledRecordingIsRecoveredAtTheNextStart)
 {
+    const std::filesystem::path documents = file("Documents");
+    std::filesystem::create_directories(documents / "notebook");
     for (const int channels : {1, 2}) {
         SCOPED_TRACE(channels);
-        const std::filesystem::path target = file(channels == 1 ? "killed-mono.m4a" : "killed-stereo.m4a");
+        const std::filesystem::path target = documents / "notebook" / (channels == 1 ? "killed-mono.m4a" : "killed-stereo.m4a");
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
@@ -228,7 +230,7 @@ TEST_F(RecorderTest, AKilledRecordingIsRecoveredAtTheNextStart)
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_FALSE(std::filesystem::exists(target));
 
-        EXPECT_EQ(recoverUnfinishedRecordings(), 1);
+        EXPECT_EQ(recoverUnfinishedRecordings(documents), 1);
         AudioError error;
         auto data = readAudioFile(target, error);
         ASSERT_TRUE(data) << error.description.toStdString();
@@ -238,7 +240,7 @@ TEST_F(RecorderTest, AKilledRecordingIsRecoveredAtTheNextStart)
         EXPECT_EQ(data->info.channels, channels);
         EXPECT_TRUE(data->samples == tone(2 * kRate, channels, kRate));
         EXPECT_TRUE(std::filesystem::is_empty(unfinishedRecordingsFolder()));
-        EXPECT_EQ(recoverUnfinishedRecordings(), 0);
+        EXPECT_EQ(recoverUnfinishedRecordings(documents), 0);
     }
 }
 

@@ -30,8 +30,9 @@ struct Page {
     std::string content;     // the content stream, e.g. "1 0 0 rg 0 0 50 100 re f"
 };
 
-// A PDF with the given pages and a correct cross-reference table.
-inline void writePages(const QString& path, const std::vector<Page>& pages)
+// A PDF with the given pages and a correct cross-reference table. A page tree that lists itself as
+// its only child (loopingTree) makes the PDF library loop for good while it opens the file.
+inline void writePages(const QString& path, const std::vector<Page>& pages, bool loopingTree = false)
 {
     std::string out = "%PDF-1.4\n";
     std::vector<size_t> offsets;
@@ -43,7 +44,8 @@ inline void writePages(const QString& path, const std::vector<Page>& pages)
     for (size_t i = 0; i < pages.size(); ++i)
         kids += std::to_string(3 + 2 * i) + " 0 R ";
     object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    object("<< /Type /Pages /Kids [" + (loopingTree ? std::string("2 0 R") : kids) + "] /Count " +
+           std::to_string(pages.size()) + " >>");
     for (size_t i = 0; i < pages.size(); ++i) {
         const Page& p = pages[i];
         std::string dict = "<< /Type /Page /Parent 2 0 R /MediaBox [" + p.mediaBox + "]";
@@ -67,6 +69,13 @@ inline void writePages(const QString& path, const std::vector<Page>& pages)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(out.data(), qint64(out.size()));
+}
+
+// The file above: one page, whose tree lists itself as its own child.
+inline void writeLoopingPageTree(const QString& path)
+{
+    writePages(path, {Page{.mediaBox = "0 0 612 792", .cropBox = "", .rotate = 0, .content = "0 0 1 rg 100 100 200 200 re f"}},
+               true);
 }
 
 } // namespace test_pdfs

@@ -149,7 +149,7 @@ TEST_F(DropboxClientTest, UploadsReplaceOnlyTheRevisionTheyNameAndKeepEverything
     const auto sent = fake.requestsTo("/content/2/files/upload").back();
     EXPECT_EQ(sent.header("Content-Type"), "application/octet-stream");
     EXPECT_EQ(sent.arg().value("path").toString(), "/a.pdf");
-    EXPECT_EQ(sent.arg().value("mode").toString(), "add");
+    EXPECT_EQ(sent.arg().value("mode").toString(), "overwrite");
     EXPECT_EQ(fake.entryAt("/a.pdf")->content, "first");
     const QString firstRev = delegate.metadata->rev;
 
@@ -160,15 +160,22 @@ TEST_F(DropboxClientTest, UploadsReplaceOnlyTheRevisionTheyNameAndKeepEverything
     EXPECT_EQ(delegate.metadata->path, "/a.pdf");
     EXPECT_EQ(fake.entryAt("/a.pdf")->content, "second");
 
-    // A parent that is not the newest any more, or none while the file is there: both are kept.
+    // A parent that is not the newest any more: both are kept, the upload under a name of its own.
     writeFile(local("a.pdf"), "third");
     client.uploadFile("a.pdf", "/", firstRev, local("a.pdf"));
     ASSERT_EQ(delegate.wait(), "uploadedFile");
     EXPECT_EQ(delegate.metadata->path, "/a (conflicted copy).pdf");
+    EXPECT_FALSE(kit::services::sameDropboxPath(delegate.metadata->path, "/a.pdf"));
+    EXPECT_EQ(fake.entryAt("/a.pdf")->content, "second");
+
+    // No parent while the file is there: the file at the path is replaced, not kept beside.
+    writeFile(local("a.pdf"), "fourth");
     client.uploadFile("a.pdf", "/", "", local("a.pdf"));
     ASSERT_EQ(delegate.wait(), "uploadedFile");
-    EXPECT_EQ(delegate.metadata->path, "/a (1).pdf");
-    EXPECT_EQ(fake.entryAt("/a.pdf")->content, "second");
+    EXPECT_EQ(delegate.metadata->path, "/a.pdf");
+    EXPECT_EQ(fake.entryAt("/a.pdf")->content, "fourth");
+    EXPECT_EQ(fake.entryAt("/a.pdf")->revs.size(), 3u);
+    EXPECT_EQ(fake.entryAt("/a (1).pdf"), nullptr);
 
     // Names outside ASCII travel escaped in the header and arrive as they are.
     const QString name = QString::fromUtf8("Notizen Ü \xE2\x98\x83 \xF0\x9F\x93\x9D.pdf");

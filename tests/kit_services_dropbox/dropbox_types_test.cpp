@@ -37,6 +37,15 @@ TEST(DropboxNames, OnlyOnePlainFileNameMayReachALocalFolder)
         EXPECT_EQ(isPlainFileName(c.name), c.plain) << c.name.toStdString();
 }
 
+// Whether an upload landed where it was sent: Dropbox keeps the case a file already had.
+TEST(DropboxNames, APathNamesTheSameEntryWhateverItsCase)
+{
+    EXPECT_TRUE(sameDropboxPath("/Tessaron.sqlite", "/Tessaron.sqlite"));
+    EXPECT_TRUE(sameDropboxPath("/tessaron.SQLITE", "/Tessaron.sqlite"));
+    EXPECT_FALSE(sameDropboxPath("/Tessaron (1).sqlite", "/Tessaron.sqlite"));
+    EXPECT_FALSE(sameDropboxPath("", ""));
+}
+
 TEST(DropboxNames, PathsAreSentInTheServicesFormOrNotAtAll)
 {
     struct Case {

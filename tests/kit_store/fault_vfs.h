@@ -1,6 +1,9 @@
 #pragma once
 // A file layer under SQLite that fails writes on demand, for tests that inject disk faults:
-// FaultInjection::install() makes it the default, failWith(code) arms it, failWith(0) disarms it.
+// install() makes it the default (before the store opens: a connection keeps the layer it was
+// opened with), failWith = code arms it, failWith = 0 disarms it. With readOnlyOpens set, a
+// database file asked for reading and writing is opened for reading only, as the system does for a
+// file the user may not write: SQLite itself then refuses every write.
 
 #include <sqlite3.h>
 
@@ -9,6 +12,9 @@
 namespace storetest::faults {
 
 inline std::atomic<int> failWith{0}; // 0: pass everything through
+inline std::atomic<int> failShmWith{0}; // fails mapping the WAL index (the -shm file) instead
+inline std::atomic<int> failErrno{0};   // what the system says the failure met (ENOSPC...)
+inline std::atomic<bool> readOnlyOpens{false};
 inline sqlite3_vfs* realVfs = nullptr;
 inline sqlite3_vfs faultVfs;
 inline sqlite3_io_methods faultMethods;
@@ -47,6 +53,8 @@ inline int fSector(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(re
 inline int fDevice(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
 inline int fShmMap(sqlite3_file* f, int pg, int sz, int ext, void volatile** pp)
 {
+    if (const int rc = failShmWith.load())
+        return rc;
     return realOf(f)->pMethods->xShmMap(realOf(f), pg, sz, ext, pp);
 }
 inline int fShmLock(sqlite3_file* f, int o, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), o, n, flags); }
@@ -59,9 +67,19 @@ inline int fOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, 
 {
     auto* ff = reinterpret_cast<FaultFile*>(file);
     ff->real = reinterpret_cast<sqlite3_file*>(ff + 1);
+    if (readOnlyOpens && (flags & SQLITE_OPEN_MAIN_DB) && (flags & SQLITE_OPEN_READWRITE))
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const int rc = realVfs->xOpen(realVfs, name, ff->real, flags, outFlags);
     ff->base.pMethods = (rc == SQLITE_OK && ff->real->pMethods) ? &faultMethods : nullptr;
     return rc;
+}
+
+// The system's error of the last failure, as the engine asks for it: failErrno while armed.
+inline int fLastError(sqlite3_vfs*, int n, char* text)
+{
+    if ((failWith.load() || failShmWith.load()) && failErrno.load())
+        return failErrno.load();
+    return realVfs->xGetLastError ? realVfs->xGetLastError(realVfs, n, text) : 0;
 }
 
 // Makes the faulty layer the default file layer (disarmed).
@@ -72,18 +90,25 @@ inline void install()
     faultVfs.zName = "inkwright-faults";
     faultVfs.szOsFile = int(sizeof(FaultFile)) + realVfs->szOsFile;
     faultVfs.xOpen = fOpen;
+    faultVfs.xGetLastError = fLastError;
     faultMethods = sqlite3_io_methods{3,         fClose,  fRead,    fWrite,      fTruncate, fSync,
                                       fFileSize, fLock,   fUnlock,  fCheck,      fControl,  fSector,
                                       fDevice,   fShmMap, fShmLock, fShmBarrier, fShmUnmap, fFetch,
                                       fUnfetch};
     sqlite3_vfs_register(&faultVfs, 1);
     failWith = 0;
+    failShmWith = 0;
+    failErrno = 0;
+    readOnlyOpens = false;
 }
 
 // Puts the real file layer back as the default.
 inline void uninstall()
 {
     failWith = 0;
+    failShmWith = 0;
+    failErrno = 0;
+    readOnlyOpens = false;
     sqlite3_vfs_unregister(&faultVfs);
     sqlite3_vfs_register(realVfs, 1);
 }

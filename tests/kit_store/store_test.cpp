@@ -157,7 +157,7 @@ TEST_F(StoreFixture, FilesThatAreNotStoresAreRefused)
     sqlite3_open(foreign.c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE Note (id INTEGER, key TEXT)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    EXPECT_EQ(store.open(foreign, storetest::noteModel()).code, Status::Code::Corrupt);
+    EXPECT_EQ(store.open(foreign, storetest::noteModel()).code, Status::Code::NotAStore);
 
     // A closed store answers every call with NotOpen and never crashes.
     EXPECT_TRUE(store.fetchAll("Note").empty());

@@ -79,4 +79,49 @@ TEST_F(Alerts, ActivityOverlayCoversTheScreenUntilRemoved)
     EXPECT_TRUE(guard.isNull());
 }
 
+// Two pieces of work under way, each with its overlay and Cancel: one ending takes away its own
+// overlay and no other; a work name reaches only the overlays of that name; an overlay goes with
+// the holder of its work, and keeps covering its host when the host changes size.
+TEST_F(Alerts, EachOverlayIsRemovedByItsOwnWorkAlone)
+{
+    int printCancelled = 0;
+    kit::ui::OwnedActivityOverlay printing;
+    printing.show(nullptr, "Printing", kit::ui::ActivityOverlay::Kind::Bezel);
+    printing->setCancelHandler([&] { ++printCancelled; });
+    auto import = std::make_unique<kit::ui::OwnedActivityOverlay>();
+    import->show(nullptr, "Importing PDF", kit::ui::ActivityOverlay::Kind::Bezel, "ImportingPDF");
+    auto* syncing = kit::ui::ActivityOverlay::show(nullptr, "Autosyncing", kit::ui::ActivityOverlay::Kind::Bezel,
+                                                   "Autosyncing");
+    ASSERT_EQ(kit::ui::ActivityOverlay::visibleOverlays().size(), 3u);
+    EXPECT_EQ(kit::ui::ActivityOverlay::overlaysOf("Autosyncing"), std::vector<kit::ui::ActivityOverlay*>{syncing});
+    EXPECT_TRUE(kit::ui::ActivityOverlay::overlaysOf("").empty()) << "overlays without a name belong to no name";
+
+    kit::ui::ActivityOverlay::removeOverlaysOf("Autosyncing", false);
+    import.reset();
+    ASSERT_EQ(kit::ui::ActivityOverlay::visibleOverlays(), std::vector<kit::ui::ActivityOverlay*>{printing.get()});
+    ASSERT_NE(printing->cancelButton(), nullptr);
+    printing->cancelButton()->click();
+    EXPECT_EQ(printCancelled, 1);
+
+    printing.remove(false);
+    EXPECT_FALSE(printing);
+    EXPECT_TRUE(kit::ui::ActivityOverlay::visibleOverlays().empty());
+
+    // An alert up before an overlay comes stays above it, within reach.
+    auto* alert = new kit::ui::AlertView("Cannot Import PDF", "The file is damaged.", "OK", {});
+    alert->show();
+    printing.show(nullptr, "Importing PDF");
+    const QPoint middle = window.screenView()->rect().center();
+    QWidget* top = window.screenView()->childAt(middle);
+    EXPECT_TRUE(top == alert || alert->isAncestorOf(top)) << "the alert is above the overlay";
+    alert->dismissWithClickedButtonIndex(0, false);
+    printing.remove(false);
+
+    kit::ui::View host(QRectF(0, 0, 300, 200), window.screenView());
+    host.show();
+    printing.show(&host, "Printing");
+    kit::ui::setFrame(&host, QRectF(0, 0, 500, 400));
+    EXPECT_EQ(printing->frame(), QRectF(0, 0, 500, 400));
+}
+
 } // namespace

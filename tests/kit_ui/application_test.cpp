@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -181,23 +182,27 @@ TEST(SingleInstance, ASecondStartHandsItsURLToTheRunningOne)
     const QString key = QStringLiteral("test-%1").arg(QCoreApplication::applicationPid());
     kit::ui::SingleInstance running(key);
     ASSERT_TRUE(running.listen());
-    QByteArray received;
-    QObject::connect(&running, &kit::ui::SingleInstance::messageReceived, [&](const QByteArray& m) { received = m; });
-
-    bool handed = false;
-    std::thread second([&] {
-        kit::ui::SingleInstance other(key);
-        handed = other.handToRunningInstance("file:///home/me/Notes.pdf");
-    });
-    while (received.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    second.join();
-    EXPECT_TRUE(handed);
-    EXPECT_EQ(received, "file:///home/me/Notes.pdf");
+    using HandOver = kit::ui::SingleInstance::HandOver;
+    // The running one takes what it can use and says so; the second start learns which it was.
+    for (const bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "taken" : "refused");
+        QByteArray received;
+        running.setReceiver([&](const QByteArray& m) {
+            received = m;
+            return takes;
+        });
+        std::optional<HandOver> handed;
+        std::thread second([&] { handed = kit::ui::SingleInstance(key).handToRunningInstance("file:///home/me/Notes.pdf"); });
+        while (received.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        second.join();
+        EXPECT_EQ(handed, takes ? HandOver::Taken : HandOver::Refused);
+        EXPECT_EQ(received, "file:///home/me/Notes.pdf");
+    }
 
     kit::ui::SingleInstance stranger(key + "-other");
-    EXPECT_FALSE(stranger.handToRunningInstance("x", 200));
-    EXPECT_FALSE(kit::ui::SingleInstance(key).handToRunningInstance("two\nlines", 200));
+    EXPECT_EQ(stranger.handToRunningInstance("x", 200), HandOver::NoAnswer);
+    EXPECT_EQ(kit::ui::SingleInstance(key).handToRunningInstance("two\nlines", 200), HandOver::NoAnswer);
 }
 
 // ---- pasteboard ----

@@ -1,6 +1,8 @@
 // The keyboard in what is laid over the screens: popovers, sheets and alerts take the keys into
 // their first field, Tab goes through the fields, Escape closes or cancels, Return presses the
-// default button but never a destructive one, and the keys come back where they were.
+// default button but never a destructive one, and the keys come back where they were. The
+// front-most of them (an alert above all) takes every key typed in the window, and a hold keeps the
+// keys from the screens.
 
 #include "kit/ui/alert_view.h"
 #include "kit/ui/button.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 
 #include <memory>
@@ -109,6 +112,10 @@ TEST_F(Keys, PopoversAndSheetsTakeTheKeysIntoTheirFirstFieldAndGiveThemBack)
         EXPECT_EQ(QApplication::focusWidget(), form->first);
         press(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), form->second) << "Tab goes to the next field";
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form->first) << "and round, never to the screen behind";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), form->second) << "Shift+Tab goes round the other way";
         press(Qt::Key_Return);
         EXPECT_EQ(form->ok, 1) << "Return presses the default button";
         EXPECT_EQ(form->cancel, 0);
@@ -141,6 +148,67 @@ TEST_F(Keys, EscapeClosesAPopoverWithoutACancelButton)
     EXPECT_EQ(QApplication::focusWidget(), below->field);
 }
 
+// The front-most layer takes every key typed in its window: keys sent to a field behind an open
+// popover land in the popover's first field; with an alert over the popover, the alert answers
+// them; as it goes, the keys are back where they were in the popover.
+TEST_F(Keys, TheFrontMostLayerTakesTheKeysTypedBehindIt)
+{
+    PopoverController popover(std::make_unique<Form>());
+    popover.presentPopoverFromRect(QRectF(0, 0, 20, 20), below->field, PopoverArrowDirection::Any, false);
+    auto* form = static_cast<Form*>(popover.contentViewController());
+    QTest::keyClicks(below->field, "ab");
+    EXPECT_EQ(below->field->text(), "");
+    EXPECT_EQ(form->first->text(), "ab");
+
+    form->second->setFocus();
+    int answer = -1;
+    auto* alert = new AlertView("Sure?", "", "No", {"Yes"}, [&](int i) { answer = i; });
+    alert->show();
+    QTest::keyClick(form->second, Qt::Key_Escape);
+    EXPECT_EQ(answer, 0) << "the alert answers Escape typed into the popover under it";
+    EXPECT_EQ(form->cancel, 0);
+    EXPECT_TRUE(popover.isPopoverVisible());
+    wait(0.5);
+    EXPECT_EQ(QApplication::focusWidget(), form->second);
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->ok, 1) << "then Return is the popover's";
+    popover.dismissPopoverAnimated(false);
+    wait(0.5);
+    EXPECT_EQ(QApplication::focusWidget(), below->field);
+}
+
+// A hold (a lock on its way) keeps every key from the screens, shortcuts too, until something opens
+// over it; when it ends, the keys are back where they were.
+TEST_F(Keys, AHoldKeepsTheKeysFromTheScreensUntilSomethingOpensOverIt)
+{
+    int shortcuts = 0;
+    QShortcut shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &window);
+    QObject::connect(&shortcut, &QShortcut::activated, [&] { ++shortcuts; });
+    QTest::keyClick(below->field, Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(shortcuts, 1);
+
+    auto hold = std::make_unique<KeyHold>(window.screenView());
+    QTest::keyClicks(below->field, "ab");
+    QTest::keyClick(below->field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(below->field->text(), "");
+    EXPECT_EQ(shortcuts, 1);
+
+    ASSERT_TRUE(presentViewController(below.get(), std::make_unique<Form>(), {ModalPresentationStyle::FormSheet}, false));
+    auto* form = static_cast<Form*>(presentedViewController(below.get()));
+    wait(0.5);
+    QTest::keyClicks(below->field, "cd");
+    EXPECT_EQ(form->first->text(), "cd") << "a sheet opened over the hold has the keys";
+    dismissViewController(below.get(), false);
+    wait(0.5);
+    QTest::keyClicks(below->field, "ef");
+    EXPECT_EQ(below->field->text(), "") << "held again once the sheet is gone";
+
+    hold.reset();
+    EXPECT_EQ(QApplication::focusWidget(), below->field);
+    QTest::keyClicks(below->field, "gh");
+    EXPECT_EQ(below->field->text(), "gh");
+}
+
 TEST_F(Keys, AlertsAnswerEscapeAndReturnNeverDeleteAndLieAbovePopovers)
 {
     struct Case {
@@ -167,7 +235,6 @@ TEST_F(Keys, AlertsAnswerEscapeAndReturnNeverDeleteAndLieAbovePopovers)
         QWidget* top = area->childAt(middle);
         EXPECT_TRUE(top == alert || alert->isAncestorOf(top) || (top && top->isAncestorOf(alert)))
             << "the alert lies above the popover";
-        alert->setFocus();
         press(c.key);
         EXPECT_EQ(answer, c.answered) << c.key << " destructive " << c.destructive;
         popover.dismissPopoverAnimated(false);

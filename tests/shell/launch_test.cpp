@@ -4,6 +4,11 @@
 #include "kit/ui/image_view.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/window.h"
+#include "tests/kit_store/fault_vfs.h"
+
+#include <QKeyEvent>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -278,6 +283,56 @@ TEST_F(ShellTest, BackgroundSavesPendingChangesBeforeTellingTheScreensAndTermina
     kit::store::Store reread;
     ASSERT_TRUE(reread.open(shell::store::storeLocation(), shell::store::model()));
     EXPECT_EQ(reread.count("Pad"), 1);
+}
+
+// Closing the window while some work cannot be stored (a full disk) does not quit in silence: the
+// user is told why, and chooses between trying again (Return) and losing it.
+TEST_F(ShellTest, QuittingWithWorkThatCannotBeStoredSaysSoAndLetsTheUserTryAgain)
+{
+    namespace faults = storetest::faults;
+    faults::install();
+    launch();
+    kit::ui::Window* window = delegate->window();
+    ASSERT_TRUE(window->isVisible());
+    kit::store::Store& store = delegate->store();
+    store.create("Pad").setText("PadID", "Dec 14, 2026, 5:43:05 PM");
+    const auto pressReturn = [] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(lastAlert(), &key);
+    };
+
+    faults::failWith = SQLITE_FULL;
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    CustomAlertView* alert = lastAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), kit::localized("UnsavedWorkTitle"));
+    EXPECT_TRUE(alert->message().contains(kit::localized("SaveFailedCauseFull"))) << alert->message().toStdString();
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), kit::localized("UnsavedWorkQuit"));
+
+    // Return tries again: still full, so it asks again.
+    pressReturn();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_NE(lastAlert(), nullptr);
+    EXPECT_EQ(lastAlert()->title(), kit::localized("UnsavedWorkTitle"));
+
+    // With room again, trying again stores everything and quits.
+    faults::failWith = 0;
+    pressReturn();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(store.hasChanges());
+
+    // Quitting anyway is a choice, and it quits.
+    window->show();
+    store.create("Pad").setText("PadID", "Dec 14, 2026, 5:43:06 PM");
+    faults::failWith = SQLITE_FULL;
+    window->close();
+    ASSERT_NE(lastAlert(), nullptr);
+    lastAlert()->clickButton(1);
+    faults::failWith = 0;
+    EXPECT_FALSE(window->isVisible());
+    delegate.reset();
+    faults::uninstall();
 }
 
 TEST_F(ShellTest, StripTagsKeepsTheTextOutsideTags)

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -157,6 +160,36 @@ TEST_F(OneInstance, SeveralFilesOnTheCommandLineOpenInOrder)
     const qsizetype ia = log.indexOf("Opening file: " + a), ib = log.indexOf("Opening file: " + b),
                     ic = log.indexOf("Opening file: " + c);
     EXPECT_TRUE(ia >= 0 && ia < ib && ib < ic) << log.toStdString();
+}
+
+// A store path that holds a folder or a pipe: the first start comes up (a pipe never blocks it),
+// shows why it cannot work and ends on a signal; a second start with a file hears that its file was
+// not taken, instead of being told all is well while the file is dropped.
+TEST_F(OneInstance, WithAStoreThatCannotBeUsedASecondStartHearsItsFileWasNotTaken)
+{
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a folder");
+        std::filesystem::create_directories(dataFolder());
+        const std::filesystem::path store = dataFolder() / "Tessaron.sqlite";
+        std::filesystem::remove_all(store);
+        if (pipe)
+            ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directory(store);
+
+        QProcess* first = start({});
+        ASSERT_EQ(runningOneOf({first}), first);
+        QProcess* second = start({fileUrl("Scan.pdf")});
+        ASSERT_TRUE(second->waitForFinished(60000));
+        EXPECT_EQ(second->exitCode(), 1);
+        const QString said = QString::fromUtf8(second->readAllStandardError());
+        EXPECT_TRUE(said.contains("cannot take the files")) << said.toStdString();
+
+        const QString log = endAndLog(first);
+        EXPECT_TRUE(log.contains("NotAFile")) << log.toStdString();
+        EXPECT_FALSE(log.contains("Opening file")) << log.toStdString();
+        EXPECT_EQ(pipe ? std::filesystem::is_fifo(store) : std::filesystem::is_directory(store), true);
+    }
 }
 
 } // namespace

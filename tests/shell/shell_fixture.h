@@ -195,9 +195,9 @@ protected:
         env.keys.dropboxAppKey = "abcdefghijklmno";
         env.keys.dropboxAppSecret = "onmlkjihgfedcba";
         env.keys.dropboxRoot = "sandbox";
-        env.openStore = [this](kit::store::Store& store) {
+        env.openStore = [this](kit::store::Store& store, std::filesystem::path& file) {
             journal << "store.open";
-            return shell::store::openNotebookStore(store);
+            return shell::store::openNotebookStore(store, &file);
         };
         env.makeLibraryScreen = [this] {
             journal << "library.make";

@@ -1,8 +1,15 @@
 #include "shell_fixture.h"
 
+#include "tests/kit_store/fault_vfs.h"
+
+#include "kit/ui/view.h"
+
 #include <QFile>
+#include <QKeyEvent>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -82,64 +89,123 @@ TEST_F(ShellTest, TheClipboardIsNeverChanged)
     }
 }
 
-// A store that cannot be used stops the application before anything runs on it, says which file
-// and why, and leaves the file exactly as it was.
-TEST_F(ShellTest, AStoreThatCannotBeOpenedIsLeftUntouchedAndTheApplicationQuits)
+// A store that cannot be used stops the application before anything runs on it, and before
+// anything is written to it: an alert that fits the screen names the file and the cause in words,
+// its one button (Return) quits, and the file is left exactly as it was with nothing beside it.
+TEST_F(ShellTest, AStoreThatCannotBeUsedIsLeftUntouchedAndTheApplicationSaysWhyAndQuits)
 {
+    namespace fs = std::filesystem;
+    namespace faults = storetest::faults;
     struct Case {
         const char* what;
-        std::function<void(const QString&)> write;
+        std::function<void(const fs::path&)> make;
+        const char* messageKey;
+        bool needsUserOtherThanRoot = false;
+    };
+    const auto sql = [](const fs::path& file, const char* statements) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, statements, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
     };
     const std::vector<Case> cases = {
         {"not a database",
-         [](const QString& file) {
-             QFile f(file);
+         [](const fs::path& file) {
+             QFile f(QString::fromStdString(file.string()));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(8192, 'x'));
-         }},
+         },
+         "StoreUnusableCorrupt"},
         {"another program's database",
-         [](const QString& file) {
-             sqlite3* db = nullptr;
-             ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL);"
-                                        "INSERT INTO invoices (total) VALUES (12.5);",
-                                    nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-             sqlite3_close(db);
-         }},
+         [&](const fs::path& file) {
+             sql(file, "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL); INSERT INTO invoices (total) VALUES (12.5);");
+         },
+         "StoreUnusableNotAStore"},
+        {"another program's database with a Page table, in WAL mode",
+         [&](const fs::path& file) {
+             sql(file, "PRAGMA journal_mode = WAL; CREATE TABLE Page (id INTEGER PRIMARY KEY, text TEXT);"
+                       "INSERT INTO Page (text) VALUES ('theirs');");
+         },
+         "StoreUnusableNotAStore"},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, "StoreUnusableNotAFile"},
+        {"a named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "StoreUnusableNotAFile"},
+        {"a store the user may only read",
+         [&](const fs::path& file) {
+             sql(file, "CREATE TABLE Pad (\"_pk\" INTEGER PRIMARY KEY, Title TEXT); INSERT INTO Pad (Title) VALUES ('Mine');");
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         "StoreUnusableReadOnly", true},
+        {"a store the engine opens for reading only",
+         [&](const fs::path& file) {
+             sql(file, "CREATE TABLE Pad (\"_pk\" INTEGER PRIMARY KEY, Title TEXT); INSERT INTO Pad (Title) VALUES ('Mine');");
+             faults::readOnlyOpens = true;
+         },
+         "StoreUnusableReadOnly"},
+        {"a full disk at the first start", [](const fs::path&) { faults::failWith = SQLITE_FULL; }, "StoreUnusableFull"},
     };
+    faults::install();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needsUserOtherThanRoot && ::geteuid() == 0)
+            continue; // root may write any file: the engine's own refusal is the case after it
         delegate.reset();
         for (auto* alert : kit::ui::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(0, false);
-        const std::filesystem::path storeFile = shell::store::storeLocation();
-        std::filesystem::remove(storeFile);
-        c.write(QString::fromStdString(storeFile.string()));
-        QFile before(QString::fromStdString(storeFile.string()));
-        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-        const QByteArray bytes = before.readAll();
-        before.close();
+        const fs::path storeFile = shell::store::storeLocation();
+        const fs::path folder = storeFile.parent_path();
+        fs::remove_all(storeFile);
+        for (const char* suffix : {"-wal", "-shm"})
+            fs::remove(fs::path(storeFile).concat(suffix));
+        c.make(storeFile);
+        const auto listFolder = [&] {
+            QStringList names;
+            for (const auto& entry : fs::directory_iterator(folder))
+                names << QString::fromStdString(entry.path().filename().string());
+            names.sort();
+            return names;
+        };
+        const QStringList besideBefore = listFolder();
+        const auto bytes = [&] {
+            QFile f(QString::fromStdString(storeFile.string()));
+            return fs::is_regular_file(storeFile) && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray bytesBefore = bytes();
 
         makeDelegate();
         journal.clear();
         EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
+        faults::failWith = 0;
+        faults::readOnlyOpens = false;
         EXPECT_TRUE(delegate->isStoreUnusable());
         EXPECT_FALSE(journal.contains("library.make")) << "nothing runs without a store";
         EXPECT_FALSE(delegate->store().isOpen());
         CustomAlertView* alert = lastAlert();
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->title(), kit::localized("StoreUnusableTitle"));
-        EXPECT_TRUE(alert->message().contains(QString::fromStdString(storeFile.string()))) << alert->message().toStdString();
+        const QString path = QString::fromStdString(storeFile.string());
+        EXPECT_EQ(alert->message(), kit::localized(c.messageKey).replace("%1", path));
+        // Over the window, whole, in either orientation.
+        const QRectF frame = kit::ui::frame(alert);
+        EXPECT_LE(frame.height(), 748 - 40) << alert->message().toStdString();
+        EXPECT_TRUE(kit::ui::bounds(alert->parentWidget()).contains(frame));
 
-        QFile after(QString::fromStdString(storeFile.string()));
-        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-        EXPECT_EQ(after.readAll(), bytes);
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(storeFile).concat("-wal")));
+        EXPECT_EQ(bytes(), bytesBefore);
+        EXPECT_EQ(listFolder(), besideBefore);
 
-        alert->clickButton(0);
+        // Nothing handed over is taken, and the one who handed it over hears so.
+        int* imports = countPosts("importPDF");
+        EXPECT_FALSE(delegate->handleOpenURL(QUrl::fromLocalFile("/home/me/Notes.pdf")));
+        EXPECT_EQ(*imports, 0);
+
+        // The one button is the default: Return quits.
+        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(alert, &ret);
         EXPECT_TRUE(journal.contains("platform.exit 1"));
+        fs::permissions(folder, fs::perms::owner_all);
+        if (fs::is_regular_file(storeFile))
+            fs::permissions(storeFile, fs::perms::owner_read | fs::perms::owner_write);
     }
+    faults::uninstall();
 }
 
 } // namespace

@@ -20,14 +20,18 @@
 #include "shell/notebooks/add_pad_view_controller.h"
 #include "shell/notebooks/edit_nb_view_controller.h"
 #include "shell/store/model.h"
+#include "tests/kit_graphics/test_pdfs.h"
 #include "tests/support/launched_library.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QTest>
 #include <QToolTip>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -488,6 +492,65 @@ TEST_F(LibraryScreen, LockIsAskedForAtLoadWhenLockedAndOnTheLifeCycleNotificatio
     kit::postNotification(QStringLiteral("didBecomeActive"));
     kit::postNotification(QStringLiteral("lockOff"));
     EXPECT_EQ(calls, (QStringList{"showLock", "showLock", "askForPassword", "lockOff"}));
+}
+
+// "removeActivity" takes away what the library showed for it (a notebook being opened, the sync
+// run's "Autosyncing"), never the overlay of other work going on meanwhile with its Cancel (a print,
+// a recording being saved, an import).
+TEST_F(LibraryScreen, RemoveActivityTakesAwayOnlyTheLibrarysOwnOverlays)
+{
+    addNotebook("A", "Alpha", 1, {}, 1);
+    library::hooks().dropboxLinked = [] { return true; };
+    library::hooks().autosync = [] {};
+    kit::UserDefaults::standard().setInteger("DropboxPDF", 1);
+    launch();
+    ASSERT_EQ(kit::ui::ActivityOverlay::overlaysOf("Autosyncing").size(), 1u);
+    int printCancelled = 0;
+    kit::ui::OwnedActivityOverlay printing;
+    printing.show(nullptr, "Printing");
+    printing->setCancelHandler([&] { ++printCancelled; });
+    tap("pad:A");
+    ASSERT_EQ(kit::ui::ActivityOverlay::visibleOverlays().size(), 3u);
+
+    kit::postNotification(QStringLiteral("removeActivity"));
+    clock.advance(0.5);
+    ASSERT_EQ(kit::ui::ActivityOverlay::visibleOverlays(), std::vector<kit::ui::ActivityOverlay*>{printing.get()});
+    ASSERT_NE(printing->cancelButton(), nullptr);
+    printing->cancelButton()->click();
+    EXPECT_EQ(printCancelled, 1);
+}
+
+// Several PDFs dropped on the library at once: each becomes a notebook, one after the other, in
+// the order they came.
+TEST_F(LibraryScreen, SeveralPdfsDroppedAreEachImportedInOrder)
+{
+    launch();
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const char* name : {"One.pdf", "Two.pdf", "Three.pdf"}) {
+        const QString path = QString::fromStdString((home.root() / name).string());
+        test_pdfs::writePages(path, {{}});
+        urls << QUrl::fromLocalFile(path);
+    }
+    data.setUrls(urls);
+    QWidget* view = library->view();
+    const QPoint middle = view->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+
+    QStringList made;
+    kit::Observers observers;
+    observers.on(QStringLiteral("importPDFDone"), [&] { made << library->padArray().front().text(pad::Title); });
+    while (library->notebookManager().isImporting()) {
+        clock.advance(0.1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(made, (QStringList{"One.pdf", "Two.pdf", "Three.pdf"}));
+    EXPECT_EQ(app->store().count(entity::Pad), 3);
 }
 
 TEST_F(LibraryScreen, StyleNotificationsTintBothBars)

@@ -2,12 +2,18 @@
 
 #include "kit/foundation/notification_center.h"
 #include "shell/app_delegate/shared_editing_state.h"
+#include "shell/store/save_failures.h"
 #include "tests/kit_graphics/test_pdfs.h"
+#include "tests/kit_store/fault_vfs.h"
 #include "tests/support/notebook_store.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QUrl>
+
+#include <cerrno>
+
+#include <signal.h>
 
 #include <gmock/gmock.h>
 
@@ -42,8 +48,26 @@ public:
         folder.clear();
     }
     void dismissPopover() override { calls.push_back("dismissPopover"); }
-    void showActivity(const QString& key) override { calls.push_back("showActivity " + key.toStdString()); }
-    void removeActivity() override { calls.push_back("removeActivity"); }
+    // The import's overlay: shown, with the bar at done of total, and its Cancel.
+    bool overlay = false;
+    std::pair<int, int> bar;
+    std::function<void()> cancel;
+    void showImportProgress(int done, int total, std::function<void()> onCancel) override
+    {
+        if (!overlay)
+            calls.push_back("importOverlay");
+        overlay = true;
+        bar = {done, total};
+        if (onCancel)
+            cancel = std::move(onCancel);
+    }
+    void removeImportProgress() override
+    {
+        if (overlay)
+            calls.push_back("removeImportOverlay");
+        overlay = false;
+        cancel = nullptr;
+    }
     void showAlert(const AlertRequest& alert, std::function<void(int)> onButton) override
     {
         alerts.push_back(alert);
@@ -387,12 +411,14 @@ TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
     state.launchURL = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     screen.folder = "folder 1";
     kit::postNotification("importPDF");
-    EXPECT_THAT(screen.calls, ElementsAre("showActivity ImportingPDF"));
+    EXPECT_THAT(screen.calls, ElementsAre("importOverlay"));
+    EXPECT_TRUE(screen.cancel) << "the overlay's Cancel is there from the first moment";
     EXPECT_EQ(store.count("Pad"), 0);
 
     clock.advance(0.1);
     while (importDone + importFailed == 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(screen.bar, std::make_pair(2, 2));
     const auto made = notebooksTitled("Lecture 3.pdf");
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made.front().text("padFolderID"), "folder 1");
@@ -404,7 +430,7 @@ TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
     clock.advance(0.2);
     EXPECT_EQ(screen.count("reloadTable"), 1);
     clock.advance(0.5);
-    EXPECT_GE(screen.count("removeActivity"), 1);
+    EXPECT_FALSE(screen.overlay);
     EXPECT_FALSE(manager->isImporting());
 }
 
@@ -445,19 +471,109 @@ TEST_F(NotebookManagerTest, UnreadableImportShowsAnErrorAndMakesNoNotebook)
     state.launchURL = QUrl::fromLocalFile(documentFile("notes.pdf")).toString(QUrl::FullyEncoded);
     kit::postNotification("importPDF");
     clock.advance(0.1);
+    while (importDone + importFailed == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     EXPECT_EQ(store.count("Pad"), 0);
     EXPECT_TRUE(screen.pads.empty());
     EXPECT_EQ(importDone, 0);
     EXPECT_EQ(importFailed, 1);
-    EXPECT_EQ(screen.count("removeActivity"), 1);
+    EXPECT_FALSE(screen.overlay) << "the alert is not left under the overlay";
     ASSERT_EQ(screen.alerts.size(), 1u);
     EXPECT_EQ(screen.alerts.front().titleKey, "ImportPDFFailed");
     EXPECT_EQ(screen.alerts.front().messageKey, "ImportPDFUnreadable");
     EXPECT_EQ(screen.alerts.front().style, 1);
     clock.advance(1.0);
-    EXPECT_EQ(screen.count("removeActivity"), 1);
+    EXPECT_EQ(screen.count("importOverlay"), 1);
     EXPECT_EQ(screen.count("reloadTable"), 0);
+}
+
+namespace {
+bool processGone(qint64 pid)
+{
+    return pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+} // namespace
+
+// A file the PDF library loops on for good: the import has its Cancel from the first moment, the
+// Cancel stops it at once, and the library going (the application quitting) ends its reader.
+TEST_F(NotebookManagerTest, AnImportOfAPdfThatHangsTheReaderIsCancelledOrQuitAtOnce)
+{
+    test_pdfs::writeLoopingPageTree(documentFile("Loop.pdf"));
+    state.launchURL = QUrl::fromLocalFile(documentFile("Loop.pdf")).toString(QUrl::FullyEncoded);
+
+    kit::postNotification("importPDF");
+    ASSERT_TRUE(screen.cancel);
+    clock.advance(0.1);
+    const qint64 reader = manager->importReaderProcessId();
+    ASSERT_GT(reader, 0);
+    screen.cancel();
+    EXPECT_TRUE(processGone(reader));
+    EXPECT_EQ(importFailed, 1);
+    EXPECT_TRUE(screen.alerts.empty()) << "a Cancel is no failure to tell of";
+    clock.advance(0.5);
+    EXPECT_FALSE(screen.overlay);
+    EXPECT_FALSE(manager->isImporting());
+
+    kit::postNotification("importPDF");
+    clock.advance(0.1);
+    const qint64 second = manager->importReaderProcessId();
+    ASSERT_GT(second, 0);
+    manager.reset();
+    EXPECT_TRUE(processGone(second));
+    EXPECT_EQ(store.count("Pad"), 0);
+    EXPECT_EQ(store.count("Page"), 0);
+}
+
+// The reader hangs past its time limit, ends without an answer, or cannot be started: the file is
+// refused with an alert that says so, and nothing is kept.
+TEST_F(NotebookManagerTest, AFileTheReaderHangsOnOrFailsOnIsRefusedWithAClearAlert)
+{
+    test_pdfs::writeLoopingPageTree(documentFile("Loop.pdf"));
+    test_pdfs::writePages(documentFile("Fine.pdf"), {{}});
+    const QByteArray savedReader = qgetenv("INKWRIGHT_PDF_READER");
+    struct Case {
+        const char* file;
+        const char* reader; // the helper program; the real one when empty
+        double limit;
+        const char* message;
+    } cases[] = {
+        {"Loop.pdf", "", 0, "ImportPDFTimedOut"},
+        {"Fine.pdf", "/bin/true", 30, "ImportPDFReaderFailed"},
+        {"Fine.pdf", "/nonexistent/inkwright-pdf-reader", 30, "ImportPDFReaderFailed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (*c.reader)
+            qputenv("INKWRIGHT_PDF_READER", c.reader);
+        else if (savedReader.isEmpty())
+            qunsetenv("INKWRIGHT_PDF_READER");
+        kit::PdfReader::Limits limits;
+        limits.openSeconds = c.limit;
+        manager->setImportLimits(limits);
+        screen.alerts.clear();
+        importFailed = 0;
+
+        state.launchURL = QUrl::fromLocalFile(documentFile(c.file)).toString(QUrl::FullyEncoded);
+        kit::postNotification("importPDF");
+        clock.advance(0.1);
+        const qint64 reader = manager->importReaderProcessId();
+        while (importFailed == 0) {
+            clock.advance(0.25);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_TRUE(processGone(reader));
+        ASSERT_EQ(screen.alerts.size(), 1u);
+        EXPECT_EQ(screen.alerts.front().titleKey, "ImportPDFFailed");
+        EXPECT_EQ(screen.alerts.front().messageKey, c.message);
+        EXPECT_EQ(store.count("Pad"), 0);
+        EXPECT_EQ(store.count("Page"), 0);
+        clock.advance(1.0);
+    }
+    if (savedReader.isEmpty())
+        qunsetenv("INKWRIGHT_PDF_READER");
+    else
+        qputenv("INKWRIGHT_PDF_READER", savedReader);
 }
 
 TEST_F(NotebookManagerTest, PickersAndDropboxLinkOpenFromThePopover)
@@ -472,4 +588,86 @@ TEST_F(NotebookManagerTest, PickersAndDropboxLinkOpenFromThePopover)
     EXPECT_EQ(screen.count("dropboxLink"), 0);
     clock.advance(0.1);
     EXPECT_EQ(screen.count("dropboxLink"), 1);
+}
+
+// A change the store cannot save (here a full disk) is told to the user, with its cause, and is
+// not shown: the library and the store go on showing what the file holds, also once the disk has
+// room again and the next change is saved.
+TEST_F(NotebookManagerTest, AChangeThatCannotBeSavedIsToldAndNotShown)
+{
+    namespace faults = storetest::faults;
+    using shell::store::Unsaved;
+    std::vector<std::pair<Unsaved, kit::store::Status::Code>> told;
+    shell::store::setSaveFailureTeller([&](Unsaved what, const kit::store::Status& s) { told.emplace_back(what, s.code); });
+    store.close();
+    faults::install();
+    ASSERT_TRUE(store.open(file, model()).ok());
+    addFolder("folder A", "Projects");
+    addNotebook("kept", "Kept");
+    addPage("kept", 1);
+    screen.pads = {"kept"};
+    screen.folders = {"folder A"};
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        Unsaved unsaved;
+    };
+    const std::vector<Case> cases = {
+        {"a new notebook", [&] { state.padTitleNew = "Lost"; kit::postNotification("addPadYes"); }, Unsaved::NewNotebook},
+        {"a new folder", [&] { state.padTitleNew = "Lost"; kit::postNotification("addFolderYes"); }, Unsaved::NewFolder},
+        {"a new title",
+         [&] {
+             ASSERT_TRUE(manager->editnotebook("kept"));
+             state.editNBTitle = "Renamed";
+             state.editNBColor = "NotebookLeftSpaceGreen.png";
+             kit::postNotification("finishEditNB");
+         },
+         Unsaved::NotebookChange},
+        {"a move into a folder",
+         [&] {
+             ASSERT_TRUE(manager->movenotebook("kept"));
+             state.moveToFolder = "folder A";
+             kit::postNotification("moveToFolder");
+         },
+         Unsaved::NotebookMove},
+        {"a deletion",
+         [&] {
+             manager->deletePadAsk("kept");
+             screen.lastAnswer(1);
+         },
+         Unsaved::Deletion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        faults::failWith = SQLITE_FULL;
+        c.act();
+        faults::failWith = 0;
+        clock.advance(0.6); // the guards open again
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().first, c.unsaved);
+        EXPECT_EQ(told.front().second, kit::store::Status::Code::Full);
+
+        EXPECT_THAT(screen.pads, ElementsAre("kept"));
+        EXPECT_THAT(screen.folders, ElementsAre("folder A"));
+        EXPECT_TRUE(notebooksTitled("Lost").empty());
+        EXPECT_EQ(store.count("Folder"), 1);
+        const Object kept = notebook("kept");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept.text("Title"), "Kept");
+        EXPECT_EQ(kept.text("padIcon"), "NotebookLeftSpaceRed.png");
+        EXPECT_FALSE(kept.hasValue("padFolderID"));
+        EXPECT_EQ(store.count("Page", Predicate("(pagePadID == %@)", {"kept"})), 1);
+    }
+    // With room again, what failed is not written by the next save either.
+    ASSERT_TRUE(store.save().ok());
+    store.close();
+    faults::uninstall();
+    ASSERT_TRUE(store.open(file, model()).ok());
+    EXPECT_EQ(store.count("Pad"), 1);
+    EXPECT_EQ(store.count("Folder"), 1);
+    EXPECT_EQ(notebook("kept").text("Title"), "Kept");
+    EXPECT_EQ(store.count("Page"), 1);
+    shell::store::setSaveFailureTeller({});
 }

@@ -2,6 +2,8 @@
 // and what an import cut short left is removed at the next start.
 
 #include "shell/notebooks/pdf_import_job.h"
+#include "shell/store/cascades.h"
+#include "shell/store/identifiers.h"
 #include "tests/kit_graphics/test_pdfs.h"
 #include "tests/kit_store/fault_vfs.h"
 #include "tests/support/notebook_store.h"
@@ -68,7 +70,7 @@ TEST_F(PdfImportJobTest, EveryPageIsReportedAndTheNotebookComesLast)
     ASSERT_EQ(outcome.error, ImportError::None);
     ASSERT_NE(outcome.pad, nullptr);
     EXPECT_EQ(outcome.pad->text("PadID"), "key");
-    EXPECT_EQ(reported, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(reported, (QList<int>{0, 1, 2, 3, 4, 5})) << "the count first, once the file is measured";
     EXPECT_EQ(notebooksSeenDuringPages, 0) << "no notebook shows with pages missing";
     EXPECT_EQ(store.count("Page"), kPages);
     EXPECT_FALSE(store.hasChanges());
@@ -107,6 +109,34 @@ TEST_F(PdfImportJobTest, CancelOrAFullDiskLeavesNothingBehind)
         EXPECT_FALSE(store.hasChanges()) << "no page picture is kept in memory";
         EXPECT_TRUE(unfinished().isEmpty());
     }
+}
+
+// A notebook made in the same second as an import, while the import's pages are being stored and
+// its notebook row is not there yet: it gets a key of its own, so it shows none of the PDF's pages
+// and deleting it leaves them.
+TEST_F(PdfImportJobTest, ANotebookMadeInTheSameSecondAsAnImportGetsAKeyOfItsOwn)
+{
+    const QString importKey = shell::store::newPadID(store.context(), now);
+    PdfImportJob job(store, url(), importKey, now, "");
+    QString madeKey;
+    const auto outcome = run(job, [&](int done) {
+        if (done != 2)
+            return;
+        madeKey = shell::store::newPadID(store.context(), now);
+        kit::store::Object made = store.create("Pad");
+        made.setText("PadID", madeKey);
+        made.setText("Title", "Made meanwhile");
+        ASSERT_TRUE(store.save().ok());
+    });
+    ASSERT_EQ(outcome.error, ImportError::None);
+    EXPECT_NE(madeKey, importKey);
+    EXPECT_EQ(store.count("Page", kit::store::Predicate("(pagePadID == %@)", {madeKey})), 0);
+
+    const kit::store::Object made = store.fetchFirst("Pad", kit::store::Predicate("(PadID == %@)", {madeKey}));
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(shell::store::deletePad(store.context(), made).ok());
+    EXPECT_EQ(store.count("Page", kit::store::Predicate("(pagePadID == %@)", {importKey})), kPages);
+    EXPECT_EQ(store.count("Pad", kit::store::Predicate("(PadID == %@)", {importKey})), 1);
 }
 
 // Killed half-way: pages stored, no notebook, the mark left. The next start removes the pages.

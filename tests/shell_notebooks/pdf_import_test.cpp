@@ -1,11 +1,12 @@
 #include "shell/notebooks/pdf_import.h"
 #include "tests/kit_graphics/test_pdfs.h"
+#include "tests/shell_notebooks/run_import.h"
 #include "tests/support/notebook_store.h"
 
 #include <QUrl>
 
 using notebooks::ImportError;
-using notebooks::importPdfNotebook;
+using test_support::importPdfNotebook;
 
 namespace {
 

@@ -138,6 +138,8 @@ TEST_F(LaunchedLibrary, APdfPickedInDropboxIsDownloadedAndBecomesANotebook)
     QStringList posted;
     kit::Observers observers;
     observers.on("importPDF", [&] { posted << "importPDF"; });
+    observers.on("importPDFDone", [&] { posted << "importPDFDone"; });
+    observers.on("importPDFFailed", [&] { posted << "importPDFFailed"; });
     kit::postNotification("importDropboxPopup");
     wait(0.5);
     auto* picker = dynamic_cast<pickers::ImportDropboxPopup*>(presented());
@@ -148,6 +150,10 @@ TEST_F(LaunchedLibrary, APdfPickedInDropboxIsDownloadedAndBecomesANotebook)
     QTest::mouseClick(table->cellForRow(0), Qt::LeftButton, {}, QPoint(60, 20));
     runUntil([&] { return !posted.isEmpty(); });
     wait(1.0);
+    // The pages are drawn by the PDF reader.
+    while (posted.size() < 2)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(posted, (QStringList{"importPDF", "importPDFDone"}));
 
     EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(kit::paths::documents() / QFile::encodeName(QString::fromUtf8("Réunion #3.pdf")).toStdString()));

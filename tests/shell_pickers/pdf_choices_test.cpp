@@ -5,6 +5,7 @@
 #include "shell/notebooks/pdf_import.h"
 #include "shell/notebooks/title_rule.h"
 #include "tests/kit_graphics/test_pdfs.h"
+#include "tests/shell_notebooks/run_import.h"
 #include "tests/support/notebook_store.h"
 
 #include <QFile>
@@ -114,7 +115,7 @@ TEST_F(PickedPdfImport, APickedFileBecomesANotebookTitledAfterIt)
     EXPECT_TRUE(state.launchURL.endsWith("/My%20Notes.pdf"));
 
     kit::store::Object pad;
-    const auto result = notebooks::importPdfNotebook(store, state.launchURL, "key", QDateTime::currentDateTime(), "", &pad);
+    const auto result = test_support::importPdfNotebook(store, state.launchURL, "key", QDateTime::currentDateTime(), "", &pad);
     ASSERT_EQ(result.error, notebooks::ImportError::None);
     EXPECT_EQ(result.pages, 1);
     EXPECT_EQ(pad.text("Title"), "My Notes.pdf");

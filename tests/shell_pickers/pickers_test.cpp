@@ -454,23 +454,17 @@ TEST_F(DropboxPickerTest, ANameThatIsNotOnePlainFileNameNeverBecomesAFile)
 
 // ---- the page editor while a PDF is imported under it ----
 
-TEST_F(PickerTest, TheEditorShowsTheImportUnderItAndItsEnd)
+// The import's own overlay lies over the editor (the library puts it over whatever screen is in
+// front): the editor adds none that would hide its Cancel, and tells only of a notebook made.
+TEST_F(PickerTest, TheEditorTellsOnlyOfANotebookMade)
 {
-    kit::ui::ViewController editor;
-    editor.view()->setParent(&window);
-    kit::ui::setFrame(editor.view(), QRectF(0, 0, 768, 1004));
-    pickers::ImportUnderEditor report(editor);
+    pickers::ImportUnderEditor report;
 
     report.importPDF();
-    report.importPDF();
-    ASSERT_EQ(kit::ui::ActivityOverlay::visibleOverlays().size(), 1u);
-    kit::ui::ActivityOverlay* overlay = kit::ui::ActivityOverlay::visibleOverlays()[0];
-    EXPECT_EQ(overlay->text(), kit::localized("ImportingPDF"));
-    EXPECT_EQ(overlay->kind(), kit::ui::ActivityOverlay::Kind::Bezel);
-    EXPECT_EQ(overlay->parentWidget(), editor.view());
-
-    report.importPDFDone();
+    EXPECT_TRUE(report.isImportUnderWay());
     EXPECT_TRUE(kit::ui::ActivityOverlay::visibleOverlays().empty());
+    report.importPDFDone();
+    EXPECT_FALSE(report.isImportUnderWay());
     CustomAlertView* alert = shownAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->title(), kit::localized("ImportPDFDone"));
@@ -479,13 +473,12 @@ TEST_F(PickerTest, TheEditorShowsTheImportUnderItAndItsEnd)
     EXPECT_EQ(alert->style(), 2);
     alert->dismissWithClickedButtonIndex(0, false);
 
-    // An import that made nothing: the overlay goes, the library has said why.
+    // An import that made nothing: the library has said why.
     report.importPDF();
     report.importPDFFailed();
-    EXPECT_TRUE(kit::ui::ActivityOverlay::visibleOverlays().empty());
+    EXPECT_FALSE(report.isImportUnderWay());
     clock.advance(1);
     EXPECT_EQ(shownAlert(), nullptr);
-    editor.view()->setParent(nullptr);
 }
 
 // ---- plugged into the library ----

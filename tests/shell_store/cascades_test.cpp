@@ -148,6 +148,7 @@ TEST_F(CascadesOnAFailingDisk, AFailedDeletionLeavesTheNotebookWholeInTheFileAnd
 {
     auto pad = makeNotebook("victim");
     ASSERT_TRUE(store.save().ok());
+    const auto whole = rowsOf("victim");
     LogCapture log;
     storetest::faults::failWith = SQLITE_IOERR_WRITE;
     EXPECT_FALSE(s::deletePad(store.context(), pad).ok());
@@ -161,8 +162,12 @@ TEST_F(CascadesOnAFailingDisk, AFailedDeletionLeavesTheNotebookWholeInTheFileAnd
         EXPECT_EQ(reader.count(s::entity::Page), 3);
         EXPECT_EQ(reader.count(s::entity::Image), 2);
     }
-    // The pending deletion completes with the next save, again all at once.
+    // The deletion is taken back: the context holds the notebook whole, as the file does, and the
+    // next save deletes nothing.
+    EXPECT_EQ(rowsOf("victim"), whole);
     ASSERT_TRUE(store.save().ok());
+    EXPECT_EQ(rowsOf("victim"), whole);
+    ASSERT_TRUE(s::deletePad(store.context(), pad).ok());
     EXPECT_EQ(rowsOf("victim"), none());
 }
 

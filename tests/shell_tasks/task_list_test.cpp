@@ -2,7 +2,11 @@
 #include "shell/tasks/task_services.h"
 
 #include "kit/foundation/user_defaults.h"
+#include "shell/store/save_failures.h"
+#include "tests/kit_store/fault_vfs.h"
 #include "tests/shell_tasks/task_fixture.h"
+
+#include <sqlite3.h>
 
 #include <gmock/gmock.h>
 
@@ -171,4 +175,48 @@ TEST_F(Tasks, SavingWithTheSwitchOffRemovesEveryPendingReminder)
     EXPECT_THAT(scheduler->scheduledLocalNotifications(), IsEmpty());
     kit::UserDefaults::resetStandard();
     EXPECT_EQ(kit::UserDefaults::standard().integerForKey("pushnotify"), 0);
+}
+
+// A task change the store cannot save (a full disk) is told to the user and taken back: the list
+// shows what the store holds.
+TEST_F(Tasks, AChangeThatCannotBeSavedIsToldAndTheListShowsWhatIsStored)
+{
+    namespace faults = storetest::faults;
+    using shell::store::Unsaved;
+    std::vector<Unsaved> told;
+    shell::store::setSaveFailureTeller([&](Unsaved what, const kit::store::Status& s) {
+        EXPECT_EQ(s.code, kit::store::Status::Code::Full);
+        told.push_back(what);
+    });
+    store.close();
+    faults::install();
+    ASSERT_TRUE(store.open(homeDir() / "Tessaron.sqlite", shell::store::model()));
+    const Object a = addRow("A", "a", 12);
+    openNotebook("A");
+    tasks::TaskList list(store, shared);
+    list.load();
+
+    faults::failWith = SQLITE_FULL;
+    shared.taskTitle = "lost";
+    EXPECT_FALSE(list.addTask());
+    list.pick(a);
+    shared.taskTitle = "renamed";
+    EXPECT_TRUE(list.editTask());
+    EXPECT_FALSE(list.changeTask(a, true));
+    EXPECT_FALSE(list.deleteTask(a));
+    faults::failWith = 0;
+
+    EXPECT_THAT(told, ElementsAre(Unsaved::Task, Unsaved::TaskChange, Unsaved::TaskChange, Unsaved::TaskDeletion));
+    EXPECT_THAT(names(list), ElementsAre("a"));
+    EXPECT_EQ(a.integer(task::taskDone), 0);
+    list.load();
+    EXPECT_THAT(names(list), ElementsAre("a"));
+    ASSERT_TRUE(store.save().ok());
+    store.close();
+    faults::uninstall();
+    ASSERT_TRUE(store.open(homeDir() / "Tessaron.sqlite", shell::store::model()));
+    const auto stored = store.fetchAll(shell::store::entity::Tasks);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].text(task::taskName), "a");
+    shell::store::setSaveFailureTeller({});
 }

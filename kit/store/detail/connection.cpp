@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <QUrl>
+
 #include <cassert>
+#include <cerrno>
 
 namespace kit::store::detail {
 
@@ -22,9 +25,9 @@ Status::Code codeOf(int rc)
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return Status::Code::Busy;
     case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
+    case SQLITE_CANTOPEN: return Status::Code::Io;
     case SQLITE_READONLY:
-    case SQLITE_PERM: return Status::Code::Io;
+    case SQLITE_PERM: return Status::Code::ReadOnly;
     case SQLITE_FULL: return Status::Code::Full;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return Status::Code::Corrupt;
@@ -44,10 +47,16 @@ Status Connection::open(const std::filesystem::path& file, Mode mode, std::uniqu
 {
     connection.reset();
     sqlite3* db = nullptr;
-    const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-                      | SQLITE_OPEN_NOMUTEX;
+    int flags = (mode == Mode::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
+                | SQLITE_OPEN_NOMUTEX;
     const std::string name = file.string();
-    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    std::string target = name;
+    if (mode == Mode::Inspect) {
+        // A file URI, so that the path is taken as it is, whatever characters it holds.
+        flags |= SQLITE_OPEN_URI;
+        target = QUrl::fromLocalFile(QString::fromStdString(name)).toEncoded().toStdString() + "?immutable=1";
+    }
+    const int rc = sqlite3_open_v2(target.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         Status s = Status::failure(codeOf(rc), QStringLiteral("%1 (opening %2)")
                                                    .arg(QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)),
@@ -73,11 +82,20 @@ Connection::~Connection()
     sqlite3_close(db_);
 }
 
+bool Connection::isReadOnly() const
+{
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
 Status Connection::statusOf(int rc, const QString& what) const
 {
-    const Status::Code code = codeOf(rc);
+    Status::Code code = codeOf(rc);
     if (code == Status::Code::Ok)
         return {};
+    // The engine reports some writes that found no room (the journal's index, a quota) as an
+    // input/output error; the system's own error says what it was.
+    if (code == Status::Code::Io && (sqlite3_system_errno(db_) == ENOSPC || sqlite3_system_errno(db_) == EDQUOT))
+        code = Status::Code::Full;
     return Status::failure(code, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(sqlite3_errmsg(db_)), what));
 }
 

@@ -22,7 +22,10 @@ namespace kit::store::detail {
 
 class Connection {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // Inspect reads the file as it stands on disk, ignoring (and never creating) journal files
+    // beside it and taking no locks: for looking at a file that holds no journal before it is
+    // trusted.
+    enum class Mode { ReadWrite, ReadOnly, Inspect };
 
     // Opens (creating when ReadWrite) file with a busy timeout and the store's SQL functions
     // registered. On failure returns the engine's status and leaves connection null.
@@ -31,6 +34,10 @@ public:
     Connection& operator=(const Connection&) = delete;
     // Finalizes every cached statement and closes the connection.
     ~Connection();
+
+    // True when the engine opened the file for reading only (it may not be written: permissions,
+    // a read-only disk), whatever mode was asked for.
+    bool isReadOnly() const;
 
     // Runs SQL that returns no rows (or whose rows are ignored).
     Status exec(const QString& sql);
