@@ -6,6 +6,7 @@
 #include "kit/ui/label.h"
 #include "kit/ui/scroll_view.h"
 #include "kit/ui/shadow.h"
+#include "kit/ui/view.h"
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ ThumbnailStrip::ThumbnailStrip(kit::ui::ScrollView* strip) : strip_(strip) {}
 
 bool ThumbnailStrip::isEmpty() const
 {
-    return !strip_ || strip_->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    return !strip_ || kit::ui::subviews(strip_->contentView()).isEmpty();
 }
 
 void ThumbnailStrip::clear()

@@ -132,6 +132,9 @@ void present(QWidget* view, AnimatedProperty property, const QVariant& value)
         view->setGeometry(pixelRect(value.toRectF()));
         return;
     }
+    // A shadow or a veil shows as its view does: faded, it would only draw a veil of its own.
+    if (qobject_cast<Companion*>(view))
+        return;
     const double a = std::clamp(value.toDouble(), 0.0, 1.0);
     auto* veil = Companion::of<FadeVeil>(view, Companion::Place::Above);
     if (a >= 1.0) {
@@ -206,6 +209,17 @@ double alpha(const QWidget* view)
         return 0;
     const QVariant stored = view->property(kAlpha);
     return stored.isValid() ? stored.toDouble() : 1.0;
+}
+
+QList<QWidget*> subviews(const QWidget* view)
+{
+    QList<QWidget*> found;
+    if (!view)
+        return found;
+    for (QObject* child : view->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !qobject_cast<detail::Companion*>(w))
+            found.append(w);
+    return found;
 }
 
 void addSubview(QWidget* parent, QWidget* view)
