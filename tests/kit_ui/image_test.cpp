@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -120,6 +121,47 @@ TEST(StretchableImage, ScaledThePiecesMeetWithoutSeams)
             const int beside = std::max(qGray(canvas.pixel(x - 1, y)), qGray(canvas.pixel(x + 1, y)));
             ASSERT_LT(here - beside, 16) << "a seam at " << x << "," << y;
         }
+}
+
+// Drawn smaller than one point per pixel, as through the scaled stage, a small picture of thin
+// lines (an icon, a button) looks as the picture drawn at one point per pixel and then made
+// smaller: each line keeps its strength, none fades between two screen pixels.
+TEST(SmallPictures, ScaledAThinLineKeepsItsStrength)
+{
+    QImage lines(40, 40, QImage::Format_ARGB32_Premultiplied);
+    lines.fill(Qt::transparent);
+    for (int x = 1; x < 40; x += 4)
+        for (int y = 0; y < 40; ++y)
+            lines.setPixelColor(x, y, Qt::black);
+    const double scale = 768 / 1004.0;
+    for (const bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched ? "stretched between caps" : "whole");
+        kit::ui::Image image(lines);
+        if (stretched)
+            image = image.resizable(kit::ui::EdgeInsets::all(8));
+        QImage flat(80, 40, QImage::Format_ARGB32_Premultiplied);
+        flat.fill(Qt::white);
+        {
+            QPainter p(&flat);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            image.draw(p, QRectF(0, 0, 80, 40));
+        }
+        const QImage expected = flat.scaled(qRound(80 * scale), qRound(40 * scale), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation);
+        QImage staged(expected.size(), QImage::Format_ARGB32_Premultiplied);
+        staged.fill(Qt::white);
+        {
+            QPainter p(&staged);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(scale, scale);
+            image.draw(p, QRectF(0, 0, 80, 40));
+        }
+        int worst = 0;
+        for (int y = 0; y < staged.height(); ++y)
+            for (int x = 0; x < staged.width(); ++x)
+                worst = std::max(worst, std::abs(qGray(staged.pixel(x, y)) - qGray(expected.pixel(x, y))));
+        EXPECT_LT(worst, 12);
+    }
 }
 
 TEST(StretchableImage, TargetSmallerThanTheCapsShrinksThemWithoutOverlap)
