@@ -177,18 +177,27 @@ void BM_EraserStroke100(benchmark::State& st)
 }
 BENCHMARK(BM_EraserStroke100)->Unit(benchmark::kMillisecond);
 
+// The stored ink as the canvas last read it back (argument 0), or as the PNG decoder hands a
+// stored page over, not premultiplied and in another byte order (1): converted on its way in.
+// The first image-in and read-back of a canvas's life take memory new to the application (the
+// texture's and the page image's) and cost far more; they are done before timing, so that the
+// figure is that of every page shown after the editor's first.
 void BM_ImageInAndReadBack(benchmark::State& st)
 {
     auto s = makeScene(2.14f, false);
     s->state.drawImageNew = inkedPage(1643, 2054);
+    if (st.range(0) == 1)
+        s->state.drawImageNew = s->state.drawImageNew.convertToFormat(QImage::Format_ARGB32);
+    s->canvas->imageToContext();
+    s->canvas->snapshot();
     for (auto _ : st) {
         s->canvas->imageToContext();
         QImage page = s->canvas->snapshot();
         benchmark::DoNotOptimize(page.constBits());
     }
-    st.SetLabel("scale 2.14, 1643 x 2054");
+    st.SetLabel(st.range(0) == 1 ? "scale 2.14, 1643 x 2054, as decoded (ARGB32)" : "scale 2.14, 1643 x 2054");
 }
-BENCHMARK(BM_ImageInAndReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImageInAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One pen segment drawn and brought to the screen: the segment, its present, and the repaint of
 // the changed rectangle into the window's backing store.
@@ -277,11 +286,11 @@ public:
         INK_GL(glDisableClientState); INK_GL(glBlendFunc); INK_GL(glColor4f); INK_GL(glTexEnvi);
         INK_GL(glMatrixMode); INK_GL(glLoadIdentity); INK_GL(glOrthof); INK_GL(glViewport);
         INK_GL(glPixelStorei); INK_GL(glGenTextures); INK_GL(glDeleteTextures); INK_GL(glBindTexture);
-        INK_GL(glTexParameteri); INK_GL(glTexImage2D); INK_GL(glVertexPointer); INK_GL(glTexCoordPointer);
+        INK_GL(glTexParameteri); INK_GL(glTexImage2D); INK_GL(glTexSubImage2D); INK_GL(glVertexPointer); INK_GL(glTexCoordPointer);
         INK_GL(glDrawArrays); INK_GL(glClearColor); INK_GL(glClear); INK_GL(glReadPixels); INK_GL(glFinish);
 #undef INK_GL
         glPointSizePointerOES = load<decltype(&::glPointSizePointerOES)>(gles_, "glPointSizePointerOES");
-        if (!glFinish || !glPointSizePointerOES || !glReadPixels) {
+        if (!glFinish || !glPointSizePointerOES || !glReadPixels || !glTexSubImage2D) {
             why = "GL ES 1.1 entry points missing";
             return false;
         }
@@ -349,14 +358,16 @@ public:
 
     // Image-in and read-back as the canvas does them: a power-of-two texture, one quad, then the
     // whole surface read back.
-    void imageInAndReadBack(const std::vector<std::uint8_t>& texels, int texW, int texH, float maxS, float maxT,
-                            float unitsWide, float unitsHigh, std::vector<std::uint8_t>& out)
+    void imageInAndReadBack(const QImage& page, int texW, int texH, float unitsWide, float unitsHigh,
+                            std::vector<std::uint8_t>& out)
     {
+        const float maxS = static_cast<float>(page.width()) / texW, maxT = static_cast<float>(page.height()) / texH;
         GLuint t;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texW, texH, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texW, texH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, page.width(), page.height(), GL_RGBA, GL_UNSIGNED_BYTE, page.constBits());
         glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
         glDisable(GL_POINT_SPRITE_OES);
         glBlendFunc(GL_ONE, GL_ZERO);
@@ -416,6 +427,7 @@ private:
     decltype(&::glBindTexture) glBindTexture = nullptr;
     decltype(&::glTexParameteri) glTexParameteri = nullptr;
     decltype(&::glTexImage2D) glTexImage2D = nullptr;
+    decltype(&::glTexSubImage2D) glTexSubImage2D = nullptr;
     decltype(&::glVertexPointer) glVertexPointer = nullptr;
     decltype(&::glTexCoordPointer) glTexCoordPointer = nullptr;
     decltype(&::glDrawArrays) glDrawArrays = nullptr;
@@ -454,6 +466,7 @@ double kitSprites(Scene& scene, const std::vector<DrawCall>& calls, int reps)
 struct Figures {
     double penOurs = -1, penMesa = -1;      // 400-sample pen stroke at 2.14
     double imageOurs = -1, imageMesa = -1;  // image-in + read-back at 2.14
+    bool imageIdentical = false;            // ... gave back the page's own bytes
 } gFigures;
 
 void compareWithMesa()
@@ -514,6 +527,11 @@ void compareWithMesa()
             QImage page = scene->canvas->snapshot();
             benchmark::DoNotOptimize(page.constBits());
         }, 7);
+        // A picture of the canvas's own size goes in and comes back unchanged.
+        scene->canvas->imageToContext();
+        const QImage back = scene->canvas->snapshot();
+        gFigures.imageIdentical = back.size() == scene->state.drawImageNew.size()
+            && std::memcmp(back.constBits(), scene->state.drawImageNew.constBits(), static_cast<std::size_t>(back.sizeInBytes())) == 0;
         Mesa mesa;
         std::string why;
         if (!mesa.open(1643, 2054, why)) {
@@ -521,14 +539,11 @@ void compareWithMesa()
         } else {
             mesa.setUp(768 * 2.14f, 960 * 2.14f, brush);
             const QImage page = inkedPage(1643, 2054);
-            std::vector<std::uint8_t> texels(static_cast<std::size_t>(2048) * 4096 * 4, 0);
             std::vector<std::uint8_t> out;
             const double theirs = millisecondsOf([] {}, [&] {
-                // The same work as the canvas: the padded texture is built, uploaded, drawn, read.
-                std::fill(texels.begin(), texels.end(), 0);
-                for (int y = 0; y < 2054; ++y)
-                    std::memcpy(texels.data() + static_cast<std::size_t>(y) * 2048 * 4, page.constScanLine(y), 1643 * 4);
-                mesa.imageInAndReadBack(texels, 2048, 4096, 1643.0f / 2048, 2054.0f / 4096, 768 * 2.14f, 960 * 2.14f, out);
+                // The same calls as the canvas: an empty power-of-two texture, the page's rows
+                // into it, one quad, the whole surface read back.
+                mesa.imageInAndReadBack(page, 2048, 4096, 768 * 2.14f, 960 * 2.14f, out);
                 mesa.bindBrush(brush);
             }, 7);
             gFigures.imageOurs = ours;
@@ -648,9 +663,10 @@ void printGoals()
                     gFigures.penMesa, gFigures.penOurs, gFigures.penMesa / gFigures.penOurs,
                     gFigures.penMesa / gFigures.penOurs >= 2 ? "met" : "NOT met");
     if (gFigures.imageMesa > 0)
-        std::printf("%-44s %12.2f %12.2f %7.2fx  goal faster than Mesa: %s\n", "image-in + read-back 2.14, Mesa vs kit::gl",
+        std::printf("%-44s %12.2f %12.2f %7.2fx  goal 3x Mesa: %s; bytes %s\n", "image-in + read-back 2.14, Mesa vs kit::gl",
                     gFigures.imageMesa, gFigures.imageOurs, gFigures.imageMesa / gFigures.imageOurs,
-                    gFigures.imageMesa > gFigures.imageOurs ? "met" : "NOT met");
+                    gFigures.imageMesa >= 3 * gFigures.imageOurs ? "met" : "NOT met",
+                    gFigures.imageIdentical ? "identical" : "DIFFER");
     // The same fingerprints the (unoptimised) tests check: optimisation must not change a byte.
     int matching = 0, total = 0;
     for (const auto& d : kit::gl::fingerprints::kDrawings) {

@@ -20,6 +20,7 @@
 #include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/store/model.h"
+#include "shell/store/save_failures.h"
 #include "shell/widgets/custom_alert_view.h"
 
 #include <QSignalBlocker>
@@ -361,7 +362,9 @@ void AudioNotes::recordingSpotSaver()
         spot.setInteger(model::recording::recordingSelection, caret);
         if (spotFlushDue(caret, flushReference_)) {
             flushReference_ = caret;
-            services_.store.save();
+            // The spots not stored stay in the main context, so the next save writes them.
+            shell::store::reportSave(shell::store::Unsaved::RecordingSpots, services_.store.save(),
+                                     shell::store::Repeat::UntilSaved);
         }
     }
     setTimeText(controls_.currentTime, now);

@@ -4,6 +4,7 @@
 
 #include "shell/store/identifiers.h"
 #include "shell/store/model.h"
+#include "shell/store/save_failures.h"
 
 #include <cmath>
 #include <memory>
@@ -29,6 +30,12 @@ kit::store::Predicate onePhoto(const QString& padId, int pageNO, const QString& 
 {
     return kit::store::Predicate("(imagePadID == %@) AND (imagePageNO == %i) AND (imageID == %@)",
                                  {padId, pageNO, imageID});
+}
+
+// A move or removal goes on showing though not stored: the user hears so, once until one is stored.
+void tellPhotoChangeFailure(const kit::store::Status& status)
+{
+    shell::store::reportSave(shell::store::Unsaved::PhotoChange, status, shell::store::Repeat::UntilSaved);
 }
 } // namespace
 
@@ -56,12 +63,14 @@ void saveImagePosition(kit::store::Store& store, const QString& padId, int pageN
         const kit::store::ObjectId id = row.id();
         const double x = origin.x();
         const double y = origin.y();
-        store.saveInBlock([id, x, y](kit::store::Context& context) {
-            if (auto mine = context.object(id)) {
-                mine.setReal(image::xPos, x);
-                mine.setReal(image::yPos, y);
-            }
-        });
+        store.saveInBlock(
+            [id, x, y](kit::store::Context& context) {
+                if (auto mine = context.object(id)) {
+                    mine.setReal(image::xPos, x);
+                    mine.setReal(image::yPos, y);
+                }
+            },
+            tellPhotoChangeFailure);
     }
 }
 
@@ -105,10 +114,12 @@ void deleteImageRows(kit::store::Store& store, const QString& padId, int pageNO,
 {
     for (const auto& row : store.fetch(entity::Image, onePhoto(padId, pageNO, imageID))) {
         const kit::store::ObjectId id = row.id();
-        store.saveInBlock([id](kit::store::Context& context) {
-            if (auto mine = context.object(id))
-                context.remove(mine);
-        });
+        store.saveInBlock(
+            [id](kit::store::Context& context) {
+                if (auto mine = context.object(id))
+                    context.remove(mine);
+            },
+            tellPhotoChangeFailure);
     }
 }
 
@@ -138,7 +149,8 @@ void insertImageRow(kit::store::Store& store, const QString& padId, int pageNO, 
     row.setText(image::imagePadID, padId);
     row.setImage(image::image, picture);
     row.setText(image::imageID, imageID);
-    store.save();
+    // A photo that could not be stored stays in the main context, so the next save writes it.
+    shell::store::reportSave(shell::store::Unsaved::Photo, store.save(), shell::store::Repeat::UntilSaved);
 }
 
 } // namespace editor

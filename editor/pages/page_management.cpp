@@ -238,7 +238,9 @@ void PageManagement::pagesGoToPage(int n)
         return;
     host_.setBookmarkTurnPage(n);
     state_.previousPage = state_.currentPage;
-    surface_.apply(Step{0, Curve::EaseInOut, {{Control::zoomEnableDisable, {}, {}, 1.0}}});
+    // The strip had taken the zoom button (or the pen's, which stands in its place) away.
+    const Control button = host_.iPenConnected() ? Control::iPenButton : Control::zoomEnableDisable;
+    surface_.apply(Step{0, Curve::EaseInOut, {{button, {}, {}, 1.0}}});
     host_.bookmarkTurnPage();
     host_.checkState();
 }

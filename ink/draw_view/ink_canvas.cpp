@@ -1,6 +1,7 @@
 #include "ink/draw_view/ink_canvas.h"
 
 #include "ink/draw_view/ink_color.h"
+#include "ink/draw_view/page_buffers.h"
 #include "ink/draw_view/texture2d.h"
 #include "kit/foundation/log.h"
 #include "kit/foundation/paths.h"
@@ -38,10 +39,10 @@ QImage brushPicture()
 
 Vec2 scaled(Vec2 p, float s) { return {p.x * s, p.y * s}; }
 
-// A stored picture as the surface takes it: premultiplied RGBA (whatever it was decoded as, so
-// that an opaque picture keeps its full colour rather than going through 16 bits), and no side
-// above the largest texture side, halved as the texture would halve it, before any conversion
-// allocates a full-size copy.
+// A stored picture as the surface takes it: no side above the largest texture side, halved as
+// the texture would halve it, before anything allocates a full-size copy. The texture converts it
+// to premultiplied RGBA as it goes in (whatever it was decoded as, so that an opaque picture keeps
+// its full colour rather than going through 16 bits).
 QImage surfacePicture(const QImage& picture)
 {
     if (picture.isNull())
@@ -54,7 +55,7 @@ QImage surfacePicture(const QImage& picture)
     }
     if (w != p.width() || h != p.height())
         p = p.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return p.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    return p;
 }
 
 } // namespace
@@ -251,7 +252,7 @@ void InkCanvas::drawImageOverSurface(const QImage& image)
 
     // Stretched over the whole surface whatever the picture's size, so a page stored at one scale
     // shows at another.
-    if (auto texture = Texture2D::initWithImage(gl_, surfacePicture(image)))
+    if (auto texture = Texture2D::initWithImage(gl_, surfacePicture(image), true))
         texture->drawInRect(0, 0, static_cast<float>(frameWidth_ * scale_), static_cast<float>(frameHeight_ * scale_));
 
     presentSurface();
@@ -274,7 +275,7 @@ QImage InkCanvas::snapshot()
     if (!hasValidSurface())
         return {};
     const PixelSize size = backingSizeFor(frameWidth_, frameHeight_, scale_);
-    QImage image(size.width, size.height, QImage::Format_RGBA8888_Premultiplied);
+    QImage image = pageImage(size.width, size.height);
     if (image.isNull() || image.bytesPerLine() != size.width * 4)
         return {};
     // GL hands rows bottom first; reading them in reverse order puts the top of the page first,

@@ -10,7 +10,8 @@
 //
 // Page ink image. snapshot() reads the whole surface back as RGBA premultiplied bytes, first row
 // the top of the page, fully transparent where there is no ink: the format the page stores, and
-// the format of every undo snapshot.
+// the format of every undo snapshot. Its memory is that of an earlier page image let go of when
+// there is one (page_buffers.h).
 //
 // Undo. A snapshot is taken 0.5 s after a stroke ends (strokes in quick succession share one)
 // and before erase(); the list keeps at most 9. The last snapshot is the current state, so undo

@@ -4,8 +4,10 @@
 //
 // A picture goes into a texture whose sides are the picture's raised to powers of two, with the
 // picture in its first rows and columns (first row = top of the picture, so the quad stands
-// upright on the canvas, whose y grows upwards); maxS and maxT are where the picture ends. A side
-// above 4096 pixels halves the texture and the picture inside it until both fit.
+// upright on the canvas, whose y grows upwards) and zero texels around it; maxS and maxT are where
+// the picture ends. A side above 4096 pixels halves the texture and the picture inside it until
+// both fit. The picture's rows go straight into the texture, converted a band at a time where its
+// format is not the texture's: no padded or converted copy of a whole page is made.
 //
 // The texture belongs to the context it was made in and is deleted with the object, which must
 // not outlive that context.
@@ -25,12 +27,13 @@ public:
     static constexpr int kMaxTextureSide = 4096;
 
     // A texture of the picture: RGBA when it has an alpha channel, alpha only for an alpha-only
-    // picture, else RGB 5-6-5. Null when the picture has no pixels.
-    static std::unique_ptr<Texture2D> initWithImage(kit::gl::Context& gl, const QImage& image);
+    // picture, else RGB 5-6-5; always RGBA (premultiplied) with fullColour, so that an opaque
+    // picture keeps its full colour. Null when the picture has no pixels or cannot be converted.
+    static std::unique_ptr<Texture2D> initWithImage(kit::gl::Context& gl, const QImage& image, bool fullColour = false);
 
-    // Uploads raw pixels (format 1: RGBA bytes; 2: 16-bit 5-6-5 values; 3: alpha bytes) into a new
-    // texture with the linear minifying filter, leaving the bound texture as it was. A format
-    // outside 1..3 is a programming error and throws std::logic_error.
+    // Uploads raw pixels (format 1: RGBA bytes; 2: 16-bit 5-6-5 values; 3: alpha bytes; null: as
+    // if every byte were zero) into a new texture with the linear minifying filter, leaving the bound texture as it
+    // was. A format outside 1..3 is a programming error and throws std::logic_error.
     Texture2D(kit::gl::Context& gl, const void* data, int pixelFormat, unsigned pixelsWide, unsigned pixelsHigh,
               QSizeF contentSize);
     ~Texture2D();
@@ -50,6 +53,10 @@ public:
     float maxT() const { return maxT_; }
 
 private:
+    // Puts the picture's first rows and columns (as many as fit) into the texture's, converted to
+    // the texture's format; false when a conversion fails.
+    bool uploadPicture(const QImage& picture);
+
     kit::gl::Context& gl_;
     kit::gl::GLuint name_ = 0;
     unsigned pixelsWide_ = 0;

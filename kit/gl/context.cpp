@@ -70,8 +70,18 @@ struct ArrayPointer {
 
 } // namespace
 
+// A rectangle of texels (x a column, y a row).
+using TexelRect = PixelRect;
+
 struct Texture {
     raster::TexelImage image;
+    GLenum format = 0, type = 0; // as specified by texImage2D
+    // Where the texel bytes may be other than zero; outside it they are all zero (RGBA textures).
+    TexelRect maybeInk;
+    // Texels that read as zero but whose bytes are not cleared yet: a texture re-specified empty
+    // on reused storage is cleared when first drawn, or not at all when its picture overwrites
+    // them first.
+    TexelRect pendingZero;
     GLenum minFilter = kNearestMipmapLinear;
     GLenum magFilter = LINEAR;
     GLenum wrapS = REPEAT;
@@ -126,6 +136,31 @@ struct Context::State {
     GLuint boundRenderbuffer = 0;
     std::map<GLuint, Framebuffer> framebuffers;
     GLuint boundFramebuffer = 0;
+
+    // The texels of the last large texture deleted, kept for the next texture of the same size:
+    // the canvas uploads a page-sized picture for every page it shows and deletes it after one
+    // draw, and memory that is new to the process costs far more to touch than to copy into.
+    struct Spare {
+        raster::TexelImage image;
+        TexelRect maybeInk;
+    } spare;
+    static constexpr std::size_t kSpareAtLeast = std::size_t{1} << 20;
+
+    // Clears the texels that read as zero but were not cleared yet.
+    static void settle(Texture& t)
+    {
+        if (t.pendingZero.isEmpty())
+            return;
+        raster::TexelImage& img = t.image;
+        const std::size_t stride = static_cast<std::size_t>(img.width) * 4;
+        for (int y = t.pendingZero.y; y < t.pendingZero.y + t.pendingZero.height; ++y)
+            std::memset(img.rgba.data() + y * stride + static_cast<std::size_t>(t.pendingZero.x) * 4, 0,
+                        static_cast<std::size_t>(t.pendingZero.width) * 4);
+        if (t.pendingZero == t.maybeInk)
+            t.maybeInk = {};
+        t.pendingZero = {};
+        img.changed();
+    }
 
     Matrix& current() { return matrixMode == MODELVIEW ? modelview : projection; }
 
@@ -213,7 +248,8 @@ struct Context::State {
         if (texture2D) {
             auto it = textures.find(boundTexture);
             if (it != textures.end() && it->second.complete()) {
-                const Texture& t = it->second;
+                Texture& t = it->second;
+                settle(t);
                 st.sampler.image = &t.image;
                 st.sampler.wrapS = t.wrapS == REPEAT ? raster::Wrap::Repeat : raster::Wrap::ClampToEdge;
                 st.sampler.wrapT = t.wrapT == REPEAT ? raster::Wrap::Repeat : raster::Wrap::ClampToEdge;
@@ -374,6 +410,8 @@ void Context::getIntegerv(GLenum pname, GLint* params) const
 {
     switch (pname) {
     case TEXTURE_BINDING_2D: params[0] = static_cast<GLint>(s_->boundTexture); return;
+    case UNPACK_ALIGNMENT: params[0] = s_->unpackAlignment; return;
+    case PACK_ALIGNMENT: params[0] = s_->packAlignment; return;
     case MAX_TEXTURE_SIZE: params[0] = kMaxTextureSize; return;
     case FRAMEBUFFER_BINDING_OES: params[0] = static_cast<GLint>(s_->boundFramebuffer); return;
     case RENDERBUFFER_BINDING_OES: params[0] = static_cast<GLint>(s_->boundRenderbuffer); return;
@@ -433,6 +471,13 @@ void Context::genTextures(GLsizei n, GLuint* textures)
 
 void Context::deleteTextures(GLsizei n, const GLuint* textures)
 {
+    for (GLsizei i = 0; i < n; ++i) {
+        auto it = textures[i] ? s_->textures.find(textures[i]) : s_->textures.end();
+        if (it != s_->textures.end() && it->second.image.rgba.size() >= State::kSpareAtLeast) {
+            s_->spare.image = std::move(it->second.image);
+            s_->spare.maybeInk = it->second.maybeInk;
+        }
+    }
     s_->remove(s_->textures, s_->boundTexture, n, textures);
 }
 
@@ -477,6 +522,57 @@ void Context::texParameteri(GLenum target, GLenum pname, GLint param)
     }
 }
 
+namespace {
+
+bool uploadFormatOk(GLenum format, GLenum type)
+{
+    return (format == RGBA && type == UNSIGNED_BYTE) || (format == RGB && type == UNSIGNED_BYTE)
+        || (format == RGB && type == UNSIGNED_SHORT_5_6_5) || (format == ALPHA && type == UNSIGNED_BYTE);
+}
+
+// Bytes from one row of client pixels to the next.
+std::size_t uploadRowBytes(int width, GLenum format, GLenum type, int alignment)
+{
+    const int bytesPerPixel = format == RGBA ? 4 : format == RGB ? (type == UNSIGNED_BYTE ? 3 : 2) : 1;
+    return (static_cast<std::size_t>(width) * bytesPerPixel + alignment - 1) / alignment * alignment;
+}
+
+// Client rows of width x height pixels (rowBytes apart) into RGBA texels stride bytes apart.
+// ALPHA expands to (255, 255, 255, a), RGB to (r, g, b, 255), 5-6-5 widened by bit replication.
+void expandRows(const std::uint8_t* src, std::size_t rowBytes, GLenum format, GLenum type, int width, int height,
+                std::uint8_t* dst, std::size_t stride)
+{
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = src + y * rowBytes;
+        std::uint8_t* out = dst + y * stride;
+        if (format == RGBA) {
+            std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+            continue;
+        }
+        for (int x = 0; x < width; ++x, out += 4) {
+            if (format == ALPHA) {
+                out[0] = out[1] = out[2] = 255;
+                out[3] = in[x];
+            } else if (type == UNSIGNED_BYTE) {
+                out[0] = in[x * 3];
+                out[1] = in[x * 3 + 1];
+                out[2] = in[x * 3 + 2];
+                out[3] = 255;
+            } else {
+                std::uint16_t v;
+                std::memcpy(&v, in + x * 2, 2);
+                const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+                out[0] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
+                out[1] = static_cast<std::uint8_t>((g << 2) | (g >> 4));
+                out[2] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
+                out[3] = 255;
+            }
+        }
+    }
+}
+
+} // namespace
+
 void Context::texImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
                          GLint border, GLenum format, GLenum type, const void* pixels)
 {
@@ -484,9 +580,7 @@ void Context::texImage2D(GLenum target, GLint level, GLint internalformat, GLsiz
         s_->fail(INVALID_ENUM);
         return;
     }
-    const bool formatOk = static_cast<GLenum>(internalformat) == format
-        && ((format == RGBA && type == UNSIGNED_BYTE) || (format == RGB && type == UNSIGNED_BYTE)
-            || (format == RGB && type == UNSIGNED_SHORT_5_6_5) || (format == ALPHA && type == UNSIGNED_BYTE));
+    const bool formatOk = static_cast<GLenum>(internalformat) == format && uploadFormatOk(format, type);
     if (!formatOk) {
         s_->fail(static_cast<GLenum>(internalformat) != format ? INVALID_OPERATION : INVALID_ENUM);
         return;
@@ -499,52 +593,79 @@ void Context::texImage2D(GLenum target, GLint level, GLint internalformat, GLsiz
 
     Texture& t = s_->textures[s_->boundTexture];
     raster::TexelImage& img = t.image;
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    auto storageOf = [&](const raster::TexelImage& i) {
+        return i.width == width && i.height == height && i.rgba.size() == bytes;
+    };
+    if (!storageOf(img) && storageOf(s_->spare.image)) {
+        std::swap(img, s_->spare.image);
+        std::swap(t.maybeInk, s_->spare.maybeInk);
+    }
+    const bool reused = storageOf(img);
+    const TexelRect whole{0, 0, width, height};
     img.width = width;
     img.height = height;
-    img.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    t.format = format;
+    t.type = type;
+    t.pendingZero = {};
     if (pixels) {
-        const int bytesPerPixel = format == RGBA ? 4 : format == RGB ? (type == UNSIGNED_BYTE ? 3 : 2) : 1;
-        const int align = s_->unpackAlignment;
-        const std::size_t rowBytes = (static_cast<std::size_t>(width) * bytesPerPixel + align - 1) / align * align;
-        const auto* src = static_cast<const std::uint8_t*>(pixels);
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* in = src + y * rowBytes;
-            std::uint8_t* out = img.rgba.data() + static_cast<std::size_t>(y) * width * 4;
-            if (format == RGBA) {
-                std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
-                continue;
-            }
-            for (int x = 0; x < width; ++x, out += 4) {
-                if (format == ALPHA) {
-                    out[0] = out[1] = out[2] = 255;
-                    out[3] = in[x];
-                } else if (type == UNSIGNED_BYTE) {
-                    out[0] = in[x * 3];
-                    out[1] = in[x * 3 + 1];
-                    out[2] = in[x * 3 + 2];
-                    out[3] = 255;
-                } else {
-                    std::uint16_t v;
-                    std::memcpy(&v, in + x * 2, 2);
-                    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-                    out[0] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
-                    out[1] = static_cast<std::uint8_t>((g << 2) | (g >> 4));
-                    out[2] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
-                    out[3] = 255;
-                }
-            }
-        }
-    } else if (format != RGBA) {
+        img.rgba.resize(bytes); // every texel is written below
+        const std::size_t rowBytes = uploadRowBytes(width, format, type, s_->unpackAlignment);
+        expandRows(static_cast<const std::uint8_t*>(pixels), rowBytes, format, type, width, height, img.rgba.data(),
+                   static_cast<std::size_t>(width) * 4);
+        t.maybeInk = whole;
+    } else if (format == RGBA && reused) {
+        t.pendingZero = t.maybeInk; // undefined contents read as zero
+    } else {
         // Undefined contents read as zero; keep the expansion rule for the implied channels.
-        for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-            if (format == ALPHA)
-                img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
-            else
-                img.rgba[i + 3] = 255;
+        img.rgba.assign(bytes, 0);
+        t.maybeInk = {};
+        if (format != RGBA) {
+            for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+                if (format == ALPHA)
+                    img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
+                else
+                    img.rgba[i + 3] = 255;
+            }
+            t.maybeInk = whole;
         }
     }
-    img.computeSpans();
+    img.changed();
     t.defined = true;
+}
+
+void Context::texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                            GLenum format, GLenum type, const void* pixels)
+{
+    if (target != TEXTURE_2D || !uploadFormatOk(format, type)) {
+        s_->fail(INVALID_ENUM);
+        return;
+    }
+    auto it = s_->textures.find(s_->boundTexture);
+    if (it == s_->textures.end() || !it->second.defined || it->second.format != format || it->second.type != type) {
+        s_->fail(INVALID_OPERATION);
+        return;
+    }
+    Texture& t = it->second;
+    raster::TexelImage& img = t.image;
+    if (level != 0 || xoffset < 0 || yoffset < 0 || width < 0 || height < 0 || xoffset > img.width - width
+        || yoffset > img.height - height) {
+        s_->fail(INVALID_VALUE);
+        return;
+    }
+    if (!pixels || width == 0 || height == 0)
+        return;
+    const TexelRect rect{xoffset, yoffset, width, height};
+    if (t.pendingZero.intersected(rect) == t.pendingZero)
+        t.pendingZero = {}; // what was to be cleared is overwritten now
+    else
+        State::settle(t);
+    t.maybeInk = t.maybeInk.united(rect);
+    const std::size_t rowBytes = uploadRowBytes(width, format, type, s_->unpackAlignment);
+    const std::size_t stride = static_cast<std::size_t>(img.width) * 4;
+    expandRows(static_cast<const std::uint8_t*>(pixels), rowBytes, format, type, width, height,
+               img.rgba.data() + yoffset * stride + static_cast<std::size_t>(xoffset) * 4, stride);
+    img.changed();
 }
 
 void Context::vertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer)
@@ -713,14 +834,16 @@ void Context::readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum
         const int wy = y + r; // window row, bottom up
         const int outRow = s_->packReverseRows ? height - 1 - r : r;
         std::uint8_t* dst = out + outRow * rowBytes;
-        std::memset(dst, 0, static_cast<std::size_t>(width) * 4);
-        if (wy < 0 || wy >= surf.height)
+        const int x0 = std::clamp(x, 0, surf.width), x1 = std::clamp(x + width, x0, surf.width);
+        if (wy < 0 || wy >= surf.height || x1 <= x0) {
+            std::memset(dst, 0, static_cast<std::size_t>(width) * 4);
             continue;
-        const int x0 = std::max(x, 0), x1 = std::min(x + width, surf.width);
-        if (x1 <= x0)
-            continue;
+        }
+        // Only what lies outside the surface is cleared: a read of the surface is one copy.
+        std::memset(dst, 0, static_cast<std::size_t>(x0 - x) * 4);
         const std::uint8_t* src = surf.pixels.data() + static_cast<std::size_t>(surf.height - 1 - wy) * surf.bytesPerRow();
-        std::memcpy(dst + (x0 - x) * 4, src + x0 * 4, static_cast<std::size_t>(x1 - x0) * 4);
+        std::memcpy(dst + static_cast<std::size_t>(x0 - x) * 4, src + x0 * 4, static_cast<std::size_t>(x1 - x0) * 4);
+        std::memset(dst + static_cast<std::size_t>(x1 - x) * 4, 0, static_cast<std::size_t>(x + width - x1) * 4);
     }
 }
 

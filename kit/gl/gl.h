@@ -17,8 +17,9 @@
 //   - one textured quad: a TRIANGLE_STRIP of 4 vertices forming an axis-aligned rectangle, with a
 //     texture-coordinate array;
 //   - 2D textures of power-of-two sides up to MAX_TEXTURE_SIZE, formats RGBA/UNSIGNED_BYTE,
-//     RGB/UNSIGNED_BYTE, RGB/UNSIGNED_SHORT_5_6_5 and ALPHA/UNSIGNED_BYTE, level 0 only; NEAREST
-//     and LINEAR filters chosen by GL's magnification rule, REPEAT and CLAMP_TO_EDGE wrap;
+//     RGB/UNSIGNED_BYTE, RGB/UNSIGNED_SHORT_5_6_5 and ALPHA/UNSIGNED_BYTE, level 0 only, specified
+//     whole (texImage2D) or in parts (texSubImage2D); NEAREST and LINEAR filters chosen by GL's
+//     magnification rule, REPEAT and CLAMP_TO_EDGE wrap;
 //   - texture environment MODULATE with the current colour;
 //   - blending with (ONE, ONE_MINUS_SRC_ALPHA), (ZERO, ONE_MINUS_SRC_ALPHA) or (ONE, ZERO);
 //   - orthographic projection, model-view matrix, viewport; clear; readPixels as RGBA bytes,
@@ -26,6 +27,10 @@
 // Accepted with no effect: DITHER (never dithers), POINT_SMOOTH (ignored for sprites, as GL does),
 // depth storage (the subset has no depth test, so it keeps no depth pixels), discardFramebufferEXT.
 // Anything outside the subset sets an error (getError) and draws nothing.
+//
+// Memory: the texels of the last large texture deleted are kept for the next texture of the same
+// size (a page-sized picture goes in for every page shown); at most one such store, freed with the
+// context.
 //
 // Results are bit-exact on every machine: colours, texels, filtering and blending are integer
 // arithmetic with fixed rounding, and coordinates are IEEE double arithmetic without contraction.
@@ -167,8 +172,13 @@ public:
     void deleteTextures(GLsizei n, const GLuint* textures);
     void bindTexture(GLenum target, GLuint texture);
     void texParameteri(GLenum target, GLenum pname, GLint param);
+    // Null pixels leave every texel zero (with the implied channels of ALPHA and RGB at 255).
     void texImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
                     GLint border, GLenum format, GLenum type, const void* pixels);
+    // Replaces a rectangle of the bound texture's texels (row 0 is t = 0); format and type must be
+    // the ones it was specified with (INVALID_OPERATION), the rectangle inside it (INVALID_VALUE).
+    void texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                       GLenum format, GLenum type, const void* pixels);
 
     // Vertex arrays (client memory, read when drawArrays runs). Only FLOAT data.
     void vertexPointer(GLint size, GLenum type, GLsizei stride, const void* pointer);

@@ -824,10 +824,24 @@ std::uint8_t unitToByte(float value)
     return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(value) * 255.0 + 0.5));
 }
 
-void TexelImage::computeSpans()
+void TexelImage::changed()
 {
     static std::atomic<std::uint64_t> generations{0};
     generation = ++generations;
+    spansCurrent = false;
+}
+
+void TexelImage::computeSpans()
+{
+    changed();
+    ensureSpans();
+}
+
+void TexelImage::ensureSpans() const
+{
+    if (spansCurrent)
+        return;
+    spansCurrent = true;
     firstNonZero.assign(height, width);
     lastNonZero.assign(height, -1);
     for (int y = 0; y < height; ++y) {
@@ -856,6 +870,8 @@ PixelRect drawSprites(Surface& surface, const FragmentState& state, const Window
     else if (surface.inkBlocks.size() != blockWords * static_cast<std::size_t>(surface.height))
         surface.inkBlocks.assign(blockWords * static_cast<std::size_t>(surface.height), ~std::uint64_t{0});
 
+    if (tex && state.blend != Blend::Replace)
+        tex->ensureSpans(); // the blends that leave zero texels' pixels alone trim by them
     const std::uint8_t* modulatedOnce = nullptr;
     for (int p = 0; p < count; ++p) {
         const WindowPoint& pt = points[p];
@@ -943,6 +959,8 @@ PixelRect drawQuad(Surface& surface, const FragmentState& state, const WindowQua
     surface.forgetClear();
 
     const TexelImage* tex = state.sampler.image;
+    if (tex && state.blend != Blend::Replace)
+        tex->ensureSpans();
     bool linear = false;
     if (tex) {
         const double dudx = std::abs((q.s1 - q.s0) * tex->width / (q.x1 - q.x0));

@@ -28,15 +28,23 @@ struct TexelImage {
     int height = 0;
     std::vector<std::uint8_t> rgba;
     // Per texel row, the first and last column holding a non-zero texel (first > last when the
-    // whole row is zero); lets the rasterizer skip the transparent margins of a brush.
-    std::vector<std::int32_t> firstNonZero;
-    std::vector<std::int32_t> lastNonZero;
-    // Unique to each content: set anew by computeSpans(), so that what is derived from the
-    // texels (the brush modulated by a colour) can be kept between draws.
+    // whole row is zero); lets the rasterizer skip the transparent margins of a brush. Worked out
+    // when a draw first needs them (ensureSpans()), not on every upload: a page picture, uploaded
+    // on every page turn and only ever copied, never needs them.
+    mutable std::vector<std::int32_t> firstNonZero;
+    mutable std::vector<std::int32_t> lastNonZero;
+    mutable bool spansCurrent = false;
+    // Unique to each content: set anew by changed(), so that what is derived from the texels (the
+    // brush modulated by a colour) can be kept between draws.
     std::uint64_t generation = 0;
 
-    // To be called after every change of the texels.
+    // To be called after every change of the texels: a new generation, spans worked out anew
+    // when next needed.
+    void changed();
+    // changed() and the spans at once.
     void computeSpans();
+    // Works the spans out if the texels changed since they last were.
+    void ensureSpans() const;
 };
 
 enum class Wrap { Repeat, ClampToEdge };

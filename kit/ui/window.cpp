@@ -118,18 +118,13 @@ void Window::makeKeyAndVisible()
     const bool appearing = root_ && !root_->isOnScreen();
     if (appearing)
         root_->beginAppearanceTransition(true, false);
-    if (!isVisible()) {
-        if (QScreen* shown = screen()) {
-            const QRect free = shown->availableGeometry();
-            const QMargins edge(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                                frameGeometry().right() - geometry().right(),
-                                frameGeometry().bottom() - geometry().bottom());
-            const QRect inside = free.marginsRemoved(edge);
-            const QSize size = openingSize(QSizeF(inside.size()), screenSize(orientation_));
-            resize(size);
-            move(inside.topLeft() + QPoint((inside.width() - size.width()) / 2, (inside.height() - size.height()) / 2) -
-                 QPoint(edge.left(), edge.top()));
-        }
+    if (!isVisible() && screen()) {
+        const QRect inside = roomOnScreen();
+        const QSize size = openingSize(QSizeF(inside.size()), screenSize(orientation_));
+        resize(size);
+        const QPoint edge = geometry().topLeft() - frameGeometry().topLeft();
+        move(inside.topLeft() + QPoint((inside.width() - size.width()) / 2, (inside.height() - size.height()) / 2) -
+             edge);
     }
     placeScreen();
     show();
@@ -141,11 +136,18 @@ void Window::makeKeyAndVisible()
 
 void Window::setInterfaceOrientation(InterfaceOrientation o)
 {
-    if (isLandscape(o) != isLandscape(orientation_) || o != orientation_) {
-        applyOrientation(o);
-        // Bring the window's shape along, so that the next resize does not turn it back.
-        if (isLandscape(orientation_) != (width() > height()))
-            resize((screenSize(orientation_) * std::min(1.0, scale_)).toSize());
+    if (o == orientation_)
+        return;
+    applyOrientation(o);
+    // Bring the window's shape along, so that the next resize does not turn it back. The size is
+    // the one the user chose, turned: the scale of the screen area stays (as far as the turned
+    // shape fits the screen), so turning back and forth gives back the window it started from.
+    if (isLandscape(orientation_) != (width() > height())) {
+        double scale = std::min(1.0, chosenScale_);
+        if (const QRect room = roomOnScreen(); !room.isEmpty())
+            scale = std::min(scale, fitScale(QSizeF(room.size()), screenSize(orientation_)));
+        turnedTo_ = (screenSize(orientation_) * scale).toSize();
+        resize(turnedTo_);
     }
 }
 
@@ -254,6 +256,20 @@ void Window::resizeEvent(QResizeEvent* event)
             applyOrientation(orientationOfShape(landscape));
     }
     placeScreen();
+    // Only a size the user gave the window says how large they want the screen area.
+    if (size != turnedTo_)
+        chosenScale_ = scale_;
+    turnedTo_ = QSize();
+}
+
+QRect Window::roomOnScreen() const
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return {};
+    const QMargins edge(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                        frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+    return shown->availableGeometry().marginsRemoved(edge);
 }
 
 void Window::changeEvent(QEvent* event)

@@ -91,10 +91,16 @@ private:
     bool allowsOrientation(InterfaceOrientation o) const;
     InterfaceOrientation orientationOfShape(bool landscape) const;
     void placeScreen();
+    // Where the window may lie on its screen, inside its frame; empty without a screen.
+    QRect roomOnScreen() const;
 
     View* screen_ = nullptr;
     ScaledStage* stage_ = nullptr;
     double scale_ = 1.0;
+    // The scale of the last size the user gave the window, kept across turns.
+    double chosenScale_ = 1.0;
+    // The size a turn asked for, until its resize has come.
+    QSize turnedTo_;
     QPointer<ViewController> root_;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool rotating_ = false;

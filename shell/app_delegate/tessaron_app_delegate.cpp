@@ -159,7 +159,10 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     });
 
     // 13. Shared state and badge.
+    // The pen may have connected while the accessories were first watched: that holds.
+    const int penConnected = iPenConnected;
     static_cast<SharedEditingState&>(*this) = SharedEditingState{};
+    iPenConnected = penConnected;
     currentPadDate = QDateTime::currentDateTime();
     env_.platform->setApplicationIconBadgeNumber(0);
 

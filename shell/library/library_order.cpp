@@ -5,7 +5,8 @@
 
 namespace library {
 
-int TitleCollation::compare(const QString& a, const QString& b)
+namespace {
+const QCollator& collator()
 {
     // Built once: a collator is costly to make, and the library sorts on every reload. The locale
     // is fixed on purpose, so that the user's language setting never reorders a library.
@@ -16,7 +17,18 @@ int TitleCollation::compare(const QString& a, const QString& b)
         c.setIgnorePunctuation(false);
         return c;
     }();
-    return collator.compare(a, b);
+    return collator;
+}
+} // namespace
+
+int TitleCollation::compare(const QString& a, const QString& b)
+{
+    return collator().compare(a, b);
+}
+
+QCollatorSortKey TitleCollation::sortKey(const QString& title)
+{
+    return collator().sortKey(title);
 }
 
 } // namespace library

@@ -8,6 +8,7 @@
 // regard to case first ("apple" < "Banana" < "banana"), accents after the plain letter. Equal keys
 // keep the order the rows came in, so a sort is stable and a reload never shuffles a row.
 
+#include <QCollatorSortKey>
 #include <QDateTime>
 #include <QString>
 
@@ -25,6 +26,8 @@ public:
     // < 0, 0, > 0 as a sorts before, equal to or after b.
     static int compare(const QString& a, const QString& b);
     static bool less(const QString& a, const QString& b) { return compare(a, b) < 0; }
+    // A key that orders as compare() does, for sorting many titles.
+    static QCollatorSortKey sortKey(const QString& title);
 };
 
 // Whether a notebook with the given folder key belongs to the view of currentFolder: at the top
@@ -36,27 +39,50 @@ inline bool shownInFolder(const std::optional<QString>& padFolderID, const QStri
     return currentFolder.isEmpty() ? own.isEmpty() : own == currentFolder;
 }
 
+namespace detail {
+// Sorts rows stably by a key taken once from each row: a library of thousands is sorted without
+// reading every title or date again at each of its n log n comparisons.
+template <class Row, class KeyOf, class Less>
+void sortByKey(std::vector<Row>& rows, KeyOf keyOf, Less less)
+{
+    using Key = decltype(keyOf(rows.front()));
+    std::vector<std::pair<Key, std::size_t>> keyed;
+    keyed.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        keyed.emplace_back(keyOf(rows[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& entry : keyed)
+        sorted.push_back(std::move(rows[entry.second]));
+    rows = std::move(sorted);
+}
+
+template <class Row, class TitleOf, class DateOf>
+void sortRows(std::vector<Row>& rows, bool byTitle, bool newestFirst, TitleOf titleOf, DateOf dateOf)
+{
+    if (byTitle)
+        sortByKey(rows, [&](const Row& r) { return TitleCollation::sortKey(titleOf(r)); },
+                  [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
+    else
+        sortByKey(rows, [&](const Row& r) { return QDateTime(dateOf(r)); },
+                  [newestFirst](const QDateTime& a, const QDateTime& b) { return newestFirst ? b < a : a < b; });
+}
+} // namespace detail
+
 // Sorts notebook rows in place. titleOf(row) gives the title, dateOf(row) the creation date
 // (an invalid date sorts as the oldest).
 template <class Row, class TitleOf, class DateOf>
 void sortNotebooks(std::vector<Row>& rows, LibraryOrder order, TitleOf titleOf, DateOf dateOf)
 {
-    if (order == LibraryOrder::Title)
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](const Row& a, const Row& b) { return TitleCollation::less(titleOf(a), titleOf(b)); });
-    else
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return dateOf(b) < dateOf(a); });
+    detail::sortRows(rows, order == LibraryOrder::Title, true, titleOf, dateOf);
 }
 
 // Sorts folder rows in place: by title ascending, or by creation date ascending.
 template <class Row, class TitleOf, class DateOf>
 void sortFolders(std::vector<Row>& rows, LibraryOrder order, TitleOf titleOf, DateOf dateOf)
 {
-    if (order == LibraryOrder::Title)
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](const Row& a, const Row& b) { return TitleCollation::less(titleOf(a), titleOf(b)); });
-    else
-        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return dateOf(a) < dateOf(b); });
+    detail::sortRows(rows, order == LibraryOrder::Title, false, titleOf, dateOf);
 }
 
 } // namespace library

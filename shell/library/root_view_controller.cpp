@@ -430,8 +430,24 @@ void RootViewController::fillCell(kit::ui::TableView&, int row, kit::ui::TableVi
         fillNotebookRow(row, cell);
 }
 
-void RootViewController::fadeInBadge(QWidget* badge)
+void RootViewController::didEndDisplayingCell(kit::ui::TableView&, int, kit::ui::TableViewCell& cell)
 {
+    // The strip outlives the rows it sits in: it leaves with the folder row, tiles and all.
+    if (folderScroll_ && folderScroll_->parentWidget() == &cell) {
+        folderScroll_->hide();
+        folderScroll_->setParent(container_);
+    }
+}
+
+bool RootViewController::badgeWanted() const
+{
+    return editMode_.editing() || (reloading_ && editMode_.fadingOut());
+}
+
+void RootViewController::placeBadge(QWidget* badge)
+{
+    if (!reloading_)
+        return;
     const auto fade = editMode_.badgeFade();
     kit::ui::setAlpha(badge, fade.from);
     kit::ui::animate(kBadgeFade, [badge, to = fade.to] { kit::ui::setAlpha(badge, to); }, {}, 0,
@@ -442,9 +458,11 @@ void RootViewController::fillFolderRow(kit::ui::TableViewCell& cell)
 {
     folderScroll_->setParent(&cell);
     kit::ui::setFrame(folderScroll_, QRectF(0, 0, container_->width(), FolderStrip::kHeight));
+    folderScroll_->show();
+    if (!std::exchange(folderStripStale_, false))
+        return;
     folderScroll_->removeAllContent();
     folderScroll_->setContentSize(FolderStrip::contentSize(int(folderArray_.size())));
-    folderScroll_->show();
     QWidget* strip = folderScroll_->contentView();
 
     for (int j = 0; j < int(folderArray_.size()); ++j) {
@@ -457,11 +475,11 @@ void RootViewController::fillFolderRow(kit::ui::TableViewCell& cell)
         tile->setBackgroundImage(
             Image::named(open ? QStringLiteral("FolderOpenTouch.png") : QStringLiteral("FolderTouch.png")),
             Button::State::Highlighted);
-        if (editMode_.badgesShown()) {
+        if (badgeWanted()) {
             Button* badge = tileButton(strip, FolderStrip::deleteBadgeFrame(j), QStringLiteral("deleteFolder:") + key,
                                        [this, key] { deleteFolderAsk(key); });
             badge->setBackgroundImage(Image::named(QStringLiteral("DeleteTable.png")));
-            fadeInBadge(badge);
+            placeBadge(badge);
         }
         titleLabel(strip, FolderStrip::titleFrame(j, open), row.text(folder::title),
                    fontOfSize(QStringLiteral("ArialHebrew-Bold"), 20, true), kDarkGrey);
@@ -495,11 +513,11 @@ void RootViewController::fillNotebookRow(int row, kit::ui::TableViewCell& cell)
         QString pressed = icon;
         pressed.replace(QStringLiteral(".png"), QStringLiteral("Touch.png"));
         cover->setBackgroundImage(Image::named(pressed), Button::State::Highlighted);
-        if (editMode_.badgesShown()) {
+        if (badgeWanted()) {
             Button* badge = tileButton(&cell, NotebookGrid::deleteBadgeFrame(c), QStringLiteral("deletePad:") + key,
                                        [this, key] { deletePadAsk(key); });
             badge->setBackgroundImage(Image::named(QStringLiteral("DeleteTable.png")));
-            fadeInBadge(badge);
+            placeBadge(badge);
         }
         titleLabel(&cell, NotebookGrid::titleFrame(c), notebook.text(pad::Title),
                    fontOfSize(QStringLiteral("ArialHebrew"), 18), Qt::white);
@@ -534,12 +552,11 @@ void RootViewController::reloadTable()
 {
     if (!table_)
         return;
-    // The strip outlives the rows it sits in: take it out before they are emptied.
-    if (folderScroll_) {
-        folderScroll_->hide();
-        folderScroll_->setParent(container_);
-    }
+    // Only the rows on screen are built; the others are as each scrolls into view.
+    folderStripStale_ = true;
+    const bool outer = std::exchange(reloading_, true);
     table_->reloadData();
+    reloading_ = outer;
 }
 
 void RootViewController::reloadFade()

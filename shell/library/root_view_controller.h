@@ -175,6 +175,7 @@ private:
     int numberOfRows(kit::ui::TableView& table) override;
     double heightForRow(kit::ui::TableView& table, int row) override;
     void fillCell(kit::ui::TableView& table, int row, kit::ui::TableViewCell& cell) override;
+    void didEndDisplayingCell(kit::ui::TableView& table, int row, kit::ui::TableViewCell& cell) override;
 
     enum class Dialog { AddPad, Edit, MoveToFolder };
     // The popover dialogs: the notebook operations' own, unless a hook replaces them.
@@ -186,7 +187,11 @@ private:
     void applyBarLook(const QColor& tint, const QString& picture);
     void fillFolderRow(kit::ui::TableViewCell& cell);
     void fillNotebookRow(int row, kit::ui::TableViewCell& cell);
-    void fadeInBadge(QWidget* badge);
+    // Whether a tile built now carries a delete badge: while editing, and during the fade-out only
+    // in the reload that plays it (a row scrolled into view then shows none).
+    bool badgeWanted() const;
+    // A badge of a reload fades in (or out); one of a row scrolled into view shows at once.
+    void placeBadge(QWidget* badge);
     // Refills padArray with the notebooks of the current folder and folderArray with every folder,
     // both in the library order (folders only when withFolders).
     void refillLists(bool withFolders);
@@ -211,6 +216,11 @@ private:
     kit::ui::View* container_ = nullptr;
     kit::ui::TableView* table_ = nullptr;
     kit::ui::ScrollView* folderScroll_ = nullptr;
+    // The strip's tiles are built again at the next fill of the folder row after a reload; a folder
+    // row that only scrolled back into view gets the strip as it was.
+    bool folderStripStale_ = true;
+    // True while the table reloads (as opposed to filling rows that scroll into view).
+    bool reloading_ = false;
     QPointer<kit::ui::ImageView> lockbg_;
     QPointer<kit::ui::ImageView> fadePicture_;
     std::unique_ptr<kit::ui::PopoverController> popoverController_;

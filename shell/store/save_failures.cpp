@@ -40,6 +40,9 @@ QString unsavedKey(Unsaved what)
     case Unsaved::TaskDeletion: return QStringLiteral("SaveFailedTaskDeletion");
     case Unsaved::Bookmark: return QStringLiteral("SaveFailedBookmark");
     case Unsaved::BookmarkDeletion: return QStringLiteral("SaveFailedBookmarkDeletion");
+    case Unsaved::Photo: return QStringLiteral("SaveFailedPhoto");
+    case Unsaved::PhotoChange: return QStringLiteral("SaveFailedPhotoChange");
+    case Unsaved::RecordingSpots: return QStringLiteral("SaveFailedRecordingSpots");
     }
     return QStringLiteral("SaveFailedPage");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The one way a save of the user's work that failed reaches the user. Every path that saves on the
-// user's behalf (notebooks and folders, pages, tasks, bookmarks) reports its failure here, with
+// user's behalf (notebooks and folders, pages, tasks, bookmarks, photos, recordings' places) reports its failure here, with
 // what was not stored; the failure is logged, and the teller the application installed at launch
 // shows it, naming the cause from the status's code (the disk is full, the store or its folder may
 // not be written...). Until a teller is installed (tests of one part, a store that never opened)
@@ -37,6 +37,9 @@ enum class Unsaved {
     TaskDeletion,
     Bookmark,
     BookmarkDeletion,
+    Photo,          // a photo just placed on a page
+    PhotoChange,    // a placed photo moved or removed
+    RecordingSpots, // where a recording is tied to the text
 };
 
 enum class Repeat { EveryTime, UntilSaved };

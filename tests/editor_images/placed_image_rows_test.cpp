@@ -3,8 +3,12 @@
 #include "tests/editor_images/store_fixture.h"
 
 #include "editor/images/placed_image_rows.h"
+#include "shell/store/save_failures.h"
+#include "tests/kit_store/fault_vfs.h"
 
 #include <gmock/gmock.h>
+
+#include <sqlite3.h>
 
 
 namespace {
@@ -122,6 +126,51 @@ TEST_F(PlacedImageRows, APlacedPhotoIsWrittenAtOnceWithAPictureOfItsFrameSize)
     EXPECT_DOUBLE_EQ(rows[0].real(image::width), 512);
     EXPECT_NEAR(rows[0].real(image::height), 382.4, 1e-4);
     EXPECT_EQ(rows[0].image(image::image).size(), QSize(512, 383));
+}
+
+// The disk full while photos are placed, moved and removed: each failure is told, and a placed
+// photo that was not stored is written by the next save.
+struct PhotoSaveFailures : StoreFixture {
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        store.close();
+        storetest::faults::install();
+        ASSERT_TRUE(store.open(file, model()).ok());
+        shell::store::setSaveFailureTeller([this](shell::store::Unsaved what, const kit::store::Status&) { told.push_back(what); });
+    }
+    void TearDown() override
+    {
+        shell::store::setSaveFailureTeller({});
+        StoreFixture::TearDown();
+        storetest::faults::uninstall();
+    }
+    void full(const std::function<void()>& change)
+    {
+        storetest::faults::failWith = SQLITE_FULL;
+        change();
+        store.waitForBlockSaves();
+        storetest::faults::failWith = 0;
+        clock.runPosted();
+    }
+    std::vector<shell::store::Unsaved> told;
+};
+
+TEST_F(PhotoSaveFailures, APhotoPlacedMovedOrRemovedOnAFullDiskIsTold)
+{
+    using shell::store::Unsaved;
+    addImage("kept", 1, {10, 20, 300, 200});
+    full([&] { editor::insertImageRow(store, kPadId, 1, "new", {5, 5, 100, 100}, markedPicture(100, 100)); });
+    full([&] { editor::saveImagePosition(store, kPadId, 1, "kept", {70, 80}); });
+    full([&] { editor::deleteImageRows(store, kPadId, 1, "kept"); }); // told once until one is stored
+    EXPECT_THAT(told, ElementsAre(Unsaved::Photo, Unsaved::PhotoChange));
+
+    ASSERT_TRUE(store.save().ok());
+    kit::store::Store reader;
+    std::vector<QString> stored;
+    for (const auto& row : storedImages(reader))
+        stored.push_back(row.text(image::imageID));
+    EXPECT_THAT(stored, ElementsAre("kept", "new")) << "the photo not stored is written by the next save";
 }
 
 } // namespace

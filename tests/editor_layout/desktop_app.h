@@ -72,18 +72,6 @@ protected:
         kit::Observers observers;
     };
 
-    // Lets time pass until done answers true: for work on a worker thread, which takes whatever
-    // time the machine gives it. False only when it never ends (a hung worker).
-    bool waitUntil(const std::function<bool()>& done)
-    {
-        QDeadlineTimer giveUp(std::chrono::minutes(1));
-        while (!done() && !giveUp.hasExpired()) {
-            wait(0.05);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return done();
-    }
-
     // The application launched, showing the library.
     RootViewController* launchApp()
     {

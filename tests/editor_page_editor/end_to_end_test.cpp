@@ -498,7 +498,8 @@ TEST_F(RealEditor, TheSharePanelOpensFromTheShareButtonAndExportWritesThePageAsA
     EXPECT_TRUE(screen->popoverController()->isPopoverVisible());
 
     QTest::mouseClick(panel->button(editor::ShareButton::Documents), Qt::LeftButton);
-    wait(1.5);
+    // The PDF is made on a worker; the alert says it is done.
+    ASSERT_TRUE(waitUntil([&] { return shownAlert() != nullptr; }));
     EXPECT_FALSE(screen->popoverController()->isPopoverVisible());
     const std::filesystem::path pdf = kit::paths::documents() / "Shared.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));

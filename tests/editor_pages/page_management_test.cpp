@@ -268,4 +268,18 @@ TEST_F(PageManagementTest, AThumbnailChosenWhileATurnOrJumpIsUnderWayOrAPhotoIsP
     EXPECT_EQ(state.previousPage, 2);
 }
 
+TEST_F(PageManagementTest, AThumbnailChosenBringsBackTheButtonTheStripTookAway)
+{
+    showPage(1, 3);
+    for (const bool pen : {false, true}) {
+        SCOPED_TRACE(pen ? "the pen connected" : "no pen");
+        host->penConnected = pen;
+        kit::ui::setAlpha(zoomButton, 0);
+        kit::ui::setAlpha(penButton, 0);
+        pages->pagesGoToPage(2);
+        EXPECT_EQ(kit::ui::alpha(zoomButton), pen ? 0.0 : 1.0);
+        EXPECT_EQ(kit::ui::alpha(penButton), pen ? 1.0 : 0.0);
+    }
+}
+
 } // namespace

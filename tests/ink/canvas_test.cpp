@@ -1,5 +1,6 @@
 // The canvas with a flat, fully opaque brush, so that every pixel is predictable.
 #include "ink/draw_view/ink_canvas.h"
+#include "ink/draw_view/page_buffers.h"
 #include "ink/draw_view/texture2d.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
@@ -7,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace ink;
 
@@ -409,4 +413,129 @@ TEST(Texture2DTest, SizingAndFormats)
     }
     EXPECT_FALSE(Texture2D::initWithImage(gl, QImage()));
     EXPECT_THROW(Texture2D(gl, nullptr, 4, 2, 2, QSizeF(2, 2)), std::logic_error);
+}
+
+namespace {
+
+// What a texture holds, texel for texel: drawn 1:1 over a surface of its size and read back.
+std::vector<std::uint8_t> texelsOf(kit::gl::Context& gl, const Texture2D& texture)
+{
+    namespace gl_ = kit::gl;
+    const int w = static_cast<int>(texture.pixelsWide()), h = static_cast<int>(texture.pixelsHigh());
+    gl_::GLuint fb = 0, rb = 0;
+    gl.genFramebuffersOES(1, &fb);
+    gl.genRenderbuffersOES(1, &rb);
+    gl.bindFramebufferOES(gl_::FRAMEBUFFER_OES, fb);
+    gl.bindRenderbufferOES(gl_::RENDERBUFFER_OES, rb);
+    gl.renderbufferStorageOES(gl_::RENDERBUFFER_OES, gl_::RGBA8_OES, w, h);
+    gl.framebufferRenderbufferOES(gl_::FRAMEBUFFER_OES, gl_::COLOR_ATTACHMENT0_OES, gl_::RENDERBUFFER_OES, rb);
+    gl.matrixMode(gl_::PROJECTION);
+    gl.loadIdentity();
+    gl.orthof(0, float(w), 0, float(h), -1, 1);
+    gl.viewport(0, 0, w, h);
+    gl.enable(gl_::TEXTURE_2D);
+    gl.bindTexture(gl_::TEXTURE_2D, texture.name());
+    const float verts[] = {0, 0, float(w), 0, 0, float(h), float(w), float(h)};
+    const float coords[] = {0, 1, 1, 1, 0, 0, 1, 0};
+    gl.enableClientState(gl_::VERTEX_ARRAY);
+    gl.enableClientState(gl_::TEXTURE_COORD_ARRAY);
+    gl.vertexPointer(2, gl_::FLOAT, 0, verts);
+    gl.texCoordPointer(2, gl_::FLOAT, 0, coords);
+    gl.drawArrays(gl_::TRIANGLE_STRIP, 0, 4);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    gl.pixelStorei(gl_::PACK_REVERSE_ROW_ORDER_ANGLE, 1);
+    gl.readPixels(0, 0, w, h, gl_::RGBA, gl_::UNSIGNED_BYTE, out.data());
+    gl.deleteFramebuffersOES(1, &fb);
+    gl.deleteRenderbuffersOES(1, &rb);
+    return out;
+}
+
+// A texture made as pictures were put in before they went in a band of rows at a time: the whole
+// picture converted, padded into a zeroed buffer of the texture's size and uploaded at once.
+std::unique_ptr<Texture2D> wholePictureTexture(kit::gl::Context& gl, const QImage& image, bool fullColour)
+{
+    const int format = fullColour || (image.format() != QImage::Format_Alpha8 && image.hasAlphaChannel())
+        ? Texture2D::RGBA8888
+        : image.format() == QImage::Format_Alpha8 ? Texture2D::A8
+                                                  : Texture2D::RGB565;
+    auto powerOfTwo = [](int v) {
+        unsigned p = 1;
+        while (p < unsigned(v))
+            p <<= 1;
+        return p;
+    };
+    const unsigned wide = powerOfTwo(image.width()), high = powerOfTwo(image.height());
+    const QImage source = image.convertToFormat(format == Texture2D::A8 ? QImage::Format_Alpha8
+                                                : format == Texture2D::RGBA8888 ? QImage::Format_RGBA8888_Premultiplied
+                                                                                : QImage::Format_RGBX8888);
+    const int bytes = format == Texture2D::A8 ? 1 : format == Texture2D::RGBA8888 ? 4 : 2;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(wide) * high * bytes, 0);
+    for (int y = 0; y < source.height(); ++y) {
+        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y) * wide * bytes;
+        const uchar* in = source.constScanLine(y);
+        if (format != Texture2D::RGB565) {
+            std::memcpy(out, in, static_cast<std::size_t>(source.width()) * bytes);
+            continue;
+        }
+        for (int x = 0; x < source.width(); ++x) {
+            const auto v = static_cast<std::uint16_t>(((in[x * 4] >> 3) << 11) | ((in[x * 4 + 1] >> 2) << 5) | (in[x * 4 + 2] >> 3));
+            std::memcpy(out + x * 2, &v, 2);
+        }
+    }
+    return std::make_unique<Texture2D>(gl, pixels.data(), format, wide, high, QSizeF(image.size()));
+}
+
+} // namespace
+
+// Pictures of every format go into their texture converted a band at a time, with exactly the
+// texels of the whole picture converted at once: in their own texture format and in full colour
+// (as the canvas takes a stored page).
+TEST(Texture2DTest, PicturesGoInAsTheirWholeConvertedCopy)
+{
+    QImage picture(150, 137, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba((x * 37 + y) % 256, (y * 11) % 256, (x ^ y) % 256, (x * 3 + y * 5) % 256));
+    const QImage::Format formats[] = {
+        QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32, QImage::Format_RGBA8888,
+        QImage::Format_RGBA8888_Premultiplied, QImage::Format_RGB888, QImage::Format_RGB16, QImage::Format_Indexed8,
+        QImage::Format_Mono, QImage::Format_Grayscale8, QImage::Format_Alpha8, QImage::Format_RGBA64,
+    };
+    kit::gl::Context gl;
+    for (const QImage::Format format : formats) {
+        for (const bool fullColour : {false, true}) {
+            QImage image = picture.convertToFormat(format);
+            if (fullColour) // as a decoder gives it when the file names one
+                image.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+            const auto banded = Texture2D::initWithImage(gl, image, fullColour);
+            const auto whole = wholePictureTexture(gl, image, fullColour);
+            ASSERT_TRUE(banded);
+            EXPECT_EQ(banded->pixelFormat(), whole->pixelFormat()) << format;
+            EXPECT_TRUE(texelsOf(gl, *banded) == texelsOf(gl, *whole)) << "format " << format << ", full colour " << fullColour;
+        }
+    }
+    EXPECT_EQ(gl.getError(), kit::gl::NO_ERROR);
+}
+
+// The memory of a page image that went away is used again for the next one of its size, and
+// never while any image, a copy or an image let go of on another thread, still refers to it.
+TEST(PageImages, MemoryIsReusedOnlyOnceNoImageRefersToIt)
+{
+    constexpr int w = 37, h = 29; // a size no other test's images have
+    QImage first = pageImage(w, h);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(first.bytesPerLine(), w * 4);
+    first.fill(Qt::red);
+    const uchar* memory = first.constBits();
+
+    QImage copy = first;
+    first = QImage();
+    QImage second = pageImage(w, h);
+    EXPECT_NE(second.constBits(), memory); // the copy still shows it
+    EXPECT_EQ(copy.pixel(3, 3), qRgba(255, 0, 0, 255));
+
+    std::thread([held = std::move(copy)]() mutable { held = QImage(); }).join();
+    const QImage third = pageImage(w, h);
+    EXPECT_EQ(third.constBits(), memory);
 }

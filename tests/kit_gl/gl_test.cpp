@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -52,6 +53,7 @@ public:
         gl.framebufferRenderbufferOES(FRAMEBUFFER_OES, COLOR_ATTACHMENT0_OES, RENDERBUFFER_OES, rb);
         EXPECT_EQ(gl.checkFramebufferStatusOES(FRAMEBUFFER_OES), FRAMEBUFFER_COMPLETE_OES);
         gl.matrixMode(PROJECTION);
+        gl.loadIdentity();
         gl.orthof(0, unitsWide ? unitsWide : w, 0, unitsHigh ? unitsHigh : h, -1, 1);
         gl.viewport(0, 0, w, h);
         gl.matrixMode(MODELVIEW);
@@ -262,6 +264,174 @@ TEST_F(GlTest, StretchedUnitQuadIsTheIdentityAtOneToOne)
                 ASSERT_EQ(out[(y * 5 + x) * 4 + ch], texels[(y * 8 + x) * 4 + ch]) << x << "," << y;
 }
 
+namespace {
+
+// What a texture holds, texel for texel: drawn 1:1 over a surface of its size and read back,
+// first row the texture's row 0.
+std::vector<std::uint8_t> texelsOf(Scene& sc, GLuint texture, int w, int h)
+{
+    sc.makeSurface(w, h);
+    auto& gl = sc.gl;
+    gl.bindTexture(TEXTURE_2D, texture);
+    gl.enable(TEXTURE_2D);
+    gl.disable(BLEND);
+    gl.color4f(1, 1, 1, 1);
+    const float verts[] = {0, 0, float(w), 0, 0, float(h), float(w), float(h)};
+    const float coords[] = {0, 1, 1, 1, 0, 0, 1, 0};
+    gl.vertexPointer(2, FLOAT, 0, verts);
+    gl.enableClientState(TEXTURE_COORD_ARRAY);
+    gl.texCoordPointer(2, FLOAT, 0, coords);
+    gl.drawArrays(TRIANGLE_STRIP, 0, 4);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h * 4);
+    gl.pixelStorei(PACK_REVERSE_ROW_ORDER_ANGLE, 1);
+    gl.readPixels(0, 0, w, h, RGBA, UNSIGNED_BYTE, out.data());
+    gl.pixelStorei(PACK_REVERSE_ROW_ORDER_ANGLE, 0);
+    return out;
+}
+
+} // namespace
+
+// A part of a texture replaced in place, in each upload format, with the rows' alignment; the
+// rest keeps what texImage2D gave it. Parts outside the texture, in another format or of a
+// texture never specified are refused.
+TEST_F(GlTest, TexSubImageReplacesARectangleOfTexels)
+{
+    struct Case {
+        GLenum format, type;
+        std::vector<std::uint8_t> part; // 3 x 2 pixels, rows padded to 4 bytes
+        Pixel empty, first, last;        // an untouched texel, the part's first and last
+    };
+    const Case cases[] = {
+        {RGBA, UNSIGNED_BYTE, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
+         {0, 0, 0, 0}, {1, 2, 3, 4}, {21, 22, 23, 24}},
+        {RGB, UNSIGNED_BYTE, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0},
+         {0, 0, 0, 255}, {1, 2, 3, 255}, {16, 17, 18, 255}},
+        {RGB, UNSIGNED_SHORT_5_6_5, {0x1f, 0xf8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xe0, 0x07, 0, 0},
+         {0, 0, 0, 255}, {255, 0, 255, 255}, {0, 255, 0, 255}},
+        {ALPHA, UNSIGNED_BYTE, {7, 8, 9, 0, 10, 11, 12, 0}, {255, 255, 255, 0}, {255, 255, 255, 7}, {255, 255, 255, 12}},
+    };
+    for (const Case& c : cases) {
+        Scene sc;
+        auto& gl = sc.gl;
+        GLuint t;
+        gl.genTextures(1, &t);
+        gl.bindTexture(TEXTURE_2D, t);
+        gl.texParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, NEAREST);
+        gl.texParameteri(TEXTURE_2D, TEXTURE_MAG_FILTER, NEAREST);
+        gl.texImage2D(TEXTURE_2D, 0, GLint(c.format), 8, 4, 0, c.format, c.type, nullptr);
+        gl.pixelStorei(UNPACK_ALIGNMENT, 4);
+        gl.texSubImage2D(TEXTURE_2D, 0, 4, 1, 3, 2, c.format, c.type, c.part.data());
+        EXPECT_EQ(gl.getError(), NO_ERROR);
+
+        gl.texSubImage2D(TEXTURE_2D, 0, 6, 3, 3, 2, c.format, c.type, c.part.data()); // beyond the corner
+        EXPECT_EQ(gl.getError(), INVALID_VALUE);
+        gl.texSubImage2D(TEXTURE_2D, 0, -1, 0, 3, 2, c.format, c.type, c.part.data());
+        EXPECT_EQ(gl.getError(), INVALID_VALUE);
+        gl.texSubImage2D(TEXTURE_2D, 0, 0, 0, 1, 1, c.format == ALPHA ? RGBA : ALPHA, UNSIGNED_BYTE, c.part.data());
+        EXPECT_EQ(gl.getError(), INVALID_OPERATION);
+
+        const auto texels = texelsOf(sc, t, 8, 4);
+        auto texel = [&](int x, int y) {
+            const std::uint8_t* p = texels.data() + (y * 8 + x) * 4;
+            return Pixel{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_EQ(texel(3, 1), c.empty) << c.format;
+        EXPECT_EQ(texel(4, 1), c.first) << c.format;
+        EXPECT_EQ(texel(6, 2), c.last) << c.format;
+        EXPECT_EQ(texel(7, 2), c.empty) << c.format;
+        EXPECT_EQ(texel(4, 3), c.empty) << c.format;
+    }
+
+    Scene sc(4, 4);
+    GLuint never;
+    sc.gl.genTextures(1, &never);
+    sc.gl.bindTexture(TEXTURE_2D, never);
+    const std::uint8_t px[4] = {1, 2, 3, 4};
+    sc.gl.texSubImage2D(TEXTURE_2D, 0, 0, 0, 1, 1, RGBA, UNSIGNED_BYTE, px);
+    EXPECT_EQ(sc.gl.getError(), INVALID_OPERATION);
+}
+
+// A large texture's memory goes on to the next texture of its size; what the new one was given
+// is all that shows, whether it is drawn before or after its picture goes in, and whatever part
+// of the old one's ink the picture covers.
+TEST_F(GlTest, ReusedTextureMemoryShowsOnlyWhatTheNewTextureWasGiven)
+{
+    constexpr int kSide = 512; // 1 MiB of texels: large enough to be kept
+    std::vector<std::uint8_t> noise(kSide * kSide * 4);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    const std::vector<std::uint8_t> part = solid(64, 32, {9, 8, 7, 200});
+    struct Case {
+        const char* name;
+        PixelRect before; // the old texture's ink (empty: all of it)
+        PixelRect now;    // the part the new one is given after texImage2D without pixels
+        bool drawnBetween; // drawn once while still empty
+    };
+    const Case cases[] = {
+        {"all ink before, nothing now", {}, {}, false},
+        {"all ink before, drawn empty, then a part", {}, {100, 200, 64, 32}, true},
+        {"all ink before, a part now", {}, {100, 200, 64, 32}, false},
+        {"a part before, the same part now", {100, 200, 64, 32}, {100, 200, 64, 32}, false},
+        {"a part before, another part now", {100, 200, 64, 32}, {120, 190, 64, 32}, false},
+    };
+    for (const Case& c : cases) {
+        Scene sc;
+        auto& gl = sc.gl;
+        GLuint old;
+        gl.genTextures(1, &old);
+        gl.bindTexture(TEXTURE_2D, old);
+        gl.pixelStorei(UNPACK_ALIGNMENT, 1);
+        if (c.before.isEmpty()) {
+            gl.texImage2D(TEXTURE_2D, 0, RGBA, kSide, kSide, 0, RGBA, UNSIGNED_BYTE, noise.data());
+        } else {
+            gl.texImage2D(TEXTURE_2D, 0, RGBA, kSide, kSide, 0, RGBA, UNSIGNED_BYTE, nullptr);
+            gl.texSubImage2D(TEXTURE_2D, 0, c.before.x, c.before.y, c.before.width, c.before.height, RGBA,
+                             UNSIGNED_BYTE, noise.data());
+        }
+        gl.deleteTextures(1, &old);
+
+        GLuint t;
+        gl.genTextures(1, &t);
+        gl.bindTexture(TEXTURE_2D, t);
+        gl.texParameteri(TEXTURE_2D, TEXTURE_MIN_FILTER, NEAREST);
+        gl.texImage2D(TEXTURE_2D, 0, RGBA, kSide, kSide, 0, RGBA, UNSIGNED_BYTE, nullptr);
+        if (c.drawnBetween) {
+            EXPECT_EQ(texelsOf(sc, t, kSide, kSide), std::vector<std::uint8_t>(noise.size(), 0)) << c.name;
+        }
+        if (!c.now.isEmpty()) {
+            gl.bindTexture(TEXTURE_2D, t);
+            gl.texSubImage2D(TEXTURE_2D, 0, c.now.x, c.now.y, c.now.width, c.now.height, RGBA, UNSIGNED_BYTE, part.data());
+        }
+        std::vector<std::uint8_t> expected(noise.size(), 0);
+        for (int y = c.now.y; y < c.now.y + c.now.height; ++y)
+            for (int x = c.now.x; x < c.now.x + c.now.width; ++x)
+                std::copy_n(part.begin(), 4, expected.begin() + (y * kSide + x) * 4);
+        EXPECT_EQ(texelsOf(sc, t, kSide, kSide), expected) << c.name;
+        EXPECT_EQ(gl.getError(), NO_ERROR);
+    }
+}
+
+// Sprites blended over see texels changed in place since they last drew: the columns a brush
+// row holds ink in are worked out again.
+TEST_F(GlTest, SpritesSeeTexelsChangedInPlace)
+{
+    makeSurface(8, 8);
+    std::vector<std::uint8_t> texels(4 * 4 * 4, 0);
+    texels[0] = texels[1] = texels[2] = texels[3] = 255; // only texel (0, 0)
+    const GLuint t = uploadTexture(4, 4, texels, LINEAR); // filtered: rows are trimmed to their ink
+    spritesOn();
+    gl.color4f(1, 1, 1, 1);
+    drawPoint(2, 6, 4); // covers pixels 0..3 of rows 0..3 (top down)
+    EXPECT_EQ(at(0, 0)[3], 255);
+    EXPECT_EQ(at(3, 3)[3], 0);
+
+    gl.bindTexture(TEXTURE_2D, t);
+    const std::uint8_t corner[4] = {255, 255, 255, 255};
+    gl.texSubImage2D(TEXTURE_2D, 0, 3, 3, 1, 1, RGBA, UNSIGNED_BYTE, corner);
+    drawPoint(2, 6, 4);
+    EXPECT_EQ(at(3, 3)[3], 255);
+}
+
 // Bilinear magnification halfway between two texels, and the repeat wrap at the edge.
 TEST_F(GlTest, LinearFilteringAndRepeatWrap)
 {
@@ -382,13 +552,17 @@ TEST_F(GlTest, OutsideTheSubsetFailsCleanly)
     EXPECT_EQ(gl.getError(), INVALID_OPERATION);
     EXPECT_TRUE(inkBounds().isEmpty());
 
-    // Reading beyond the surface yields zeros there and the surface where it overlaps.
+    // Reading beyond the surface yields zeros there and the surface where it overlaps, on
+    // either side and above it.
     gl.clearColor(1, 0, 0, 1);
     gl.clear(COLOR_BUFFER_BIT);
-    std::uint8_t row[3 * 4];
-    gl.readPixels(6, 0, 3, 1, RGBA, UNSIGNED_BYTE, row);
-    EXPECT_EQ(row[0], 255);
-    EXPECT_EQ(row[4], 255);
-    EXPECT_EQ(row[8], 0);
-    EXPECT_EQ(row[11], 0);
+    std::uint8_t rows[2][12 * 4];
+    std::memset(rows, 0xab, sizeof rows);
+    gl.readPixels(-2, 7, 12, 2, RGBA, UNSIGNED_BYTE, rows);
+    for (int x = 0; x < 12; ++x) {
+        const bool inside = x >= 2 && x < 10;
+        EXPECT_EQ(rows[0][x * 4], inside ? 255 : 0) << x;
+        EXPECT_EQ(rows[0][x * 4 + 3], inside ? 255 : 0) << x;
+        EXPECT_EQ(rows[1][x * 4], 0) << x;
+    }
 }

@@ -162,3 +162,56 @@ TEST(RasterEraser, EveryAlphaAndValueComeOutAsTheExactProduct)
     }
     EXPECT_EQ(wrong, 0);
 }
+
+// Quads that put one texel on each pixel, as the canvas's image-in does (where rows are copied
+// whole), against the reference's per-pixel sampling: random places, sizes and directions, every
+// wrap, filter and blend, white and other colours, exact or a rounding error off.
+TEST(RasterQuads, OneTexelAPixelDrawsTheReferenceBytes)
+{
+    std::mt19937 random(1643);
+    std::uniform_int_distribution<int> coin(0, 1), side(0, 5), offset(-24, 64), extent(1, 90), byte(0, 255);
+    std::uniform_real_distribution<double> jitter(-1e-7, 1e-7);
+    const raster::Blend blends[] = {raster::Blend::Replace, raster::Blend::Over, raster::Blend::Erase};
+    for (int round = 0; round < 400; ++round) {
+        const int tw = 1 << side(random), th = 1 << side(random);
+        const raster::TexelImage tex = texture(tw, th, coin(random) == 1, random);
+
+        raster::Surface current, reference;
+        current.width = reference.width = 97;
+        current.height = reference.height = 61;
+        current.pixels.resize(97 * 61 * 4);
+        for (auto& b : current.pixels)
+            b = static_cast<std::uint8_t>(byte(random));
+        reference.pixels = current.pixels;
+
+        raster::FragmentState st;
+        st.blend = blends[round % 3];
+        const raster::Wrap wrap = coin(random) ? raster::Wrap::Repeat : raster::Wrap::ClampToEdge;
+        st.sampler = {&tex, wrap, coin(random) ? raster::Wrap::Repeat : raster::Wrap::ClampToEdge, coin(random) == 1,
+                      coin(random) == 1};
+        if (round % 4 != 0) {
+            const std::uint8_t white[4] = {255, 255, 255, 255};
+            std::copy(white, white + 4, st.color);
+        } else {
+            for (auto& c : st.color)
+                c = static_cast<std::uint8_t>(byte(random));
+        }
+
+        // Texel columns a .. a + w and rows b .. b + h on pixels x0 .. x0 + w and y0 .. y0 + h,
+        // rows flipped as the canvas has them (t runs down while window y runs up) or not.
+        const int w = extent(random), h = extent(random), x0 = offset(random), y0 = offset(random);
+        const int a = offset(random), b = offset(random);
+        const double off = round % 5 == 4 ? jitter(random) : 0.0;
+        raster::WindowQuad q{x0 + off, y0 - off, x0 + w + off, y0 + h + off, double(a) / tw, double(b + h) / th,
+                             double(a + w) / tw, double(b) / th};
+        if (coin(random))
+            std::swap(q.t0, q.t1);
+        if (round % 7 == 6) { // the same quad given from its other corner
+            std::swap(q.x0, q.x1);
+            std::swap(q.s0, q.s1);
+        }
+        raster::drawQuad(current, st, q);
+        reference_raster::drawQuad(reference, st, q);
+        ASSERT_EQ(current.pixels, reference.pixels) << "round " << round;
+    }
+}

@@ -188,6 +188,23 @@ TEST_F(Navigation, TurningTheWindowToALandscapeShapeRotatesTheScreens)
     EXPECT_EQ(turns, 2);
 }
 
+TEST_F(Navigation, TurningBackAndForthGivesBackTheWindowItStartedFrom)
+{
+    // Half the screen area's size: a scaled window, as on a laptop.
+    window.resize(512, 374);
+    ASSERT_EQ(window.interfaceOrientation(), kit::ui::InterfaceOrientation::LandscapeLeft);
+    for (int turn = 1; turn <= 4; ++turn) {
+        window.rotate();
+        SCOPED_TRACE(turn);
+        if (turn % 2) {
+            EXPECT_EQ(window.size(), QSize(384, 502));
+        } else {
+            EXPECT_EQ(window.size(), QSize(512, 374));
+        }
+        EXPECT_DOUBLE_EQ(window.screenScale(), 0.5);
+    }
+}
+
 TEST(Window, AScreenThatRefusesAnOrientationKeepsItsShape)
 {
     class Upright : public ViewController {

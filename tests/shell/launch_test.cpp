@@ -377,4 +377,12 @@ TEST_F(ShellTest, OnlyThePensAccessoryCountsAsThePen)
     EXPECT_EQ(*disconnected, 1);
 }
 
+TEST_F(ShellTest, APenAlreadyConnectedAtTheStartStaysConnected)
+{
+    makeDelegate();
+    accessories->presentAtStart = ConnectedAccessory{"iPen", {"com.cregleipen.myProtocol"}};
+    launch();
+    EXPECT_EQ(delegate->iPenConnected, 1);
+}
+
 } // namespace

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace test {
 
 using Journal = QStringList;
@@ -133,9 +135,13 @@ public:
         j_ << "accessories.observe";
         connected = std::move(c);
         disconnected = std::move(d);
+        // A device already plugged in connects as soon as it is watched.
+        if (presentAtStart)
+            connected(*presentAtStart);
     }
     Handler connected;
     Handler disconnected;
+    std::optional<ConnectedAccessory> presentAtStart;
 
 private:
     Journal& j_;

@@ -8,6 +8,7 @@
 #include "kit/store/store.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/button.h"
+#include "kit/ui/label.h"
 #include "kit/ui/navigation_bar.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +317,95 @@ TEST_F(LibraryScreen, EditModeShowsBadgesAndFadesThemOut)
     library->reloadTable();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tile("deletePad:A"), nullptr);
+}
+
+// Every notebook tile built now, by key, with the title its cell shows for it.
+QMap<QString, QString> builtTitles(kit::ui::TableView* table)
+{
+    QMap<QString, QString> titles;
+    for (kit::ui::TableViewCell* cell : table->visibleCells())
+        for (auto* cover : cell->findChildren<kit::ui::Button*>(Qt::FindDirectChildrenOnly)) {
+            if (!cover->objectName().startsWith("pad:"))
+                continue;
+            const int column = int((kit::ui::frame(cover).x() - 10) / 185);
+            QString title = "(none)";
+            for (auto* label : cell->findChildren<kit::ui::Label*>(Qt::FindDirectChildrenOnly))
+                if (kit::ui::frame(label) == NotebookGrid::titleFrame(column))
+                    title = label->text();
+            titles[cover->objectName().mid(4)] = title;
+        }
+    return titles;
+}
+
+// A library of a thousand notebooks builds the tiles of the rows on screen only; scrolling (by the
+// wheel or to the end) builds each row that comes into view with its own notebooks and titles, down
+// to the last notebook and the add tile; the folder strip comes back whole with the top, and rows
+// scrolled into view in edit mode carry their badges at once.
+TEST_F(LibraryScreen, ALargeLibraryBuildsOnlyTheRowsOnScreen)
+{
+    addFolder("F1", "Work", 1);
+    QMap<QString, QString> titleOf;
+    for (int i = 0; i < 1000; ++i) {
+        Object row = app->store().create(entity::Pad);
+        const QString key = QString("N%1").arg(i);
+        titleOf[key] = QString("Book %1").arg(i, 4, 10, QChar('0'));
+        row.setText(pad::PadID, key);
+        row.setText(pad::Title, titleOf[key]);
+        row.setText(pad::Type, QStringLiteral("Notebook"));
+        row.setText(pad::padIcon, QStringLiteral("NotebookLeftSpace.png"));
+        row.setDate(pad::CreationDate, day(1));
+    }
+    app->store().save();
+    launch();
+    ASSERT_EQ(library->padArray().size(), 1000u);
+    kit::ui::TableView* table = library->tableView();
+    const auto shownTitlesAreRight = [&] {
+        const QMap<QString, QString> built = builtTitles(table);
+        for (auto it = built.begin(); it != built.end(); ++it)
+            EXPECT_EQ(it.value(), titleOf.value(it.key())) << it.key().toStdString();
+        return built;
+    };
+    const auto rows = table->rowsOnScreen();
+    ASSERT_EQ(rows.first, 0);
+    ASSERT_GT(rows.last, 1);
+    QMap<QString, QString> built = shownTitlesAreRight();
+    EXPECT_EQ(built.size(), 4 * (rows.last - 1));
+    EXPECT_TRUE(built.contains("N0"));
+    EXPECT_NE(library->folderScroll()->findChild<QWidget*>("folder:F1"), nullptr);
+
+    // The wheel brings the next rows, each with its own notebooks.
+    for (int i = 0; i < 10; ++i) {
+        QWheelEvent wheel(QPointF(300, 300), table->mapToGlobal(QPointF(300, 300)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(table->viewport(), &wheel);
+    }
+    ASSERT_GT(table->contentOffset().y(), 250);
+    built = shownTitlesAreRight();
+    EXPECT_FALSE(built.contains("N0"));
+    EXPECT_LE(built.size(), 4 * (rows.last - rows.first + 1));
+
+    // At the end: the last notebook with its title, then the add tile.
+    table->setContentOffset(QPointF(0, 1e9));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    built = shownTitlesAreRight();
+    const QString lastKey = library->padArray().back().text(pad::PadID);
+    EXPECT_EQ(titleOf[lastKey], "Book 0999");
+    EXPECT_EQ(built.value(lastKey), "Book 0999");
+    EXPECT_EQ(placeOf("addPad"), std::make_pair(table->numberOfRows() - 1, NotebookGrid::addTileFrame(0)));
+    EXPECT_LE(built.size(), 4 * (rows.last - rows.first + 1));
+    EXPECT_EQ(tile("pad:N0"), nullptr);
+
+    // Edit mode, then back to the top: the strip is there with its folder, and the badges of the
+    // rows that come into view show at once.
+    library->enableEditing();
+    clock.advance(0.3);
+    table->setContentOffset(QPointF(0, 0));
+    ASSERT_NE(library->folderScroll()->findChild<QWidget*>("folder:F1"), nullptr);
+    EXPECT_TRUE(library->folderScroll()->isVisibleTo(library->view()));
+    EXPECT_NE(library->folderScroll()->findChild<QWidget*>("deleteFolder:F1"), nullptr);
+    ASSERT_NE(tile("deletePad:N0"), nullptr);
+    EXPECT_EQ(kit::ui::alpha(tile("deletePad:N0")), 1.0);
+    shownTitlesAreRight();
 }
 
 // With automatic sync on, the check queues every changed notebook that has pages, once each, in

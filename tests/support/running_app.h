@@ -16,10 +16,12 @@
 #include "shell/store/model.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace test_support {
@@ -62,6 +64,17 @@ protected:
     {
         advance(seconds);
         clock.runPosted();
+    }
+    // Lets time pass until done answers true: for work on a worker thread, which takes whatever
+    // time the machine gives it. False only when it never ends (a hung worker).
+    bool waitUntil(const std::function<bool()>& done)
+    {
+        QDeadlineTimer giveUp(std::chrono::minutes(1));
+        while (!done() && !giveUp.hasExpired()) {
+            wait(0.05);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return done();
     }
     void advance(double seconds)
     {

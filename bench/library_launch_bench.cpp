@@ -1,0 +1,371 @@
+// Launch to the library shown, against a bare Qt window of the same size, each started as a
+// process of its own, one after the other in every round: the application's start on stores of
+// 100, 1,000 and 10,000 notebooks, every notebook with a page of ink (and its thumbnail and text),
+// in a temporary home; the bare window is a Qt Widgets program and nothing else. Each program
+// says when its window has been painted for the first time (library_launch_child.cpp); the time
+// counted runs from starting the process to that line.
+//
+// A third program shows the same bare window linked like the application: it loads the
+// application's shared libraries and does nothing else, which parts the launch into what the
+// process's libraries cost and what the application itself does.
+//
+// After the runs a table gives each launch as a multiple of the bare window's (medians), and
+// whether the goal is met: the library shown within 1.5 times the bare window at every size, and
+// flat from 100 to 10,000 notebooks (at 10,000 within 15 % of the time at 100).
+
+#include "kit/foundation/paths.h"
+#include "kit/foundation/user_defaults.h"
+#include "kit/store/store.h"
+#include "shell/store/location.h"
+#include "shell/store/model.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace s = shell::store;
+
+constexpr double kGoalRatio = 1.5;
+constexpr double kFlatTolerance = 0.15;
+constexpr int kRounds = 15;
+const int kSizes[] = {100, 1000, 10000};
+
+// ---- the stores ---------------------------------------------------------------------------------
+
+QImage inkImage()
+{
+    QImage img(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 60; ++i) {
+        p.setPen(QPen(QColor(20, 20, 120, 200), 2 + i % 4));
+        const int y = 40 + (i * 29) % 880;
+        p.drawLine(30 + i % 50, y, 738 - (i * 17) % 300, y + (i % 9) - 4);
+    }
+    return img;
+}
+
+// Runs sql on the file; false (and a word on standard error) when it fails.
+bool exec(sqlite3* db, const std::string& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "store: %s\n", error ? error : "?");
+    sqlite3_free(error);
+    return false;
+}
+
+// The columns of a table other than its key, as an SQL list, with `changed` columns replaced by
+// their expression.
+std::string columnsOf(sqlite3* db, const char* table, const std::map<std::string, std::string>& changed,
+                      std::string* names)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, ("PRAGMA table_info(\"" + std::string(table) + "\")").c_str(), -1, &st, nullptr);
+    std::string values;
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        if (name == "_pk")
+            continue;
+        const auto it = changed.find(name);
+        *names += (names->empty() ? "" : ", ") + ("\"" + name + "\"");
+        values += (values.empty() ? "" : ", ") + (it != changed.end() ? it->second : "t.\"" + name + "\"");
+    }
+    sqlite3_finalize(st);
+    return values;
+}
+
+// A store of n notebooks in the application's place under the current INKWRIGHT_HOME, as a
+// library in use has it: one notebook with a page of ink made through the store, then copied n
+// times with their own keys and titles (in no order) by the file's own engine, which is much faster
+// than encoding the same picture n times.
+bool makeStore(int n)
+{
+    kit::UserDefaults::resetStandard();
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    // Past the first-use screens and the one-time passes, as a library of that size is.
+    for (const char* flag : {"FirstStart2", "FirstStart", "JaJaAnnouncement", "MakeThumbnails3", "ChangeLineReturns2",
+                             "AddTitlesToNotebooks"})
+        defaults.setInteger(QString::fromLatin1(flag), 1);
+    defaults.synchronize();
+
+    const std::filesystem::path file = s::storeLocation();
+    {
+        kit::store::Store store;
+        if (!store.open(file, s::model()))
+            return false;
+        kit::store::Object pad = store.create(s::entity::Pad);
+        pad.setText(s::pad::PadID, QStringLiteral("template"));
+        pad.setText(s::pad::Title, QStringLiteral("template"));
+        pad.setText(s::pad::Type, QStringLiteral("Notebook"));
+        pad.setText(s::pad::padIcon, QStringLiteral("NotebookLeftSpaceGreen.png"));
+        pad.setText(s::pad::DefaultPageBG, QStringLiteral("LinedPaper.png"));
+        pad.setInteger(s::pad::lastPage, 1);
+        pad.setDate(s::pad::CreationDate, QDateTime(QDate(2026, 1, 5), QTime(9, 30)));
+        const QImage ink = inkImage();
+        kit::store::Object page = store.create(s::entity::Page);
+        page.setText(s::page::pagePadID, QStringLiteral("template"));
+        page.setInteger(s::page::pageNO, 1);
+        page.setText(s::page::text, QStringLiteral("<div>A page of notes, with ink over it.</div>"));
+        page.setText(s::page::background, QStringLiteral("LinedPaper.png"));
+        page.setImage(s::page::drawdata, ink);
+        page.setImage(s::page::thumbdrawdata, ink.scaled(64, 80, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (!store.save())
+            return false;
+        store.close();
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
+        return false;
+    const std::string count = std::to_string(n);
+    const std::string rows = "WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < " + count + ") ";
+    std::string padNames, pageNames;
+    const std::string padValues = columnsOf(
+        db, "Pad",
+        {{"PadID", "'Notebook key ' || k"},
+         {"Title", "printf('Notes %05d', (k * 7919) % " + count + ")"}},
+        &padNames);
+    const std::string pageValues = columnsOf(db, "Page", {{"pagePadID", "'Notebook key ' || k"}}, &pageNames);
+    const bool ok = exec(db, "BEGIN")
+                    && exec(db, rows + "INSERT INTO \"Pad\" (" + padNames + ") SELECT " + padValues
+                                    + " FROM \"Pad\" AS t, n WHERE t.\"PadID\" = 'template'")
+                    && exec(db, rows + "INSERT INTO \"Page\" (" + pageNames + ") SELECT " + pageValues
+                                    + " FROM \"Page\" AS t, n WHERE t.\"pagePadID\" = 'template'")
+                    && exec(db, "DELETE FROM \"Page\" WHERE \"pagePadID\" = 'template'")
+                    && exec(db, "DELETE FROM \"Pad\" WHERE \"PadID\" = 'template'") && exec(db, "COMMIT")
+                    && exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_close(db);
+    return ok;
+}
+
+// ---- the launches --------------------------------------------------------------------------------
+
+struct Launch {
+    double ms = 0;
+    int width = 0;
+    int height = 0;
+    bool ok = false;
+};
+
+// Starts program with arguments in the environment env and waits for its "shown W H" line.
+Launch launch(const std::string& program, const std::vector<std::string>& arguments, const std::vector<std::string>& env)
+{
+    Launch result;
+    int out[2];
+    if (pipe(out) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // The programs' own words (services without keys, the platform's notes) are not the figures.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return result;
+    }
+    std::string line;
+    char c;
+    pollfd waitFor{out[0], POLLIN, 0};
+    while (poll(&waitFor, 1, 120000) > 0 && read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    const auto shown = std::chrono::steady_clock::now();
+    close(out[0]);
+    if (std::sscanf(line.c_str(), "shown %d %d", &result.width, &result.height) == 2) {
+        result.ok = true;
+        result.ms = std::chrono::duration<double, std::milli>(shown - start).count();
+    } else {
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.ok = result.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::map<int, std::string> homes; // notebooks -> INKWRIGHT_HOME
+    std::string plainHome;            // HOME of every child: empty, never the real one
+    int width = 0;
+    int height = 0;
+
+    std::vector<std::string> environment(const std::string& home) const
+    {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("HOME=", 0) != 0 && entry.rfind("INKWRIGHT_HOME=", 0) != 0
+                && entry.rfind("INKWRIGHT_RESOURCES=", 0) != 0 && entry.rfind("XDG_", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("HOME=" + plainHome);
+        env.push_back("XDG_RUNTIME_DIR=" + plainHome);
+        env.push_back("INKWRIGHT_HOME=" + home);
+        env.push_back(std::string("INKWRIGHT_RESOURCES=") + RESOURCES_DIR);
+        if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
+            env.push_back("QT_QPA_PLATFORM=offscreen");
+        return env;
+    }
+    Launch library(int notebooks) const { return launch(LIBRARY_CHILD, {}, environment(homes.at(notebooks))); }
+    Launch bare(const char* program = BARE_CHILD) const
+    {
+        return launch(program, {std::to_string(width), std::to_string(height)}, environment(plainHome));
+    }
+};
+
+Fixture* fixture = nullptr;
+
+struct Figures {
+    std::vector<double> bare;
+    std::vector<double> linked;
+    std::vector<double> library;
+    bool failed = false;
+};
+std::map<int, Figures> figures;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One round: the bare window, the bare window linked like the application, then the library, each
+// started afresh. The time counted is the library's; all three go into the table.
+void BM_LaunchToLibraryShown(benchmark::State& state)
+{
+    const int notebooks = int(state.range(0));
+    Figures& f = figures[notebooks];
+    for (auto _ : state) {
+        const Launch bare = fixture->bare();
+        const Launch linked = fixture->bare(LINKED_CHILD);
+        const Launch library = fixture->library(notebooks);
+        if (!bare.ok || !linked.ok || !library.ok) {
+            f.failed = true;
+            state.SkipWithError("a launch did not show its window");
+            break;
+        }
+        f.bare.push_back(bare.ms);
+        f.linked.push_back(linked.ms);
+        f.library.push_back(library.ms);
+        state.SetIterationTime(library.ms / 1000.0);
+    }
+    state.counters["bare_ms"] = median(f.bare);
+    state.counters["linked_ms"] = median(f.linked);
+    state.counters["library_ms"] = median(f.library);
+    state.counters["ratio"] = median(f.bare) > 0 ? median(f.library) / median(f.bare) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Fixture f;
+    fixture = &f;
+    if (!f.dir.isValid())
+        return 1;
+    f.plainHome = (f.dir.path() + QStringLiteral("/home")).toStdString();
+    std::filesystem::create_directories(f.plainHome);
+    std::filesystem::permissions(f.plainHome, std::filesystem::perms::owner_all);
+    for (int n : kSizes) {
+        const std::string home = (f.dir.path() + QStringLiteral("/ink-%1").arg(n)).toStdString();
+        std::filesystem::create_directories(home);
+        qputenv("INKWRIGHT_HOME", QByteArray::fromStdString(home));
+        if (!makeStore(n)) {
+            std::fprintf(stderr, "could not make the store of %d notebooks\n", n);
+            return 1;
+        }
+        f.homes[n] = home;
+        std::printf("store of %d notebooks: %.1f MB\n", n,
+                    double(std::filesystem::file_size(s::storeLocation())) / (1024.0 * 1024.0));
+    }
+    // The library's window size, for the bare window; and every file read once, so that no
+    // first round pays for a cold disk.
+    for (int n : kSizes) {
+        const Launch warm = f.library(n);
+        if (!warm.ok) {
+            std::fprintf(stderr, "the application did not show its window\n");
+            return 1;
+        }
+        f.width = warm.width;
+        f.height = warm.height;
+    }
+    f.bare();
+    f.bare(LINKED_CHILD);
+    std::printf("window: %d x %d pixels\n", f.width, f.height);
+
+    benchmark::RegisterBenchmark("LaunchToLibraryShown", BM_LaunchToLibraryShown)
+        ->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])
+        ->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\n%-10s %10s %12s %13s %7s %14s\n", "notebooks", "bare (ms)", "linked (ms)", "library (ms)",
+                "ratio", "over linked");
+    bool met = true;
+    for (int n : kSizes) {
+        const Figures& fig = figures[n];
+        const double bare = median(fig.bare);
+        const double linked = median(fig.linked);
+        const double library = median(fig.library);
+        const double ratio = bare > 0 ? library / bare : 0;
+        std::printf("%-10d %10.1f %12.1f %13.1f %7.2f %14.2f\n", n, bare, linked, library, ratio,
+                    linked > 0 ? library / linked : 0.0);
+        met = met && !fig.failed && !fig.library.empty() && ratio <= kGoalRatio;
+    }
+    std::printf("(ratio: the library against the bare window; over linked: against the bare window in a program\n"
+                " linked like the application, which loads the same shared libraries)\n");
+    const double small = median(figures[kSizes[0]].library);
+    const double large = median(figures[kSizes[2]].library);
+    const bool flat = small > 0 && large <= small * (1 + kFlatTolerance);
+    std::printf("from %d to %d notebooks: %+.0f %%\n", kSizes[0], kSizes[2], small > 0 ? (large / small - 1) * 100 : 0.0);
+    met = met && flat;
+    std::printf("goal (library shown within %.1fx a bare Qt window, flat within %.0f %% from %d to %d notebooks): %s\n",
+                kGoalRatio, kFlatTolerance * 100, kSizes[0], kSizes[2], met ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,123 @@
+// The two programs that library_launch_bench starts and times, side by side.
+//
+// Built as library_launch_child: the application's own start, as the entry point makes it (the
+// data folder's lock, the listener for a second start, every feature plugged in, the delegate's
+// launch), on the store of INKWRIGHT_HOME. Built with LAUNCH_BARE_WINDOW as bare_window_child: a
+// Qt Widgets window and nothing else, at the size given on the command line. Built with both
+// LAUNCH_BARE_WINDOW and LAUNCH_LINKED_LIKE_THE_APPLICATION as linked_window_child: the same bare
+// window in a program that refers to everything the application is made of (never run), so that
+// its start loads the application's shared libraries and nothing more is done.
+//
+// Each writes one line to standard output once its window has been painted for the first time,
+// "shown W H" with the window's size in pixels, and then quits. The line is written when the
+// event loop is back after the first paint, so everything that paint drew is done.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <functional>
+
+#ifndef LAUNCH_BARE_WINDOW
+#include "app/features.h"
+#include "kit/foundation/instance_lock.h"
+#include "kit/foundation/paths.h"
+#include "kit/ui/application.h"
+#include "kit/ui/guarded_application.h"
+#include "kit/ui/single_instance.h"
+#include "kit/ui/window.h"
+#include "shell/app_delegate/tessaron_app_delegate.h"
+#endif
+
+namespace {
+
+// Tells the parent when the first window that `isMain` accepts has been painted once, then quits
+// the event loop. It watches the whole application, so a paint during the start is not missed.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<bool(QWidget*)> isMain) : isMain_(std::move(isMain))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || window_ || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow() || !isMain_(widget))
+            return false;
+        window_ = widget;
+        QTimer::singleShot(0, this, [this] {
+            const QSize size = window_ ? window_->size() * window_->devicePixelRatioF() : QSize();
+            std::printf("shown %d %d\n", size.width(), size.height());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        return false;
+    }
+
+private:
+    std::function<bool(QWidget*)> isMain_;
+    QPointer<QWidget> window_;
+};
+
+} // namespace
+
+#ifdef LAUNCH_BARE_WINDOW
+
+#ifdef LAUNCH_LINKED_LIKE_THE_APPLICATION
+namespace app {
+void installFeatures();
+}
+#endif
+
+int main(int argc, char** argv)
+{
+#ifdef LAUNCH_LINKED_LIKE_THE_APPLICATION
+    // Never true: it only makes the program depend on the application's code and libraries.
+    if (argc < 0)
+        app::installFeatures();
+#endif
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    QWidget window;
+    window.resize(args.value(1).toInt(), args.value(2).toInt());
+    FirstPaint paint([&window](QWidget* w) { return w == &window; });
+    window.show();
+    return app.exec();
+}
+
+#else
+
+int main(int argc, char** argv)
+{
+    kit::ui::GuardedApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Inkwright"));
+    QApplication::setOrganizationName(QStringLiteral("Inkwright"));
+    QApplication::setDesktopFileName(QStringLiteral("inkwright"));
+
+    kit::InstanceLock lock(kit::paths::applicationSupport());
+    if (lock.tryLock() != kit::InstanceLock::Result::Acquired) {
+        std::fprintf(stderr, "the data folder is in use or unusable\n");
+        return 1;
+    }
+    kit::ui::SingleInstance instance(QString::fromStdString(lock.file().string()));
+    instance.listen();
+
+    FirstPaint paint([](QWidget* w) { return qobject_cast<kit::ui::Window*>(w) != nullptr; });
+    app::installFeatures();
+    TessaronAppDelegate delegate(app::standardEnvironment());
+    kit::ui::Application application(delegate);
+    if (!application.launch(kit::ui::LaunchOptions{}) || !delegate.window()) {
+        std::fprintf(stderr, "the application did not start\n");
+        return 1;
+    }
+    application.watchWindow(delegate.window());
+    return qtApp.runMainLoop();
+}
+
+#endif
