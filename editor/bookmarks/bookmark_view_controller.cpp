@@ -9,6 +9,7 @@
 #include "kit/ui/image.h"
 #include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
+#include "kit/ui/shadow.h"
 #include "kit/ui/slider.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/view.h"
@@ -16,8 +17,6 @@
 #include "shell/notebooks/dialog_parts.h"
 #include "shell/notebooks/popover_gradient.h"
 #include "shell/search/search_view_controller.h"
-
-#include <QGraphicsDropShadowEffect>
 
 #include <algorithm>
 
@@ -103,11 +102,7 @@ void BookmarkViewController::buildList(QWidget* root)
 {
     auto* container = new kit::ui::View(kListFrame, root);
     container->setObjectName(QStringLiteral("bookmarkContainer"));
-    auto* shadow = new QGraphicsDropShadowEffect(container);
-    shadow->setColor(QColor(0, 0, 0, 204));
-    shadow->setOffset(0, 0);
-    shadow->setBlurRadius(4);
-    container->setGraphicsEffect(shadow);
+    kit::ui::setShadow(container, kit::ui::Shadow{QColor(0, 0, 0, 204), QPointF(0, 0), 4});
 
     bookmarks_ = std::make_unique<BookmarkTableView>(store_, shared_);
     QWidget* list = bookmarks_->view();

@@ -8,6 +8,7 @@
 #include "kit/ui/button.h"
 #include "kit/ui/context_menu.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
 
 #include <QEvent>
@@ -225,7 +226,7 @@ void DraggableImage::touchesEnded()
 
 void DraggableImage::fadeSubviews(double alpha)
 {
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    for (QWidget* child : kit::ui::subviews(this))
         kit::ui::animate(kFadeSeconds, [child, alpha] { kit::ui::setAlpha(child, alpha); });
 }
 

@@ -5,7 +5,7 @@
 
 #include "kit/foundation/date_format.h"
 #include "kit/foundation/log.h"
-#include "kit/ui/scaled_stage.h"
+#include "kit/ui/file_dialog.h"
 #include "kit/ui/strings.h"
 
 #include <QCameraDevice>
@@ -36,12 +36,10 @@ PhotoServices PhotoServices::desktop()
 {
     PhotoServices services;
     services.choosePhotoFile = [](QWidget* parent, std::function<void(const QString&)> chosen) {
-        const QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-        auto* dialog = new QFileDialog(kit::ui::topLevelShowing(parent), kit::localized(QStringLiteral("PhotoLibrary")),
-                                       start, photoFileFilter(kit::localized(QStringLiteral("PhotoFiles"))));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        // The photo library is the Pictures folder, where the camera keeps its pictures too.
+        auto* dialog = kit::ui::openFileDialog(parent, kit::localized(QStringLiteral("PhotoLibrary")),
+                                               QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                               photoFileFilter(kit::localized(QStringLiteral("PhotoFiles"))));
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [chosen = std::move(chosen)](const QString& path) {
             if (chosen && !path.isEmpty())
                 chosen(path);

@@ -5,8 +5,8 @@
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/scroll_view.h"
-
-#include <QGraphicsDropShadowEffect>
+#include "kit/ui/shadow.h"
+#include "kit/ui/view.h"
 
 #include <algorithm>
 
@@ -49,16 +49,9 @@ QWidget* find(const kit::ui::ScrollView* strip, Role role, std::optional<int> pa
 void setGlow(QWidget* thumbnail, bool current)
 {
     const ThumbnailGlow glow = thumbnailGlow(current);
-    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(thumbnail->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsDropShadowEffect(thumbnail);
-        thumbnail->setGraphicsEffect(effect);
-    }
     QColor color = glow.color;
     color.setAlphaF(float(glow.opacity));
-    effect->setColor(color);
-    effect->setBlurRadius(glow.radius);
-    effect->setOffset(0, 0);
+    kit::ui::setShadow(thumbnail, kit::ui::Shadow{color, QPointF(0, 0), glow.radius});
 }
 
 void showPage(Button* thumbnail, const PageThumb& page)
@@ -83,7 +76,7 @@ ThumbnailStrip::ThumbnailStrip(kit::ui::ScrollView* strip) : strip_(strip) {}
 
 bool ThumbnailStrip::isEmpty() const
 {
-    return !strip_ || strip_->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
+    return !strip_ || kit::ui::subviews(strip_->contentView()).isEmpty();
 }
 
 void ThumbnailStrip::clear()

@@ -78,6 +78,12 @@ void BarButtonItem::setTintColor(const QColor& color)
     emit changed();
 }
 
+void BarButtonItem::setTooltip(const QString& text)
+{
+    tooltip_ = text;
+    emit changed();
+}
+
 void BarButtonItem::trigger()
 {
     if (enabled_ && action_)

@@ -44,6 +44,10 @@ public:
     void setWidth(double width);
     void setTintColor(const QColor& color);
     QColor tintColor() const { return tint_; }
+    // What the pointer resting on the item tells (its shortcut's keys follow). An item of a
+    // picture needs none: it tells its picture's text from the string table (shortcuts.h).
+    void setTooltip(const QString& text);
+    QString tooltip() const { return tooltip_; }
 
     // Runs the action, as a tap on the item does (nothing while disabled).
     void trigger();
@@ -62,6 +66,7 @@ private:
     bool enabled_ = true;
     double width_ = 0;
     QColor tint_;
+    QString tooltip_;
     std::function<void()> action_;
 };
 

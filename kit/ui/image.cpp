@@ -3,10 +3,13 @@
 #include "kit/foundation/log.h"
 #include "kit/foundation/paths.h"
 
+#include <QCache>
 #include <QHash>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
+#include <climits>
 
 namespace kit::ui {
 
@@ -15,6 +18,19 @@ QHash<QString, QImage>& cache()
 {
     static QHash<QString, QImage> pictures;
     return pictures;
+}
+
+// Pictures up to this many pixels (icons, buttons, slider tracks) are made smaller as a whole when
+// drawn smaller than one point per pixel (through the scaled stage): drawn piece by piece at the
+// screen's scale, a thin line would fall between screen pixels and fade. Larger ones (photos, the
+// paper) are drawn straight, as they change size too often to keep copies of.
+constexpr qsizetype kSmallPicture = 256 * 256;
+
+// The pictures made smaller, by the bytes they take.
+QCache<QString, QImage>& smallerCopies()
+{
+    static QCache<QString, QImage> copies(8 * 1024 * 1024);
+    return copies;
 }
 } // namespace
 
@@ -60,6 +76,60 @@ void Image::draw(QPainter& painter, const QRectF& target) const
 {
     if (pixels_.isNull() || target.isEmpty())
         return;
+    const QTransform& toDevice = painter.deviceTransform();
+    const bool madeSmaller = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() < 1
+                             && toDevice.m22() > 0 && toDevice.m22() < 1;
+    if (madeSmaller && qsizetype(pixels_.width()) * pixels_.height() <= kSmallPicture) {
+        drawMadeSmaller(painter, target, toDevice);
+        return;
+    }
+    drawPieces(painter, target);
+}
+
+void Image::drawMadeSmaller(QPainter& painter, const QRectF& target, const QTransform& toDevice) const
+{
+    const QRectF mapped = toDevice.mapRect(target);
+    const QRect device(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+                       QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+    if (device.isEmpty())
+        return;
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const QString key = QStringLiteral("%1 %2 %3,%4,%5,%6 %7x%8 %9x%10 %11")
+                            .arg(pixels_.cacheKey())
+                            .arg(resizable_)
+                            .arg(caps_.top)
+                            .arg(caps_.left)
+                            .arg(caps_.bottom)
+                            .arg(caps_.right)
+                            .arg(target.width())
+                            .arg(target.height())
+                            .arg(device.width())
+                            .arg(device.height())
+                            .arg(smooth);
+    QImage copy;
+    if (const QImage* kept = smallerCopies().object(key)) {
+        copy = *kept;
+    } else {
+        // Drawn as at one point per pixel, then made smaller as a whole, each screen pixel the
+        // mean of what it covers.
+        QImage whole(QSize(qCeil(target.width()), qCeil(target.height())), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            QPainter p(&whole);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            drawPieces(p, QRectF(QPointF(0, 0), target.size()));
+        }
+        copy = whole.scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        smallerCopies().insert(key, new QImage(copy), int(std::min<qsizetype>(copy.sizeInBytes(), INT_MAX)));
+    }
+    painter.save();
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    painter.drawImage(device.topLeft(), copy);
+    painter.restore();
+}
+
+void Image::drawPieces(QPainter& painter, const QRectF& target) const
+{
     if (!resizable_ || caps_.isZero()) {
         painter.drawImage(target, pixels_);
         return;
@@ -76,8 +146,17 @@ void Image::draw(QPainter& painter, const QRectF& target) const
 
     const double srcX[4] = {0, l, w - r, w};
     const double srcY[4] = {0, t, h - b, h};
-    const double dstX[4] = {target.left(), target.left() + tl, target.right() - tr, target.right()};
-    const double dstY[4] = {target.top(), target.top() + tt, target.bottom() - tb, target.bottom()};
+    double dstX[4] = {target.left(), target.left() + tl, target.right() - tr, target.right()};
+    double dstY[4] = {target.top(), target.top() + tt, target.bottom() - tb, target.bottom()};
+    // Drawn scaled (through the scaled stage), the cuts would fall inside screen pixels, which two
+    // pieces would then each cover in part, leaving a light seam: they go to whole pixels.
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m22() > 0) {
+        for (double& x : dstX)
+            x = (std::round(x * toDevice.m11() + toDevice.dx()) - toDevice.dx()) / toDevice.m11();
+        for (double& y : dstY)
+            y = (std::round(y * toDevice.m22() + toDevice.dy()) - toDevice.dy()) / toDevice.m22();
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const QRectF src(srcX[col], srcY[row], srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]);

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QPainter;
+class QTransform;
 
 namespace kit::ui {
 
@@ -45,6 +46,9 @@ public:
     }
 
 private:
+    void drawPieces(QPainter& painter, const QRectF& target) const;
+    void drawMadeSmaller(QPainter& painter, const QRectF& target, const QTransform& toDevice) const;
+
     QImage pixels_;
     QString name_;
     EdgeInsets caps_;

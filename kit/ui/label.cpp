@@ -3,6 +3,8 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -94,6 +96,13 @@ void Label::paintEvent(QPaintEvent* event)
         }
     } else {
         flags |= Qt::TextWordWrap;
+        if (hasWordWiderThan(font, shown, area.width())) {
+            // A word wider than the frame (a file name as a title) breaks where the line ends, as
+            // the platform's label breaks it, rather than spilling past both sides of the frame.
+            p.setFont(font);
+            drawBrokenAnywhere(p, area, shown);
+            return;
+        }
     }
     p.setFont(font);
     if (shadowColor_.isValid()) {
@@ -102,6 +111,38 @@ void Label::paintEvent(QPaintEvent* event)
     }
     p.setPen(color_);
     p.drawText(area, flags, shown);
+}
+
+bool Label::hasWordWiderThan(const QFont& font, const QString& text, double width)
+{
+    const QFontMetricsF metrics(font);
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const QString& word) { return metrics.horizontalAdvance(word) > width; });
+}
+
+void Label::drawBrokenAnywhere(QPainter& p, const QRectF& area, const QString& text) const
+{
+    QTextLayout layout(text, p.font(), p.device());
+    QTextOption option(alignment_);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    // Centred in the frame's height, as the other lines are.
+    const QPointF origin(area.left(), area.top() + (area.height() - height) / 2);
+    if (shadowColor_.isValid()) {
+        p.setPen(shadowColor_);
+        layout.draw(&p, origin + shadowOffset_);
+    }
+    p.setPen(color_);
+    layout.draw(&p, origin);
 }
 
 } // namespace kit::ui

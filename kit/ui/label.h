@@ -6,6 +6,8 @@
 
 #include <QFont>
 
+class QPainter;
+
 namespace kit::ui {
 
 class Label : public View {
@@ -27,7 +29,8 @@ public:
     Qt::Alignment textAlignment() const { return alignment_; }
     // 1 (default) draws one line; text too long for it is drawn smaller (down to
     // kSmallestFontFactor of its size), then on two lines when the frame is tall enough, and only
-    // then cut with an ellipsis. 0 wraps into as many lines as fit.
+    // then cut with an ellipsis. 0 wraps into as many lines as fit, breaking a word that is wider
+    // than the frame where the line ends.
     void setNumberOfLines(int lines);
     int numberOfLines() const { return lines_; }
     // No shadow while the colour is invalid (the default).
@@ -40,6 +43,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static bool hasWordWiderThan(const QFont& font, const QString& text, double width);
+    void drawBrokenAnywhere(QPainter& p, const QRectF& area, const QString& text) const;
+
     QString text_;
     QFont font_;
     QColor color_ = Qt::black;

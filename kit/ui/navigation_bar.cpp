@@ -36,12 +36,13 @@ class BarButton : public QAbstractButton {
 public:
     enum class Shape { Plain, Bordered, Back };
 
-    BarButton(Shape shape, QString title, Image image, QColor tint, QWidget* parent)
+    BarButton(Shape shape, QString title, Image image, QColor tint, QWidget* parent, QString tip = {})
         : QAbstractButton(parent)
         , shape_(shape)
         , title_(std::move(title))
         , image_(std::move(image))
         , tint_(std::move(tint))
+        , tip_(std::move(tip))
     {
         setFocusPolicy(Qt::NoFocus);
         setText(title_);
@@ -62,9 +63,14 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        // A bar button of a picture only says what it does from the string table.
-        if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && title_.isEmpty()) {
-            const QString tip = pictureTooltip(image_.name(), this);
+        // A bar button says what it does as its item tells it, or one of a picture only from the
+        // string table; the keys of its shortcut follow.
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && (!tip_.isEmpty() || title_.isEmpty())) {
+            QString tip = pictureTooltip(image_.name(), this);
+            if (!tip_.isEmpty()) {
+                const QString keys = shortcutText(this);
+                tip = keys.isEmpty() ? tip_ : QStringLiteral("%1 (%2)").arg(tip_, keys);
+            }
             if (!tip.isEmpty())
                 QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
             return true;
@@ -127,6 +133,7 @@ private:
     QString title_;
     Image image_;
     QColor tint_;
+    QString tip_;
 };
 
 void placeCentred(QWidget* w, double x, double width, double barHeight, double height)
@@ -196,7 +203,7 @@ QWidget* BarBase::makeItemWidget(BarButtonItem* item)
     case BarButtonItem::Kind::Picture: {
         const auto shape = item->style() == BarButtonItem::Style::Plain ? BarButton::Shape::Plain : BarButton::Shape::Bordered;
         const QColor shapeTint = item->style() == BarButtonItem::Style::Done ? QColor(35, 90, 210) : tint;
-        auto* b = new BarButton(shape, item->title(), item->image(), shapeTint, this);
+        auto* b = new BarButton(shape, item->title(), item->image(), shapeTint, this, item->tooltip());
         b->setEnabled(item->isEnabled());
         QPointer<BarButtonItem> guarded(item);
         connect(b, &QAbstractButton::clicked, this, [guarded] {

@@ -1,8 +1,10 @@
 #include "kit/ui/scaled_stage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTabletEvent>
 #include <QTouchEvent>
 #include <QWheelEvent>
@@ -23,6 +25,42 @@ std::vector<QWidget*> receiversAt(QWidget* root, QPointF point)
     chain.push_back(root);
     return chain;
 }
+
+// A line edit loses its selection with the keys when its window hides it; moved into or out of
+// the stage, the field with the keys keeps what was selected in it, as a proposed name.
+class KeepSelection {
+public:
+    explicit KeepSelection(const QWidget* view)
+    {
+        field_ = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!field_ || !view->isAncestorOf(field_) || !field_->hasSelectedText()) {
+            field_ = nullptr;
+            return;
+        }
+        start_ = field_->selectionStart();
+        length_ = field_->selectionLength();
+        cursorAtStart_ = field_->cursorPosition() == start_;
+    }
+    ~KeepSelection()
+    {
+        if (!field_ || field_->hasSelectedText())
+            return;
+        // setSelection leaves the cursor at its far end: from the end back to the start when the
+        // cursor was at the start.
+        if (cursorAtStart_)
+            field_->setSelection(start_ + length_, -length_);
+        else
+            field_->setSelection(start_, length_);
+    }
+    KeepSelection(const KeepSelection&) = delete;
+    KeepSelection& operator=(const KeepSelection&) = delete;
+
+private:
+    QPointer<QLineEdit> field_;
+    int start_ = 0;
+    int length_ = 0;
+    bool cursorAtStart_ = false;
+};
 } // namespace
 
 double effectivePixelRatio(const QWidget* view)
@@ -119,6 +157,7 @@ QWidget* ScaledStage::held() const
 void ScaledStage::hold(QWidget* view)
 {
     const QRect frame = view->geometry();
+    const KeepSelection selection(view);
     view->hide();
     view->setParent(nullptr);
     proxy_->setWidget(view);
@@ -134,6 +173,7 @@ QWidget* ScaledStage::release()
     QWidget* view = proxy_->widget();
     if (!view)
         return nullptr;
+    const KeepSelection selection(view);
     view->hide();
     proxy_->setWidget(nullptr);
     return view;

@@ -26,6 +26,12 @@ void setAlpha(QWidget* view, double alpha);
 // pixels instead (a font without a size of its own is left as it is).
 QFont interfaceFont(QFont font);
 double alpha(const QWidget* view);
+// The alpha the screen shows the view at now: alpha() once any fade of it has ended.
+double shownAlpha(const QWidget* view);
+
+// The views directly in view, lowest first, without the ones the kit keeps beside them to draw
+// their shadows and fades.
+QList<QWidget*> subviews(const QWidget* view);
 
 // Adds view to parent, on top of its other children, and shows it.
 void addSubview(QWidget* parent, QWidget* view);

@@ -231,7 +231,7 @@ void RootViewController::viewDidLoad()
     // Desktop keys for the library's own actions; none acts while something covers the library.
     auto locked = [this] { return lockbg_ && lockbg_->isVisible(); };
     kit::ui::addShortcut(view(), QKeySequence::Find, [this] { search(); }, nullptr, locked);
-    kit::ui::addShortcut(view(), QKeySequence::New, [this] { addPad(); }, nullptr, locked);
+    kit::ui::addShortcut(view(), QKeySequence::New, [this] { addPad(); }, addItem_, locked);
     kit::ui::addShortcut(view(), QKeySequence(Qt::Key_F1), [this] { support(); }, nullptr, locked);
 
     // A PDF file dropped on the library is imported as one chosen in the import picker is.
@@ -285,6 +285,7 @@ void RootViewController::buildNavigationItems()
         addItem_ = BarButtonItem::withTitle(QStringLiteral("+"), BarButtonItem::Style::Bordered, [this] { addPad(); },
                                             this);
         addItem_->setObjectName(QStringLiteral("addButton"));
+        addItem_->setTooltip(kit::localized(QStringLiteral("Tip.addButton")));
     }
     navigationItem()->setRightBarButtonItem(addItem_);
 }

@@ -1,8 +1,9 @@
 #include "shell/pickers/import_pdf_popup.h"
 
+#include "kit/foundation/paths.h"
+#include "kit/ui/file_dialog.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/modal.h"
-#include "kit/ui/scaled_stage.h"
 #include "kit/ui/strings.h"
 #include "shell/help/sheet_text_view.h"
 #include "shell/notebooks/dialog_parts.h"
@@ -10,8 +11,8 @@
 #include "shell/pickers/pdf_choices.h"
 #include "shell/pickers/picker_parts.h"
 
+#include <QFile>
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QTextDocument>
 
 namespace pickers {
@@ -59,13 +60,11 @@ QFileDialog* ImportPDFPopup::choosePdf()
 {
     if (dialog_)
         return dialog_;
-    dialog_ = new QFileDialog(kit::ui::topLevelShowing(isViewLoaded() ? view() : nullptr),
-                              kit::localized(QStringLiteral("ChoosePDFTitle")),
-                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                              kit::localized(QStringLiteral("PDFFiles")) + QStringLiteral(" (*.pdf *.PDF *.Pdf)"));
-    dialog_->setAttribute(Qt::WA_DeleteOnClose);
-    dialog_->setFileMode(QFileDialog::ExistingFile);
-    dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    // The Documents folder the list shows, where PDFs to import are put.
+    kit::paths::ensureDirectory(kit::paths::documents());
+    dialog_ = kit::ui::openFileDialog(isViewLoaded() ? view() : nullptr, kit::localized(QStringLiteral("ChoosePDFTitle")),
+                                      QFile::decodeName(kit::paths::documents().c_str()),
+                                      kit::localized(QStringLiteral("PDFFiles")) + QStringLiteral(" (*.pdf *.PDF *.Pdf)"));
     connect(dialog_, &QFileDialog::fileSelected, this, [this](const QString& path) {
         if (!path.isEmpty())
             pickPath(path);

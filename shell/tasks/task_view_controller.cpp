@@ -5,6 +5,7 @@
 #include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
+#include "kit/ui/shadow.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
@@ -14,8 +15,6 @@
 #include "shell/notebooks/title_field.h"
 #include "shell/tasks/task_rules.h"
 #include "shell/tasks/task_table_view.h"
-
-#include <QGraphicsDropShadowEffect>
 
 #include <utility>
 
@@ -114,11 +113,7 @@ void TaskViewController::viewDidLoad()
     // The list fills the rest of the screen, so its last row can always be scrolled into view.
     const double top = inNotebook ? kAddButtonBand : 0;
     auto* container = new kit::ui::View(QRectF(0, top, bounds.width(), bounds.height() - top), root);
-    auto* shadow = new QGraphicsDropShadowEffect(container);
-    shadow->setColor(QColor(0, 0, 0, 204));
-    shadow->setOffset(-1, 0);
-    shadow->setBlurRadius(10);
-    container->setGraphicsEffect(shadow);
+    kit::ui::setShadow(container, kit::ui::Shadow{QColor(0, 0, 0, 204), QPointF(-1, 0), 10});
     tasktable_ = std::make_unique<TaskTableView>(services_);
     QWidget* list = tasktable_->view();
     list->setParent(container);

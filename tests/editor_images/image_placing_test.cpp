@@ -10,6 +10,7 @@
 #include "kit/ui/alert_view.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
+#include "kit/ui/view.h"
 
 #include <QTemporaryDir>
 
@@ -289,8 +290,8 @@ TEST_F(ImagePlacing, InsertWritesTheRowAndLeavesAPlacedPhoto)
     EXPECT_TRUE(host->pageScrolls) << "the text tool scrolls";
     EXPECT_TRUE(host->textEditable);
     EXPECT_EQ(host->alphas[Control::arrowUp], 0.0);
-    ASSERT_EQ(photo->children().size(), 2);
-    EXPECT_EQ(kit::ui::alpha(qobject_cast<QWidget*>(photo->children().at(1))), 1.0) << "the curled shadow shows";
+    ASSERT_EQ(kit::ui::subviews(photo).size(), 2);
+    EXPECT_EQ(kit::ui::alpha(kit::ui::subviews(photo).at(1)), 1.0) << "the curled shadow shows";
     for (auto* dot : handles)
         EXPECT_EQ(kit::ui::alpha(dot), 0.0);
     clock.advance(1.5);

@@ -4,6 +4,7 @@
 #include "tests/editor_images/images_fixture.h"
 
 #include "kit/ui/image_view.h"
+#include "kit/ui/view.h"
 
 #include <gmock/gmock.h>
 
@@ -31,7 +32,7 @@ struct PlacedPhotos : ImagesFixture {
     }
     kit::ui::ImageView* curl(DraggableImage* p) const
     {
-        return qobject_cast<kit::ui::ImageView*>(p->children().value(1));
+        return qobject_cast<kit::ui::ImageView*>(kit::ui::subviews(p).value(1));
     }
     QRectF storedFrame(const QString& id)
     {
@@ -75,8 +76,8 @@ TEST_F(PlacedPhotos, TheLayerHoldsOnePhotoForEachRowOfThePageShown)
     EXPECT_EQ(first->shadowRadius(), 1.0);
 
     // Two subviews: the hidden delete badge in the top-left corner, then the curled shadow.
-    ASSERT_EQ(first->children().size(), 2);
-    EXPECT_EQ(first->children().at(0), first->deleteButton());
+    ASSERT_EQ(kit::ui::subviews(first).size(), 2);
+    EXPECT_EQ(kit::ui::subviews(first).at(0), first->deleteButton());
     EXPECT_EQ(kit::ui::frame(first->deleteButton()), QRectF(0, 0, 44, 44));
     EXPECT_EQ(kit::ui::alpha(first->deleteButton()), 0.0);
     ASSERT_NE(curl(first), nullptr);

@@ -15,12 +15,16 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWheelEvent>
@@ -141,6 +145,14 @@ TEST_F(DesktopPointer, AFileDialogIsAWindowOfItsOwnThatKeepsTheScaledWindowWaiti
     ASSERT_NE(dialog, nullptr) << "the dialog belongs to the desktop window, not to the scaled screen area";
     EXPECT_TRUE(dialog->isWindow());
     EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    // It opens in the photo library, the Pictures folder (the home folder while there is none),
+    // with no name typed in.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    EXPECT_EQ(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+              QFileInfo(QFileInfo(pictures).isDir() ? pictures : QDir::homePath()).canonicalFilePath());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString());
 
     // While it is open, the back button behind it takes no click: the notebook stays open.
     QAbstractButton* back = nullptr;

@@ -5,9 +5,8 @@
 #include "tests/editor_pages/pages_fixture.h"
 
 #include "kit/ui/label.h"
+#include "kit/ui/shadow.h"
 #include "shell/store/image_transformers.h"
-
-#include <QGraphicsDropShadowEffect>
 
 #include <gmock/gmock.h>
 
@@ -20,10 +19,10 @@ using ::testing::ElementsAre;
 // The colour and blur of a thumbnail's glow.
 std::pair<QColor, double> glowOf(const QWidget* thumbnail)
 {
-    const auto* effect = qobject_cast<const QGraphicsDropShadowEffect*>(thumbnail->graphicsEffect());
-    if (!effect)
+    const auto shadow = kit::ui::shadowOf(thumbnail);
+    if (!shadow)
         return {};
-    return {effect->color(), effect->blurRadius()};
+    return {shadow->color, shadow->blur};
 }
 const std::pair<QColor, double> kBlueGlow{QColor::fromRgbF(0, 0, 1, 0.8f), 3};
 const std::pair<QColor, double> kBlackGlow{QColor::fromRgbF(0, 0, 0, 0.8f), 8};

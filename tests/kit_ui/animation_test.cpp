@@ -3,8 +3,6 @@
 
 #include "ui_fixture.h"
 
-#include <QGraphicsOpacityEffect>
-
 namespace {
 
 using kit::ui::View;
@@ -35,9 +33,7 @@ TEST_F(Animations, EndStateIsTheViewsValueAtOnceTheScreenGetsThereOnTheClock)
 
     clock.advance(0.5);
     EXPECT_EQ(view->geometry(), QRect(200, 100, 100, 100));
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(effect->opacity(), 0.0);
+    EXPECT_EQ(kit::ui::shownAlpha(view), 0.0);
     EXPECT_TRUE(done);
     EXPECT_FALSE(kit::ui::isAnimating(view));
     // A view at alpha 0 takes no clicks.
@@ -92,9 +88,7 @@ TEST_F(Animations, FinishShowsTheEndAndCompletesNow)
     kit::ui::finishAnimation(id);
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(kit::ui::isAnimationRunning(id));
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
-    ASSERT_NE(effect, nullptr);
-    EXPECT_DOUBLE_EQ(effect->opacity(), 0.5);
+    EXPECT_DOUBLE_EQ(kit::ui::shownAlpha(view), 0.5);
     clock.advance(5);
     EXPECT_EQ(completions, 1);
 }

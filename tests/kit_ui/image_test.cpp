@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // A resource folder of its own for each test, with pictures written into images/.
@@ -92,6 +95,73 @@ TEST(StretchableImage, CornersKeepTheirSizeTheMiddleStretches)
     EXPECT_EQ(canvas.pixelColor(11, 11), QColor(Qt::blue));
     EXPECT_EQ(canvas.pixelColor(188, 88), QColor(Qt::blue));
     EXPECT_EQ(canvas.pixelColor(195, 95), QColor(Qt::red));
+}
+
+// Drawn at a laptop's scale, as the scaled stage draws a wide button, the pieces meet without a
+// light seam between them.
+TEST(StretchableImage, ScaledThePiecesMeetWithoutSeams)
+{
+    const kit::ui::Image image = kit::ui::Image::named(QStringLiteral("button_print.png")).resizable(kit::ui::EdgeInsets::all(14));
+    ASSERT_FALSE(image.isNull());
+    QImage canvas(220, 60, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform); // as a button draws
+    p.translate(3.4, 2.2);
+    p.scale(768 / 1004.0, 768 / 1004.0);
+    const QRectF target(12.3, 10.6, 250, 40);
+    image.draw(p, target);
+    const QRect inside = p.transform().mapRect(target).toAlignedRect();
+    p.end();
+    // A seam is a column lighter than both its neighbours, between the top and the bottom caps.
+    const int cap = int(std::ceil(14 * 768 / 1004.0)) + 1;
+    for (int y = inside.top() + cap; y <= inside.bottom() - cap; ++y)
+        for (int x = inside.left() + 1; x < inside.right(); ++x) {
+            const int here = qGray(canvas.pixel(x, y));
+            const int beside = std::max(qGray(canvas.pixel(x - 1, y)), qGray(canvas.pixel(x + 1, y)));
+            ASSERT_LT(here - beside, 16) << "a seam at " << x << "," << y;
+        }
+}
+
+// Drawn smaller than one point per pixel, as through the scaled stage, a small picture of thin
+// lines (an icon, a button) looks as the picture drawn at one point per pixel and then made
+// smaller: each line keeps its strength, none fades between two screen pixels.
+TEST(SmallPictures, ScaledAThinLineKeepsItsStrength)
+{
+    QImage lines(40, 40, QImage::Format_ARGB32_Premultiplied);
+    lines.fill(Qt::transparent);
+    for (int x = 1; x < 40; x += 4)
+        for (int y = 0; y < 40; ++y)
+            lines.setPixelColor(x, y, Qt::black);
+    const double scale = 768 / 1004.0;
+    for (const bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched ? "stretched between caps" : "whole");
+        kit::ui::Image image(lines);
+        if (stretched)
+            image = image.resizable(kit::ui::EdgeInsets::all(8));
+        QImage flat(80, 40, QImage::Format_ARGB32_Premultiplied);
+        flat.fill(Qt::white);
+        {
+            QPainter p(&flat);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            image.draw(p, QRectF(0, 0, 80, 40));
+        }
+        const QImage expected = flat.scaled(qRound(80 * scale), qRound(40 * scale), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation);
+        QImage staged(expected.size(), QImage::Format_ARGB32_Premultiplied);
+        staged.fill(Qt::white);
+        {
+            QPainter p(&staged);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(scale, scale);
+            image.draw(p, QRectF(0, 0, 80, 40));
+        }
+        int worst = 0;
+        for (int y = 0; y < staged.height(); ++y)
+            for (int x = 0; x < staged.width(); ++x)
+                worst = std::max(worst, std::abs(qGray(staged.pixel(x, y)) - qGray(expected.pixel(x, y))));
+        EXPECT_LT(worst, 12);
+    }
 }
 
 TEST(StretchableImage, TargetSmallerThanTheCapsShrinksThemWithoutOverlap)

@@ -25,9 +25,13 @@
 #include "tests/support/launched_library.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDropEvent>
+#include <QHelpEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -528,6 +532,16 @@ TEST_F(LibraryScreen, AddTileOpensThePopoverAndANewNotebookComesFirst)
         if (b->property("kit_bar_item").value<QObject*>() == library->navigationItem()->rightBarButtonItems().value(0))
             add = b;
     ASSERT_NE(add, nullptr);
+    // Resting on it, the pointer brings up what it does, from the string table, and its keys.
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, add->rect().center(), add->mapToGlobal(add->rect().center()));
+    QApplication::sendEvent(add, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().startsWith(kit::localized("Tip.addButton"))) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains(QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText)));
+    EXPECT_NE(kit::localized("Tip.addButton"), QStringLiteral("Tip.addButton")) << "the string table has the text";
+    QToolTip::hideText();
+
     add->click();
     ASSERT_TRUE(library->popoverController()->isPopoverVisible());
     EXPECT_EQ(library->popoverController()->arrowDirection(), kit::ui::PopoverArrowDirection::Up);

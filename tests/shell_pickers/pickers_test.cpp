@@ -30,8 +30,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -214,6 +216,21 @@ TEST_F(DocumentsPickerTest, APdfChosenAnywhereInTheFileDialogIsHandedOverAsAList
     EXPECT_EQ(QUrl(state.launchURL).toLocalFile(), chosen);
     settle();
     EXPECT_FALSE(pickerShown());
+}
+
+TEST_F(DocumentsPickerTest, TheFileDialogOpensInTheDocumentsFolderWithNothingTyped)
+{
+    QWidget* sheet = open();
+    fs::remove_all(documents()); // gone since the list was made: made again for the dialog
+    sheet->findChild<kit::ui::Button*>("choosePdf")->click();
+    QPointer<QFileDialog> dialog = window.findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+              QFileInfo(QFile::decodeName(documents().c_str())).canonicalFilePath());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString());
+    dialog->reject();
 }
 
 TEST_F(DocumentsPickerTest, TheFileDialogClosesWithThePickerAndChoosesNothing)
