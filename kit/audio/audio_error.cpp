@@ -1,15 +1,18 @@
 #include "kit/audio/audio_error.h"
 
-extern "C" {
-#include <libavutil/error.h>
-}
+#include "kit/audio/ffmpeg_library.h"
+
+#include <cstdio>
 
 namespace kit::audio {
 
 AudioError ffmpegError(int code, const QString& what)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    if (const FFmpegLibrary* ff = ffmpegLibrary())
+        ff->av_strerror(code, text, sizeof text);
+    else
+        std::snprintf(text, sizeof text, "error %d", code);
     return {QString::fromLatin1(kFFmpegDomain), code, QStringLiteral("%1: %2").arg(what, QString::fromUtf8(text))};
 }
 

@@ -26,6 +26,7 @@ inline constexpr int kNotPrepared = 5;         // an operation out of order
 inline constexpr int kWriteFailed = 6;         // the disk took no more (full, gone)
 inline constexpr int kNotARecording = 7;       // a raw file that is not one of ours
 inline constexpr int kStopped = 8;             // work given up when asked, to be done again later
+inline constexpr int kNoCodecLibrary = 9;      // FFmpeg's libraries could not be loaded
 inline constexpr int kNoDevice = 10;
 inline constexpr int kDeviceFailed = 11;
 } // namespace error_code

@@ -1,27 +1,25 @@
 #include "kit/audio/audio_file.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libswresample/swresample.h>
-}
+#include "kit/audio/ffmpeg_library.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace kit::audio {
 
 namespace {
 
-// FFmpeg's own chatter would fill the application's log; its failures reach us as error codes.
-void quietFFmpeg()
+// Without FFmpeg no recording can be made or played; the load's failure was logged once already.
+const FFmpegLibrary* loadFFmpeg(AudioError& error)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+    QString why;
+    const FFmpegLibrary* ff = ffmpegLibrary(&why);
+    if (!ff)
+        error = fileError(error_code::kNoCodecLibrary,
+                          QStringLiteral("Recordings cannot be made or played: the sound libraries are missing (%1).")
+                              .arg(why));
+    return ff;
 }
 
 QString pathText(const std::filesystem::path& path)
@@ -50,60 +48,63 @@ std::optional<AudioError> checkRecordSettings(const RecordSettings& s)
 std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::filesystem::path& path,
                                                          const RecordSettings& settings, AudioError& error)
 {
-    quietFFmpeg();
     if (auto refused = checkRecordSettings(settings)) {
         error = *refused;
         return nullptr;
     }
+    const FFmpegLibrary* ff = loadFFmpeg(error);
+    if (!ff)
+        return nullptr;
     std::unique_ptr<AudioFileWriter> w(new AudioFileWriter);
+    w->ff_ = ff;
     w->path_ = path;
     w->rate_ = int(settings.sampleRate);
     w->channels_ = settings.channels;
     const std::string file = path.string();
 
     // The MPEG-4 audio muxer whatever the name says: these files are always .m4a.
-    int status = avformat_alloc_output_context2(&w->format_, nullptr, "ipod", file.c_str());
+    int status = ff->avformat_alloc_output_context2(&w->format_, nullptr, "ipod", file.c_str());
     if (status < 0) {
         error = ffmpegError(status, QStringLiteral("Cannot make an MPEG-4 audio file"));
         return nullptr;
     }
-    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_ALAC);
+    const AVCodec* encoder = ff->avcodec_find_encoder(AV_CODEC_ID_ALAC);
     if (!encoder) {
         error = fileError(error_code::kUnsupportedSettings, QStringLiteral("No Apple Lossless encoder is available."));
         return nullptr;
     }
-    w->codec_ = avcodec_alloc_context3(encoder);
+    w->codec_ = ff->avcodec_alloc_context3(encoder);
     w->codec_->sample_fmt = AV_SAMPLE_FMT_S16P;
     w->codec_->sample_rate = w->rate_;
-    av_channel_layout_default(&w->codec_->ch_layout, w->channels_);
+    ff->av_channel_layout_default(&w->codec_->ch_layout, w->channels_);
     w->codec_->time_base = AVRational{1, w->rate_};
     if (w->format_->oformat->flags & AVFMT_GLOBALHEADER)
         w->codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((status = avcodec_open2(w->codec_, encoder, nullptr)) < 0) {
+    if ((status = ff->avcodec_open2(w->codec_, encoder, nullptr)) < 0) {
         error = ffmpegError(status, QStringLiteral("Cannot start the Apple Lossless encoder"));
         return nullptr;
     }
     w->frameSize_ = w->codec_->frame_size > 0 ? w->codec_->frame_size : 4096;
 
-    w->stream_ = avformat_new_stream(w->format_, nullptr);
-    if (!w->stream_ || (status = avcodec_parameters_from_context(w->stream_->codecpar, w->codec_)) < 0) {
+    w->stream_ = ff->avformat_new_stream(w->format_, nullptr);
+    if (!w->stream_ || (status = ff->avcodec_parameters_from_context(w->stream_->codecpar, w->codec_)) < 0) {
         error = ffmpegError(status < 0 ? status : AVERROR(ENOMEM), QStringLiteral("Cannot add the sound stream"));
         return nullptr;
     }
     w->stream_->time_base = w->codec_->time_base;
 
-    if ((status = avio_open(&w->format_->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0) {
+    if ((status = ff->avio_open(&w->format_->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0) {
         error = ffmpegError(status, QStringLiteral("Cannot create %1").arg(pathText(path)));
         return nullptr;
     }
-    if ((status = avformat_write_header(w->format_, nullptr)) < 0) {
+    if ((status = ff->avformat_write_header(w->format_, nullptr)) < 0) {
         error = ffmpegError(status, QStringLiteral("Cannot write the start of %1").arg(pathText(path)));
-        avio_closep(&w->format_->pb);
+        ff->avio_closep(&w->format_->pb);
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
         return nullptr;
     }
-    w->packet_ = av_packet_alloc();
+    w->packet_ = ff->av_packet_alloc();
     return w;
 }
 
@@ -111,11 +112,11 @@ AudioFileWriter::~AudioFileWriter()
 {
     if (packet_)
         finish();
-    av_packet_free(&packet_);
-    avcodec_free_context(&codec_);
+    ff_->av_packet_free(&packet_);
+    ff_->avcodec_free_context(&codec_);
     if (format_ && format_->pb)
-        avio_closep(&format_->pb);
-    avformat_free_context(format_);
+        ff_->avio_closep(&format_->pb);
+    ff_->avformat_free_context(format_);
 }
 
 std::optional<AudioError> AudioFileWriter::fail(const AudioError& error)
@@ -146,13 +147,13 @@ std::optional<AudioError> AudioFileWriter::encodeHeld(bool lastFrame)
     const int frames = int(std::min<std::size_t>(std::size_t(frameSize_), held_.size() / std::size_t(channels_)));
     if (frames == 0 || (frames < frameSize_ && !lastFrame))
         return std::nullopt;
-    AVFrame* frame = av_frame_alloc();
+    AVFrame* frame = ff_->av_frame_alloc();
     frame->nb_samples = frames;
     frame->format = codec_->sample_fmt;
     frame->sample_rate = rate_;
-    av_channel_layout_copy(&frame->ch_layout, &codec_->ch_layout);
-    if (const int status = av_frame_get_buffer(frame, 0); status < 0) {
-        av_frame_free(&frame);
+    ff_->av_channel_layout_copy(&frame->ch_layout, &codec_->ch_layout);
+    if (const int status = ff_->av_frame_get_buffer(frame, 0); status < 0) {
+        ff_->av_frame_free(&frame);
         return fail(ffmpegError(status, QStringLiteral("Cannot hold a frame of sound")));
     }
     // The encoder takes one plane per channel.
@@ -165,24 +166,24 @@ std::optional<AudioError> AudioFileWriter::encodeHeld(bool lastFrame)
     nextPts_ += frames;
     held_.erase(held_.begin(), held_.begin() + std::ptrdiff_t(frames) * channels_);
     auto error = encode(frame);
-    av_frame_free(&frame);
+    ff_->av_frame_free(&frame);
     return error;
 }
 
 std::optional<AudioError> AudioFileWriter::encode(AVFrame* frame)
 {
-    int status = avcodec_send_frame(codec_, frame);
+    int status = ff_->avcodec_send_frame(codec_, frame);
     if (status < 0)
         return fail(ffmpegError(status, QStringLiteral("Cannot encode the sound")));
     for (;;) {
-        status = avcodec_receive_packet(codec_, packet_);
+        status = ff_->avcodec_receive_packet(codec_, packet_);
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
             return std::nullopt;
         if (status < 0)
             return fail(ffmpegError(status, QStringLiteral("Cannot encode the sound")));
-        av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+        ff_->av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
         packet_->stream_index = stream_->index;
-        if ((status = av_interleaved_write_frame(format_, packet_)) < 0)
+        if ((status = ff_->av_interleaved_write_frame(format_, packet_)) < 0)
             return fail(ffmpegError(status, QStringLiteral("Cannot write %1").arg(pathText(path_))));
     }
 }
@@ -193,11 +194,11 @@ std::optional<AudioError> AudioFileWriter::finish()
         return failure_;
     finished_ = true;
     if (!failure_ && !encodeHeld(true) && !encode(nullptr)) {
-        if (const int status = av_write_trailer(format_); status < 0)
+        if (const int status = ff_->av_write_trailer(format_); status < 0)
             fail(ffmpegError(status, QStringLiteral("Cannot complete %1").arg(pathText(path_))));
     }
     if (format_->pb) {
-        if (const int status = avio_closep(&format_->pb); status < 0)
+        if (const int status = ff_->avio_closep(&format_->pb); status < 0)
             fail(ffmpegError(status, QStringLiteral("Cannot close %1").arg(pathText(path_))));
     }
     return failure_;
@@ -207,28 +208,31 @@ std::optional<AudioError> AudioFileWriter::finish()
 
 std::unique_ptr<AudioFileReader> AudioFileReader::open(const std::filesystem::path& path, AudioError& error)
 {
-    quietFFmpeg();
+    const FFmpegLibrary* ff = loadFFmpeg(error);
+    if (!ff)
+        return nullptr;
     std::unique_ptr<AudioFileReader> r(new AudioFileReader);
+    r->ff_ = ff;
     const std::string file = path.string();
-    int status = avformat_open_input(&r->format_, file.c_str(), nullptr, nullptr);
+    int status = ff->avformat_open_input(&r->format_, file.c_str(), nullptr, nullptr);
     if (status < 0) {
         error = ffmpegError(status, QStringLiteral("Cannot open %1").arg(pathText(path)));
         return nullptr;
     }
-    if ((status = avformat_find_stream_info(r->format_, nullptr)) < 0) {
+    if ((status = ff->avformat_find_stream_info(r->format_, nullptr)) < 0) {
         error = ffmpegError(status, QStringLiteral("Cannot read %1").arg(pathText(path)));
         return nullptr;
     }
     const AVCodec* decoder = nullptr;
-    r->streamIndex_ = av_find_best_stream(r->format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    r->streamIndex_ = ff->av_find_best_stream(r->format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (r->streamIndex_ < 0 || !decoder) {
         error = fileError(error_code::kNoAudioStream, QStringLiteral("%1 holds no sound.").arg(pathText(path)));
         return nullptr;
     }
     const AVStream* stream = r->format_->streams[r->streamIndex_];
-    r->codec_ = avcodec_alloc_context3(decoder);
-    if ((status = avcodec_parameters_to_context(r->codec_, stream->codecpar)) < 0 ||
-        (status = avcodec_open2(r->codec_, decoder, nullptr)) < 0) {
+    r->codec_ = ff->avcodec_alloc_context3(decoder);
+    if ((status = ff->avcodec_parameters_to_context(r->codec_, stream->codecpar)) < 0 ||
+        (status = ff->avcodec_open2(r->codec_, decoder, nullptr)) < 0) {
         error = ffmpegError(status, QStringLiteral("Cannot decode %1").arg(pathText(path)));
         return nullptr;
     }
@@ -239,20 +243,20 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const std::filesystem::pa
         return nullptr;
     }
     AVChannelLayout layout;
-    av_channel_layout_default(&layout, channels);
-    status = swr_alloc_set_opts2(&r->swr_, &layout, AV_SAMPLE_FMT_S16, rate, &layout, r->codec_->sample_fmt, rate, 0,
-                                 nullptr);
-    av_channel_layout_uninit(&layout);
-    if (status < 0 || (status = swr_init(r->swr_)) < 0) {
+    ff->av_channel_layout_default(&layout, channels);
+    status = ff->swr_alloc_set_opts2(&r->swr_, &layout, AV_SAMPLE_FMT_S16, rate, &layout, r->codec_->sample_fmt, rate,
+                                     0, nullptr);
+    ff->av_channel_layout_uninit(&layout);
+    if (status < 0 || (status = ff->swr_init(r->swr_)) < 0) {
         error = ffmpegError(status, QStringLiteral("Cannot convert the sound of %1").arg(pathText(path)));
         return nullptr;
     }
-    r->packet_ = av_packet_alloc();
-    r->frame_ = av_frame_alloc();
+    r->packet_ = ff->av_packet_alloc();
+    r->frame_ = ff->av_frame_alloc();
 
     AudioStreamInfo& info = r->info_;
     info.container = QString::fromLatin1(r->format_->iformat->name);
-    if (const AVDictionaryEntry* brand = av_dict_get(r->format_->metadata, "major_brand", nullptr, 0))
+    if (const AVDictionaryEntry* brand = ff->av_dict_get(r->format_->metadata, "major_brand", nullptr, 0))
         info.majorBrand = QString::fromLatin1(brand->value);
     info.codec = QString::fromLatin1(decoder->name);
     info.sampleRate = rate;
@@ -268,11 +272,11 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const std::filesystem::pa
 
 AudioFileReader::~AudioFileReader()
 {
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    swr_free(&swr_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
+    ff_->av_frame_free(&frame_);
+    ff_->av_packet_free(&packet_);
+    ff_->swr_free(&swr_);
+    ff_->avcodec_free_context(&codec_);
+    ff_->avformat_close_input(&format_);
 }
 
 bool AudioFileReader::decodeMore()
@@ -281,7 +285,7 @@ bool AudioFileReader::decodeMore()
         return false;
     const AVStream* stream = format_->streams[streamIndex_];
     for (;;) {
-        int status = avcodec_receive_frame(codec_, frame_);
+        int status = ff_->avcodec_receive_frame(codec_, frame_);
         if (status == 0) {
             if (awaitingStart_) {
                 // Where the first frame after a seek starts decides how much of it to drop.
@@ -289,18 +293,19 @@ bool AudioFileReader::decodeMore()
                 if (pts != AV_NOPTS_VALUE) {
                     if (stream->start_time != AV_NOPTS_VALUE)
                         pts -= stream->start_time;
-                    const std::int64_t first = av_rescale_q(pts, stream->time_base, AVRational{1, info_.sampleRate});
+                    const std::int64_t first =
+                        ff_->av_rescale_q(pts, stream->time_base, AVRational{1, info_.sampleRate});
                     skip_ = std::max<std::int64_t>(0, position_ - first);
                 }
                 awaitingStart_ = false;
             }
-            const int room = swr_get_out_samples(swr_, frame_->nb_samples);
+            const int room = ff_->swr_get_out_samples(swr_, frame_->nb_samples);
             const std::size_t start = pending_.size();
             pending_.resize(start + std::size_t(std::max(room, 0)) * std::size_t(info_.channels));
             auto* out = reinterpret_cast<std::uint8_t*>(pending_.data() + start);
-            const int made = swr_convert(swr_, &out, room, const_cast<const std::uint8_t**>(frame_->extended_data),
-                                         frame_->nb_samples);
-            av_frame_unref(frame_);
+            auto** in = const_cast<const std::uint8_t**>(frame_->extended_data);
+            const int made = ff_->swr_convert(swr_, &out, room, in, frame_->nb_samples);
+            ff_->av_frame_unref(frame_);
             pending_.resize(start + std::size_t(std::max(made, 0)) * std::size_t(info_.channels));
             return true;
         }
@@ -312,9 +317,9 @@ bool AudioFileReader::decodeMore()
             error_ = ffmpegError(status, QStringLiteral("Cannot decode the sound"));
             return false;
         }
-        status = av_read_frame(format_, packet_);
+        status = ff_->av_read_frame(format_, packet_);
         if (status == AVERROR_EOF) {
-            avcodec_send_packet(codec_, nullptr);
+            ff_->avcodec_send_packet(codec_, nullptr);
             continue;
         }
         if (status < 0) {
@@ -322,8 +327,8 @@ bool AudioFileReader::decodeMore()
             return false;
         }
         if (packet_->stream_index == streamIndex_)
-            status = avcodec_send_packet(codec_, packet_);
-        av_packet_unref(packet_);
+            status = ff_->avcodec_send_packet(codec_, packet_);
+        ff_->av_packet_unref(packet_);
         if (status < 0 && status != AVERROR(EAGAIN) && status != AVERROR_EOF) {
             error_ = ffmpegError(status, QStringLiteral("Cannot decode the sound"));
             return false;
@@ -365,12 +370,12 @@ std::optional<AudioError> AudioFileReader::seek(double seconds)
     const auto total = std::int64_t(std::llround(info_.duration * info_.sampleRate));
     const std::int64_t target = std::clamp<std::int64_t>(std::llround(std::max(0.0, seconds) * info_.sampleRate), 0, total);
     const AVStream* stream = format_->streams[streamIndex_];
-    std::int64_t ts = av_rescale_q(target, AVRational{1, info_.sampleRate}, stream->time_base);
+    std::int64_t ts = ff_->av_rescale_q(target, AVRational{1, info_.sampleRate}, stream->time_base);
     if (stream->start_time != AV_NOPTS_VALUE)
         ts += stream->start_time;
-    if (const int status = av_seek_frame(format_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD); status < 0)
+    if (const int status = ff_->av_seek_frame(format_, streamIndex_, ts, AVSEEK_FLAG_BACKWARD); status < 0)
         return ffmpegError(status, QStringLiteral("Cannot move in the sound"));
-    avcodec_flush_buffers(codec_);
+    ff_->avcodec_flush_buffers(codec_);
     pending_.clear();
     pendingStart_ = 0;
     drained_ = false;

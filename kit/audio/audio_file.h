@@ -35,6 +35,8 @@ struct SwrContext;
 
 namespace kit::audio {
 
+struct FFmpegLibrary;
+
 // What a recorder is asked to write, field for field as the tablet's recorder takes it.
 struct RecordSettings {
     enum class Format { AppleLossless, LinearPCM };
@@ -82,6 +84,7 @@ private:
     std::optional<AudioError> fail(const AudioError& error);
 
     std::filesystem::path path_;
+    const FFmpegLibrary* ff_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVStream* stream_ = nullptr;
@@ -130,6 +133,7 @@ private:
     // Decodes the next frame into pending_; false at the end or on error.
     bool decodeMore();
 
+    const FFmpegLibrary* ff_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwrContext* swr_ = nullptr;
@@ -152,5 +156,10 @@ struct AudioData {
     std::vector<std::int16_t> samples; // interleaved
 };
 std::optional<AudioData> readAudioFile(const std::filesystem::path& path, AudioError& error);
+
+// For tests: FFmpeg's libraries are looked for under names starting with prefix ("lib" normally) in
+// place of the ones this process loaded, until called with an empty prefix. Not while audio work
+// is under way.
+void setFFmpegLibraryPrefixForTests(const QString& prefix);
 
 } // namespace kit::audio

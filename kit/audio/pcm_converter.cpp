@@ -1,10 +1,6 @@
 #include "kit/audio/pcm_converter.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
+#include "kit/audio/ffmpeg_library.h"
 
 namespace kit::audio {
 
@@ -29,20 +25,24 @@ PcmConverter::PcmConverter(const PcmFormat& from, const PcmFormat& to) : from_(f
         valid_ = true;
         return;
     }
+    ff_ = ffmpegLibrary();
+    if (!ff_)
+        return;
     AVChannelLayout inLayout;
     AVChannelLayout outLayout;
-    av_channel_layout_default(&inLayout, from.channels);
-    av_channel_layout_default(&outLayout, to.channels);
-    const int status = swr_alloc_set_opts2(&swr_, &outLayout, avFormat(to.type), to.sampleRate, &inLayout,
-                                           avFormat(from.type), from.sampleRate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    valid_ = status >= 0 && swr_init(swr_) >= 0;
+    ff_->av_channel_layout_default(&inLayout, from.channels);
+    ff_->av_channel_layout_default(&outLayout, to.channels);
+    const int status = ff_->swr_alloc_set_opts2(&swr_, &outLayout, avFormat(to.type), to.sampleRate, &inLayout,
+                                                avFormat(from.type), from.sampleRate, 0, nullptr);
+    ff_->av_channel_layout_uninit(&inLayout);
+    ff_->av_channel_layout_uninit(&outLayout);
+    valid_ = status >= 0 && ff_->swr_init(swr_) >= 0;
 }
 
 PcmConverter::~PcmConverter()
 {
-    swr_free(&swr_);
+    if (swr_)
+        ff_->swr_free(&swr_);
 }
 
 QByteArray PcmConverter::convert(const char* data, qint64 frames)
@@ -64,12 +64,12 @@ QByteArray PcmConverter::flush()
 
 QByteArray PcmConverter::run(const std::uint8_t* const* in, int frames)
 {
-    const int room = swr_get_out_samples(swr_, frames);
+    const int room = ff_->swr_get_out_samples(swr_, frames);
     if (room <= 0)
         return {};
     QByteArray out(qsizetype(room) * to_.bytesPerFrame(), Qt::Uninitialized);
     auto* outData = reinterpret_cast<std::uint8_t*>(out.data());
-    const int made = swr_convert(swr_, &outData, room, const_cast<const std::uint8_t**>(in), frames);
+    const int made = ff_->swr_convert(swr_, &outData, room, const_cast<const std::uint8_t**>(in), frames);
     out.resize(made > 0 ? qsizetype(made) * to_.bytesPerFrame() : 0);
     return out;
 }

@@ -13,6 +13,8 @@ struct SwrContext;
 
 namespace kit::audio {
 
+struct FFmpegLibrary;
+
 class PcmConverter {
 public:
     PcmConverter(const PcmFormat& from, const PcmFormat& to);
@@ -20,7 +22,8 @@ public:
     PcmConverter(const PcmConverter&) = delete;
     PcmConverter& operator=(const PcmConverter&) = delete;
 
-    // False when the resampler could not be set up for these formats; convert() then gives nothing.
+    // False when the resampler could not be set up for these formats (or FFmpeg could not be loaded);
+    // convert() then gives nothing.
     bool isValid() const { return valid_; }
     const PcmFormat& from() const { return from_; }
     const PcmFormat& to() const { return to_; }
@@ -37,6 +40,7 @@ private:
 
     PcmFormat from_;
     PcmFormat to_;
+    const FFmpegLibrary* ff_ = nullptr;
     SwrContext* swr_ = nullptr;
     bool valid_ = false;
 };

@@ -189,4 +189,41 @@ TEST_F(AudioFileTest, ConverterChangesRateTypeAndChannelsAndCopiesEqualFormats)
     EXPECT_EQ(same.convert(raw), raw.left(4));
 }
 
+// FFmpeg is opened on first use, not linked: a machine without it still runs the application, and
+// every recording it would write or play is refused with the reason.
+TEST_F(AudioFileTest, WithoutFFmpegEveryFileIsRefusedWithTheReason)
+{
+    {
+        AudioError error;
+        auto writer = AudioFileWriter::create(file("made.m4a"), RecordSettings{}, error);
+        ASSERT_TRUE(writer) << error.description.toStdString();
+        ASSERT_FALSE(writer->write(tone(5000, 1, 44100)));
+        ASSERT_FALSE(writer->finish());
+    }
+    setFFmpegLibraryPrefixForTests(QStringLiteral("libinkwright-absent-"));
+    struct Restore {
+        ~Restore() { setFFmpegLibraryPrefixForTests({}); }
+    } restore;
+
+    auto expectRefused = [](const AudioError& error) {
+        EXPECT_EQ(error.domain, kFileDomain);
+        EXPECT_EQ(error.code, error_code::kNoCodecLibrary);
+        EXPECT_TRUE(error.description.contains(QStringLiteral("libinkwright-absent-avutil.so")))
+            << error.description.toStdString();
+    };
+    AudioError error;
+    EXPECT_FALSE(AudioFileWriter::create(file("new.m4a"), RecordSettings{}, error));
+    expectRefused(error);
+    EXPECT_FALSE(std::filesystem::exists(file("new.m4a")));
+    error = {};
+    EXPECT_FALSE(AudioFileReader::open(file("made.m4a"), error));
+    expectRefused(error);
+    error = {};
+    EXPECT_FALSE(readAudioFile(file("made.m4a"), error));
+    expectRefused(error);
+    EXPECT_FALSE(PcmConverter({SampleType::Float, 48000, 2}, {SampleType::Int16, 44100, 1}).isValid());
+    // An FFmpeg error code still gets a sentence.
+    EXPECT_EQ(ffmpegError(-5, QStringLiteral("Cannot read")).description, QStringLiteral("Cannot read: error -5"));
+}
+
 } // namespace
