@@ -19,6 +19,8 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -67,10 +69,23 @@ Difference compare(const QImage& a, const QImage& b)
     return d;
 }
 
+// The application's style without text carets: whether a caret shows depends on the blink and on
+// which window is active at the moment of the picture, not on how the stage draws.
+class NoCarets : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_TextCursorWidth ? 0 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 class ScaledWindow : public test_support::DesktopApp {
 protected:
     void SetUp() override
     {
+        styleName = QApplication::style()->name();
+        QApplication::setStyle(new NoCarets(QStyleFactory::create(styleName)));
         DesktopApp::SetUp();
         // A caret that blinks on a wall clock would show in one picture and not in the other.
         flashTime = QApplication::cursorFlashTime();
@@ -79,6 +94,7 @@ protected:
     void TearDown() override
     {
         QApplication::setCursorFlashTime(flashTime);
+        QApplication::setStyle(QStyleFactory::create(styleName));
         DesktopApp::TearDown();
     }
 
@@ -151,6 +167,7 @@ protected:
         wait(0.5);
     }
 
+    QString styleName;
     int flashTime = 0;
 };
 
