@@ -36,11 +36,7 @@ protected:
     void SetUp() override
     {
         RunningAppTest::SetUp();
-        // Past the first-use screens, which would lie over the page.
-        for (const char* flag : {"FirstStart2", "JaJaAnnouncement", "FirstDraw"})
-            kit::UserDefaults::standard().setInteger(flag, 1);
-        kit::UserDefaults::standard().setInteger("FirstStart", 2);
-        kit::UserDefaults::standard().synchronize();
+        skipFirstUseScreens();
     }
     void TearDown() override
     {

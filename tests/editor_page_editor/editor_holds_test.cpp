@@ -28,12 +28,7 @@ protected:
     void SetUp() override
     {
         RealEditor::SetUp();
-        // Past the first-use screens, which would lie over the page and take its keys.
-        auto& defaults = kit::UserDefaults::standard();
-        for (const char* flag : {"FirstStart2", "JaJaAnnouncement", "FirstDraw"})
-            defaults.setInteger(flag, 1);
-        defaults.setInteger("FirstStart", 2);
-        defaults.synchronize();
+        skipFirstUseScreens();
     }
 
     // A notebook of three pages holding "one", "two" and "three", open on page 3.

@@ -40,11 +40,7 @@ protected:
     void SetUp() override
     {
         RealEditor::SetUp();
-        // Past the first-use screens, which would lie over the page and take the keys.
-        for (const char* flag : {"FirstStart2", "JaJaAnnouncement", "FirstDraw"})
-            kit::UserDefaults::standard().setInteger(flag, 1);
-        kit::UserDefaults::standard().setInteger("FirstStart", 2);
-        kit::UserDefaults::standard().synchronize();
+        skipFirstUseScreens();
     }
     void TearDown() override
     {

@@ -60,10 +60,8 @@ class RealEditor : public test_support::RunningAppTest {
 protected:
     std::unique_ptr<RunningApp> launch()
     {
-        // Past the first-use screens: they would lie over the page and take its keys.
-        for (const char* flag : {"FirstStart2", "JaJaAnnouncement", "FirstDraw", "FirstTask"})
-            kit::UserDefaults::standard().setInteger(flag, 1);
-        kit::UserDefaults::standard().setInteger("FirstStart", 2);
+        skipFirstUseScreens();
+        kit::UserDefaults::standard().setInteger("FirstTask", 1); // the task list's tip too
         auto running = startApp();
         running->application.watchWindow(running->app.window());
         // The window comes to the front as it does on the desk, so that the text can take the keys.

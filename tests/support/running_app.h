@@ -65,6 +65,16 @@ protected:
         advance(seconds);
         clock.runPosted();
     }
+    // Past the first-use screens, which would lie over the page and take its keys.
+    static void skipFirstUseScreens()
+    {
+        auto& defaults = kit::UserDefaults::standard();
+        for (const char* flag : {"FirstStart2", "JaJaAnnouncement", "FirstDraw"})
+            defaults.setInteger(flag, 1);
+        defaults.setInteger("FirstStart", 2);
+        defaults.synchronize();
+    }
+
     // Lets time pass until done answers true: for work on a worker thread, which takes whatever
     // time the machine gives it. False only when it never ends (a hung worker).
     bool waitUntil(const std::function<bool()>& done)
