@@ -29,6 +29,17 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace editortest {
 
+// A page ink picture: a square of colour at (100, 100) on a transparent page.
+inline QImage inkImage(QColor colour)
+{
+    QImage image(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 100; y < 200; ++y)
+        for (int x = 100; x < 200; ++x)
+            image.setPixelColor(x, y, colour);
+    return image;
+}
+
 namespace page = shell::store::page;
 namespace pad = shell::store::pad;
 namespace entity = shell::store::entity;

@@ -20,18 +20,6 @@ namespace {
 
 using namespace realeditor;
 
-// Whether a page image has ink along row y of the page (in points) between x 220 and 480.
-bool inkAlong(const QImage& ink, int y)
-{
-    if (ink.isNull())
-        return false;
-    const double sx = ink.width() / 768.0, sy = ink.height() / 960.0;
-    int inked = 0;
-    for (int x = 220; x <= 480; x += 20)
-        inked += ink.pixelColor(int(x * sx), int(y * sy)).alpha() > 0;
-    return inked >= 10;
-}
-
 constexpr int kOddRow = 300;  // every odd page is drawn on along this row
 constexpr int kEvenRow = 650; // every even page along this one
 
@@ -126,16 +114,16 @@ void InkTurns::undoAfterTurnsAt(const std::vector<double>& moments)
             press(QKeySequence::Undo);
             wait(0.5);
             const QImage shown = canvas->snapshot();
-            EXPECT_TRUE(inkAlong(shown, kEvenRow));
-            EXPECT_FALSE(inkAlong(shown, kOddRow));
+            EXPECT_TRUE(hasInkAlongRow(shown, kEvenRow));
+            EXPECT_FALSE(hasInkAlongRow(shown, kOddRow));
 
             // A second stroke is the one an undo takes back.
             drawStroke(canvas, 450);
             wait(1.0);
             press(QKeySequence::Undo);
             wait(0.5);
-            EXPECT_TRUE(inkAlong(canvas->snapshot(), kEvenRow));
-            EXPECT_FALSE(inkAlong(canvas->snapshot(), 450));
+            EXPECT_TRUE(hasInkAlongRow(canvas->snapshot(), kEvenRow));
+            EXPECT_FALSE(hasInkAlongRow(canvas->snapshot(), 450));
 
             press(QKeySequence(Qt::Key_PageDown));
             wait(1.0);
@@ -147,8 +135,8 @@ void InkTurns::undoAfterTurnsAt(const std::vector<double>& moments)
             wait(1.0);
             ASSERT_EQ(pageShown(*screen), n);
             const QImage shown = canvas->snapshot();
-            EXPECT_EQ(inkAlong(shown, kOddRow), n % 2 == 1) << "page " << n;
-            EXPECT_EQ(inkAlong(shown, kEvenRow), n % 2 == 0) << "page " << n;
+            EXPECT_EQ(hasInkAlongRow(shown, kOddRow), n % 2 == 1) << "page " << n;
+            EXPECT_EQ(hasInkAlongRow(shown, kEvenRow), n % 2 == 0) << "page " << n;
         }
         running->application.terminate();
     }
@@ -159,9 +147,9 @@ void InkTurns::undoAfterTurnsAt(const std::vector<double>& moments)
         const auto row = reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {n}));
         ASSERT_TRUE(row) << "page " << n;
         const QImage stored = row.image(page::drawdata);
-        EXPECT_EQ(inkAlong(stored, kOddRow), n % 2 == 1) << "page " << n;
-        EXPECT_EQ(inkAlong(stored, kEvenRow), n % 2 == 0) << "page " << n;
-        EXPECT_FALSE(inkAlong(stored, 450)) << "page " << n;
+        EXPECT_EQ(hasInkAlongRow(stored, kOddRow), n % 2 == 1) << "page " << n;
+        EXPECT_EQ(hasInkAlongRow(stored, kEvenRow), n % 2 == 0) << "page " << n;
+        EXPECT_FALSE(hasInkAlongRow(stored, 450)) << "page " << n;
     }
 }
 
@@ -231,8 +219,8 @@ TEST_F(InkTurns, PagingThroughInkedPagesLeavesTheMainContextNoInkToKeepOrWriteAg
         const auto row = store.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, n}));
         ASSERT_TRUE(row);
         const QImage ink = row.image(page::drawdata);
-        EXPECT_TRUE(inkAlong(ink, kOddRow)) << "page " << n;
-        EXPECT_EQ(inkAlong(ink, kEvenRow), n % 2 == 0) << "page " << n;
+        EXPECT_TRUE(hasInkAlongRow(ink, kOddRow)) << "page " << n;
+        EXPECT_EQ(hasInkAlongRow(ink, kEvenRow), n % 2 == 0) << "page " << n;
     }
     running->application.terminate();
 }

@@ -28,16 +28,6 @@ namespace {
 using namespace editortest;
 namespace fs = std::filesystem;
 
-QImage inkImage(QColor colour)
-{
-    QImage image(768, 960, QImage::Format_RGBA8888_Premultiplied);
-    image.fill(Qt::transparent);
-    for (int y = 100; y < 200; ++y)
-        for (int x = 100; x < 200; ++x)
-            image.setPixelColor(x, y, colour);
-    return image;
-}
-
 QColor inkAt(const QImage& image)
 {
     return image.isNull() ? QColor() : image.pixelColor(image.width() * 150 / 768, image.height() * 150 / 960);

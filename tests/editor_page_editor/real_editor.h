@@ -42,16 +42,23 @@ namespace pad = shell::store::pad;
 namespace image = shell::store::image;
 namespace entity = shell::store::entity;
 
-// Ink along the stroke drawn below, on an image of the page at any scale.
-inline bool hasInkAlongTheStroke(const QImage& ink)
+// Ink along row y of the page (in points) between x 220 and 480, on an image of the page at any
+// scale.
+inline bool hasInkAlongRow(const QImage& ink, int y)
 {
     if (ink.isNull())
         return false;
     const double sx = ink.width() / 768.0, sy = ink.height() / 960.0;
     int inked = 0;
     for (int x = 220; x <= 480; x += 20)
-        inked += ink.pixelColor(int(x * sx), int(400 * sy)).alpha() > 0;
+        inked += ink.pixelColor(int(x * sx), int(y * sy)).alpha() > 0;
     return inked >= 10;
+}
+
+// Ink along the stroke drawn below.
+inline bool hasInkAlongTheStroke(const QImage& ink)
+{
+    return hasInkAlongRow(ink, 400);
 }
 
 using test_support::RunningApp;

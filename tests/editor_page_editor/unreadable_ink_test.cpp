@@ -29,20 +29,10 @@ void storeBytes(const std::filesystem::path& file, int number, const QByteArray&
     inktest::storeInkBytes(file, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {kPadId, number}), bytes);
 }
 
-QImage squareOf(QColor colour)
-{
-    QImage image(768, 960, QImage::Format_RGBA8888_Premultiplied);
-    image.fill(Qt::transparent);
-    for (int y = 100; y < 200; ++y)
-        for (int x = 100; x < 200; ++x)
-            image.setPixelColor(x, y, colour);
-    return image;
-}
-
 // A page ink PNG with one byte of its picture data flipped.
 QByteArray flippedByte()
 {
-    QByteArray png = shell::store::ImageToDataTransformer::encode(squareOf(Qt::green));
+    QByteArray png = shell::store::ImageToDataTransformer::encode(inkImage(Qt::green));
     const qsizetype data = png.indexOf("IDAT");
     png[data + 12] = char(png[data + 12] ^ 0x01);
     return png;
@@ -144,8 +134,8 @@ TEST_F(UnreadableInk, IsKeptAsItIsUntilTheUserDrawsOnThePageAndTheUserIsToldOnce
         ASSERT_TRUE(store.save().ok());
         editor::editorState() = {};
         addPad();
-        addPage(1, squareOf(Qt::red), QStringLiteral("one"));
-        addPage(2, squareOf(Qt::blue), QStringLiteral("two"));
+        addPage(1, inkImage(Qt::red), QStringLiteral("one"));
+        addPage(2, inkImage(Qt::blue), QStringLiteral("two"));
         storeBytes(file, 2, bytes);
 
         // Turned to, the page shows without ink and says so, once.

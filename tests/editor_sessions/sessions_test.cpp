@@ -37,18 +37,6 @@ QImage inkLine(int y)
     return ink;
 }
 
-// Ink along row y of a page ink image at any scale.
-bool inkAt(const QImage& ink, int y)
-{
-    if (ink.isNull())
-        return false;
-    const double sx = ink.width() / 768.0, sy = ink.height() / 960.0;
-    int inked = 0;
-    for (int x = 220; x <= 480; x += 20)
-        inked += ink.pixelColor(int(x * sx), int(y * sy)).alpha() > 0;
-    return inked >= 10;
-}
-
 class EditorSessions : public RealEditor {
 protected:
     // A notebook with pages 1 to n (or the numbers given), each with its text and, when asked, a
@@ -241,8 +229,8 @@ TEST_F(EditorSessions, ASaveAtAnyMomentOfATurnWritesEachPageItsOwnInk)
     auto expectOwnInk = [&](const char* when) {
         const QImage first = storedPage(app, padId, 1).image(page::drawdata);
         const QImage second = storedPage(app, padId, 2).image(page::drawdata);
-        EXPECT_TRUE(inkAt(first, 100) && !inkAt(first, 200)) << when << ": page 1";
-        EXPECT_TRUE(inkAt(second, 200) && !inkAt(second, 100)) << when << ": page 2";
+        EXPECT_TRUE(hasInkAlongRow(first, 100) && !hasInkAlongRow(first, 200)) << when << ": page 1";
+        EXPECT_TRUE(hasInkAlongRow(second, 200) && !hasInkAlongRow(second, 100)) << when << ": page 2";
     };
     for (double moment : {0.0, 0.005, 0.01, 0.03, 0.05, 0.07, 0.09, 0.2}) {
         SCOPED_TRACE(moment);
@@ -287,11 +275,11 @@ TEST_F(EditorSessions, InkUndoneIsWhatTheStoreKeeps)
         wait(1.0);
         clearPopover(*screen, editor::ClearPageViewController::ClearDrawing);
         wait(0.5);
-        ASSERT_FALSE(inkAt(screen->drawView()->snapshot(), 400));
+        ASSERT_FALSE(hasInkAlongRow(screen->drawView()->snapshot(), 400));
         chooseAction(*screen, editor::kUndoSegment);
-        ASSERT_TRUE(inkAt(screen->drawView()->snapshot(), 400));
+        ASSERT_TRUE(hasInkAlongRow(screen->drawView()->snapshot(), 400));
         wait(editor::indPadViewCont::kAutosaveSeconds);
-        EXPECT_TRUE(inkAt(storedPage(app, padId, 1).image(page::drawdata), 400)) << "written by the autosave";
+        EXPECT_TRUE(hasInkAlongRow(storedPage(app, padId, 1).image(page::drawdata), 400)) << "written by the autosave";
 
         // Page 2: two strokes saved by the autosave, the second undone.
         QTest::mouseClick(screen->rightButton(), Qt::LeftButton);
@@ -301,9 +289,9 @@ TEST_F(EditorSessions, InkUndoneIsWhatTheStoreKeeps)
         drawStroke(screen->drawView(), 600);
         wait(1.0);
         wait(editor::indPadViewCont::kAutosaveSeconds);
-        ASSERT_TRUE(inkAt(storedPage(app, padId, 2).image(page::drawdata), 600));
+        ASSERT_TRUE(hasInkAlongRow(storedPage(app, padId, 2).image(page::drawdata), 600));
         chooseAction(*screen, editor::kUndoSegment);
-        ASSERT_FALSE(inkAt(screen->drawView()->snapshot(), 600));
+        ASSERT_FALSE(hasInkAlongRow(screen->drawView()->snapshot(), 600));
 
         running->application.terminate();
     }
@@ -313,9 +301,9 @@ TEST_F(EditorSessions, InkUndoneIsWhatTheStoreKeeps)
         return reader.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, n}))
             .image(page::drawdata);
     };
-    EXPECT_TRUE(inkAt(stored(1), 400)) << "the clearing was undone";
-    EXPECT_TRUE(inkAt(stored(2), 300));
-    EXPECT_FALSE(inkAt(stored(2), 600)) << "the stroke was undone";
+    EXPECT_TRUE(hasInkAlongRow(stored(1), 400)) << "the clearing was undone";
+    EXPECT_TRUE(hasInkAlongRow(stored(2), 300));
+    EXPECT_FALSE(hasInkAlongRow(stored(2), 600)) << "the stroke was undone";
 }
 
 // A deletion asked for while a turn is still under way acts on nothing: the page shown and the page
