@@ -25,12 +25,6 @@ using namespace realeditor;
 
 class EditorHolds : public RealEditor {
 protected:
-    void SetUp() override
-    {
-        RealEditor::SetUp();
-        skipFirstUseScreens();
-    }
-
     // A notebook of three pages holding "one", "two" and "three", open on page 3.
     editor::indPadViewCont* openThreePages(TessaronAppDelegate& app)
     {

@@ -25,11 +25,6 @@ constexpr int kEvenRow = 650; // every even page along this one
 
 class InkTurns : public RealEditor {
 protected:
-    void SetUp() override
-    {
-        RealEditor::SetUp();
-        skipFirstUseScreens();
-    }
     void TearDown() override
     {
         running.reset();
