@@ -1,9 +1,9 @@
 #include "kit/net/ftp_transfer.h"
 
 #include "kit/foundation/clock.h"
+#include "kit/net/curl_library.h"
 #include "kit/net/redact.h"
 
-#include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,12 +24,6 @@ namespace {
 
 constexpr long kChunkBytes = 32768;
 constexpr long kPatienceSeconds = 60;
-
-void initialiseCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool isFtpScheme(const QString& scheme)
 {
@@ -109,7 +103,6 @@ public:
             job.size = ec ? -1 : static_cast<qint64>(size);
             shared_->total = job.size;
         }
-        initialiseCurlOnce();
         thread_ = std::thread(&Driver::work, shared_, std::move(job));
     }
 
@@ -210,20 +203,13 @@ private:
     {
         job.shared = shared;
         FtpResult result;
-        CURL* easy = curl_easy_init();
-        char error[CURL_ERROR_SIZE] = {};
-        CURLcode code = CURLE_FAILED_INIT;
-        if (easy && configure(easy, job, error))
-            code = curl_easy_perform(easy);
-        curl_off_t bytes = 0;
-        if (easy && curl_easy_getinfo(easy, job.upload ? CURLINFO_SIZE_UPLOAD_T : CURLINFO_SIZE_DOWNLOAD_T, &bytes) == CURLE_OK)
-            result.bytes = bytes;
-        if (easy)
-            curl_easy_cleanup(easy);
-        if (code != CURLE_OK) {
-            result.detail = redacted(QString::fromUtf8(error[0] ? error : curl_easy_strerror(code)));
-            result.error = failureKind(job, code, result.bytes);
-        }
+        // Loaded here, on the transfer's thread, the first time: opening it takes a while.
+        QString missing;
+        if (const CurlLibrary* curl = curlLibrary(&missing))
+            result = transfer(*curl, job);
+        else
+            result = {FtpError::Open,
+                      QStringLiteral("the FTP transfer library (libcurl) could not be loaded: %1").arg(missing), 0};
         if (std::fclose(job.stream) != 0 && result.ok()) {
             result.error = job.upload ? FtpError::FileRead : FtpError::FileWrite;
             result.detail = QStringLiteral("the local file could not be closed");
@@ -231,6 +217,28 @@ private:
         if (result.ok())
             shared->moved = result.bytes;
         finish(shared, std::move(result));
+    }
+
+    static FtpResult transfer(const CurlLibrary& curl, Job& job)
+    {
+        FtpResult result;
+        CURL* easy = curl.curl_easy_init();
+        char error[CURL_ERROR_SIZE] = {};
+        CURLcode code = CURLE_FAILED_INIT;
+        if (easy && configure(curl, easy, job, error))
+            code = curl.curl_easy_perform(easy);
+        curl_off_t bytes = 0;
+        if (easy
+            && curl.curl_easy_getinfo(easy, job.upload ? CURLINFO_SIZE_UPLOAD_T : CURLINFO_SIZE_DOWNLOAD_T, &bytes)
+                == CURLE_OK)
+            result.bytes = bytes;
+        if (easy)
+            curl.curl_easy_cleanup(easy);
+        if (code != CURLE_OK) {
+            result.detail = redacted(QString::fromUtf8(error[0] ? error : curl.curl_easy_strerror(code)));
+            result.error = failureKind(job, code, result.bytes);
+        }
+        return result;
     }
 
     static FtpError failureKind(const Job& job, CURLcode code, qint64 bytes)
@@ -243,39 +251,41 @@ private:
                                                                                     : FtpError::Open;
     }
 
-    static bool configure(CURL* easy, Job& job, char* error)
+    static bool configure(const CurlLibrary& curl, CURL* easy, Job& job, char* error)
     {
         const long useSsl = job.security == FtpSecurity::Plain ? CURLUSESSL_NONE : CURLUSESSL_ALL;
-        bool ok = curl_easy_setopt(easy, CURLOPT_URL, job.url.constData()) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp,ftps") == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_USERNAME, job.user.constData()) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_PASSWORD, job.password.constData()) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_USE_SSL, useSsl) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS)) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kPatienceSeconds) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, kPatienceSeconds) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kPatienceSeconds) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Driver::onProgress) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Driver::onOpenSocket) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &job) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Driver::onCloseSocket) == CURLE_OK
-            && curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &job) == CURLE_OK;
+        bool ok = curl.curl_easy_setopt(easy, CURLOPT_URL, job.url.constData()) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp,ftps") == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_USERNAME, job.user.constData()) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_PASSWORD, job.password.constData()) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_USE_SSL, useSsl) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS)) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kPatienceSeconds) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, kPatienceSeconds) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kPatienceSeconds) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Driver::onProgress) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Driver::onOpenSocket) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &job) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Driver::onCloseSocket) == CURLE_OK
+            && curl.curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &job) == CURLE_OK;
         if (job.upload) {
-            ok = ok && curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L) == CURLE_OK
-                && curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Driver::onRead) == CURLE_OK
-                && curl_easy_setopt(easy, CURLOPT_READDATA, &job) == CURLE_OK
-                && curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kChunkBytes) == CURLE_OK;
+            ok = ok && curl.curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L) == CURLE_OK
+                && curl.curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Driver::onRead) == CURLE_OK
+                && curl.curl_easy_setopt(easy, CURLOPT_READDATA, &job) == CURLE_OK
+                && curl.curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, kChunkBytes) == CURLE_OK;
             if (job.size >= 0)
-                ok = ok && curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.size)) == CURLE_OK;
+                ok = ok
+                    && curl.curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.size))
+                        == CURLE_OK;
         } else {
-            ok = ok && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Driver::onWrite) == CURLE_OK
-                && curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job) == CURLE_OK
-                && curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kChunkBytes) == CURLE_OK;
+            ok = ok && curl.curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Driver::onWrite) == CURLE_OK
+                && curl.curl_easy_setopt(easy, CURLOPT_WRITEDATA, &job) == CURLE_OK
+                && curl.curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kChunkBytes) == CURLE_OK;
         }
         return ok;
     }

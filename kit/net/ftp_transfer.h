@@ -15,6 +15,9 @@
 // byte moved; those waits belong to the transfer library, like the network itself, and do not go
 // through the kit clock.
 //
+// libcurl is opened when the first transfer runs (curl_library.h), on that transfer's thread; when it
+// cannot be, every transfer fails with FtpError::Open and says so in its detail.
+//
 // Threading: main thread only.
 
 #include <QString>
@@ -41,7 +44,8 @@ struct FtpLogin {
 enum class FtpError {
     None,
     BadAddress,   // not an ftp:// or ftps:// address with a host and a file name
-    Open,         // no connection, no encryption, login refused, the server refused the file
+    Open,         // no connection, no encryption, login refused, the server refused the file, or the
+                  // transfer library could not be loaded
     FileRead,     // the local file to send could not be opened or read
     FileWrite,    // the local file to receive into could not be created or written
     NetworkWrite, // sending to the server failed part-way
@@ -91,5 +95,9 @@ private:
                                              std::filesystem::path file);
     std::unique_ptr<Driver> driver_;
 };
+
+// Tests only: transfers from now on use the library of that file name (loaded at once) in place of
+// libcurl; an empty name goes back to libcurl.
+void setCurlLibraryNameForTests(const QString& name);
 
 } // namespace kit::net

@@ -200,6 +200,37 @@ TEST_F(FtpTransferTest, EncryptionRequiredMeansNoLoginInClear)
     EXPECT_GE(server.commandCount("AUTH"), 1);
 }
 
+// Without the transfer library a transfer fails, saying why, and nothing reaches the server; the
+// library is looked for when a transfer runs, so the one that follows finds it again.
+TEST_F(FtpTransferTest, AMissingTransferLibraryIsAFailureThatSaysSo)
+{
+    server.files["there.sql"] = randomBytes(100);
+    write(file("source.pdf"), randomBytes(100));
+    kit::net::setCurlLibraryNameForTests(QStringLiteral("libinkwright-absent-curl.so.4"));
+    struct Restore {
+        ~Restore() { kit::net::setCurlLibraryNameForTests({}); }
+    } restore;
+
+    std::unique_ptr<FtpTransfer> transfers[] = {
+        FtpTransfer::upload(at("a.pdf"), login, FtpSecurity::Plain, file("source.pdf")),
+        FtpTransfer::download(at("there.sql"), login, FtpSecurity::Plain, file("d")),
+    };
+    for (auto& transfer : transfers) {
+        const FtpResult result = run(*transfer);
+        EXPECT_EQ(result.error, FtpError::Open) << result.detail.toStdString();
+        EXPECT_TRUE(result.detail.contains(QStringLiteral("libcurl"))) << result.detail.toStdString();
+        EXPECT_TRUE(result.detail.contains(QStringLiteral("libinkwright-absent-curl.so.4")))
+            << result.detail.toStdString();
+    }
+    EXPECT_TRUE(server.commands.isEmpty());
+    EXPECT_EQ(server.files.count("a.pdf"), 0u);
+
+    kit::net::setCurlLibraryNameForTests({});
+    auto again = FtpTransfer::upload(at("a.pdf"), login, FtpSecurity::Plain, file("source.pdf"));
+    const FtpResult result = run(*again);
+    EXPECT_TRUE(result.ok()) << result.detail.toStdString();
+}
+
 TEST_F(FtpTransferTest, AStoppedTransferNeverReports)
 {
     write(file("source.pdf"), randomBytes(200000));
