@@ -1,18 +1,12 @@
 #include "editor/images/camera_view_controller.h"
 
+#include "kit/media/camera.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
 #include "shell/notebooks/dialog_parts.h"
 #include "shell/notebooks/popover_gradient.h"
-
-#include <QCamera>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace editor {
 
@@ -43,8 +37,8 @@ void CameraViewController::loadView()
 
     shutter_ = notebooks::makeWideButton(root, QRectF(115, 370, 250, 40), kit::localized(QStringLiteral("TakePicture")),
                                          [this] {
-                                             if (capture_ && capture_->isReadyForCapture())
-                                                 capture_->capture();
+                                             if (camera_)
+                                                 camera_->capture();
                                          });
     shutter_->setEnabled(false);
     setView(root);
@@ -66,62 +60,37 @@ void CameraViewController::startCamera()
 {
     if (camera_)
         return;
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
+    camera_ = kit::media::makeCamera();
+    if (!camera_) {
         showUnavailable();
         return;
     }
-    session_ = std::make_unique<QMediaCaptureSession>();
-    camera_ = std::make_unique<QCamera>(device);
-    capture_ = std::make_unique<QImageCapture>();
-    sink_ = std::make_unique<QVideoSink>();
-    session_->setCamera(camera_.get());
-    session_->setImageCapture(capture_.get());
-    session_->setVideoSink(sink_.get());
-
-    QObject::connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) { showFrame(frame); });
-    QObject::connect(capture_.get(), &QImageCapture::readyForCaptureChanged, this, [this](bool ready) {
+    kit::media::Camera::Handlers handlers;
+    handlers.frame = [this](const QImage& picture) {
+        if (viewfinder_)
+            viewfinder_->setImage(kit::ui::Image(picture));
+    };
+    handlers.readyToCapture = [this](bool ready) {
         if (shutter_)
             shutter_->setEnabled(ready);
-    });
-    QObject::connect(capture_.get(), &QImageCapture::imageCaptured, this, [this](int, const QImage& picture) {
-        if (!picture.isNull() && taken_)
+    };
+    handlers.captured = [this](const QImage& picture) {
+        if (taken_)
             taken_(picture);
-    });
-    QObject::connect(capture_.get(), &QImageCapture::errorOccurred, this, [this] { showUnavailable(); });
-    QObject::connect(camera_.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error) {
-        if (error != QCamera::NoError)
-            showUnavailable();
-    });
+    };
+    handlers.failed = [this](const QString&) { showUnavailable(); };
     if (status_)
         status_->setText(QString());
-    camera_->start();
+    camera_->start(std::move(handlers));
 }
 
 void CameraViewController::stopCamera()
 {
     if (camera_)
         camera_->stop();
-    if (session_) {
-        session_->setVideoSink(nullptr);
-        session_->setImageCapture(nullptr);
-        session_->setCamera(nullptr);
-    }
-    sink_.reset();
-    capture_.reset();
     camera_.reset();
-    session_.reset();
     if (shutter_)
         shutter_->setEnabled(false);
-}
-
-void CameraViewController::showFrame(const QVideoFrame& frame)
-{
-    if (!viewfinder_)
-        return;
-    const QImage picture = frame.toImage();
-    if (!picture.isNull())
-        viewfinder_->setImage(kit::ui::Image(picture));
 }
 
 void CameraViewController::showUnavailable()

@@ -11,11 +11,9 @@
 #include <functional>
 #include <memory>
 
-class QCamera;
-class QImageCapture;
-class QMediaCaptureSession;
-class QVideoFrame;
-class QVideoSink;
+namespace kit::media {
+class Camera;
+}
 
 namespace kit::ui {
 class Button;
@@ -46,14 +44,10 @@ protected:
 private:
     void startCamera();
     void stopCamera();
-    void showFrame(const QVideoFrame& frame);
     void showUnavailable();
 
     std::function<void(const QImage&)> taken_;
-    std::unique_ptr<QMediaCaptureSession> session_;
-    std::unique_ptr<QCamera> camera_;
-    std::unique_ptr<QImageCapture> capture_;
-    std::unique_ptr<QVideoSink> sink_;
+    std::unique_ptr<kit::media::Camera> camera_;
     kit::ui::ImageView* viewfinder_ = nullptr;
     kit::ui::Button* shutter_ = nullptr;
     kit::ui::Label* status_ = nullptr;

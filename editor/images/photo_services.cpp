@@ -5,14 +5,13 @@
 
 #include "kit/foundation/date_format.h"
 #include "kit/foundation/log.h"
+#include "kit/media/camera.h"
 #include "kit/ui/file_dialog.h"
 #include "kit/ui/strings.h"
 
-#include <QCameraDevice>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QStandardPaths>
 
 namespace editor {
@@ -46,7 +45,7 @@ PhotoServices PhotoServices::desktop()
         });
         dialog->open();
     };
-    services.isCameraAvailable = [] { return !QMediaDevices::videoInputs().isEmpty(); };
+    services.isCameraAvailable = [] { return kit::media::hasCamera(); };
     services.makeCameraScreen = [](std::function<void(const QImage&)> taken) -> std::unique_ptr<kit::ui::ViewController> {
         return std::make_unique<CameraViewController>(std::move(taken));
     };

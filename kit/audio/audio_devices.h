@@ -54,7 +54,8 @@ public:
     virtual std::unique_ptr<AudioOutputDevice> makeOutput() = 0;
 };
 
-// The devices in use: the system's (Qt Multimedia) unless a test installed others.
+// The devices in use: the system's (Qt Multimedia, through the media module: none where it cannot
+// be loaded) unless a test installed others.
 AudioDevices& audioDevices();
 // Installs devices (not owned) as the devices in use; null restores the system's.
 void setAudioDevices(AudioDevices* devices);

@@ -7,6 +7,7 @@
 #include "editor/images/photo_choice_view_controller.h"
 #include "editor/images/photo_services.h"
 
+#include "kit/media/media_module.h"
 #include "kit/ui/alert_view.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
@@ -392,23 +393,35 @@ TEST(DesktopPhotos, OfferEverySourceAndNoCameraWhereThereIsNone)
     if (!QFileInfo::exists("/dev/video0")) {
         EXPECT_FALSE(services.isCameraAvailable());
     }
+    // Nor where the media module, which drives the camera, cannot be loaded.
+    QTemporaryDir dir;
+    kit::media::setMediaModulePathForTests(dir.filePath("inkwright-media.so"));
+    EXPECT_FALSE(services.isCameraAvailable());
+    kit::media::setMediaModulePathForTests({});
 }
 
-TEST(CameraScreen, WithoutACameraSaysSoAndCannotTakeAPicture)
+TEST(CameraScreen, WithoutACameraOrItsModuleSaysSoAndCannotTakeAPicture)
 {
-    if (QFileInfo::exists("/dev/video0"))
-        GTEST_SKIP() << "this machine has a camera";
-    int taken = 0;
-    editor::CameraViewController screen([&taken](const QImage&) { ++taken; });
-    EXPECT_EQ(kit::ui::bounds(screen.view()).size(), QSizeF(480, 430));
-    screen.beginAppearanceTransition(true, false);
-    screen.endAppearanceTransition();
-    EXPECT_EQ(screen.status()->text(), kit::localized("CameraNotAvailable"));
-    EXPECT_FALSE(screen.shutter()->isEnabled());
-    screen.shutter()->click();
-    screen.beginAppearanceTransition(false, false);
-    screen.endAppearanceTransition();
-    EXPECT_EQ(taken, 0);
+    QTemporaryDir dir;
+    for (const bool moduleMissing : {false, true}) {
+        SCOPED_TRACE(moduleMissing ? "no media module" : "no camera");
+        if (!moduleMissing && QFileInfo::exists("/dev/video0"))
+            continue; // this machine has a camera
+        if (moduleMissing)
+            kit::media::setMediaModulePathForTests(dir.filePath("inkwright-media.so"));
+        int taken = 0;
+        editor::CameraViewController screen([&taken](const QImage&) { ++taken; });
+        EXPECT_EQ(kit::ui::bounds(screen.view()).size(), QSizeF(480, 430));
+        screen.beginAppearanceTransition(true, false);
+        screen.endAppearanceTransition();
+        EXPECT_EQ(screen.status()->text(), kit::localized("CameraNotAvailable"));
+        EXPECT_FALSE(screen.shutter()->isEnabled());
+        screen.shutter()->click();
+        screen.beginAppearanceTransition(false, false);
+        screen.endAppearanceTransition();
+        EXPECT_EQ(taken, 0);
+    }
+    kit::media::setMediaModulePathForTests({});
 }
 
 } // namespace

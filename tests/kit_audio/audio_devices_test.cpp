@@ -4,8 +4,9 @@
 #include "kit/audio/audio_player.h"
 #include "kit/audio/audio_recorder.h"
 #include "kit/audio/audio_session.h"
-#include "kit/audio/qt_audio_devices.h"
 #include "kit/audio/unfinished_recording.h"
+#include "kit/media/camera.h"
+#include "kit/media/media_module.h"
 #include "tests/kit_audio/audio_fixture.h"
 
 #include <QFile>
@@ -356,12 +357,62 @@ TEST_F(AudioFixture, SessionKeepsItsCategoryAndAsksTheDevicesForAMicrophone)
     EXPECT_FALSE(session.inputIsAvailable());
 }
 
-TEST(SystemAudioDevices, AMachineWithoutMicrophoneGivesNoInput)
+// The system's devices come from the media module beside the program, here as in the application.
+TEST(SystemAudioDevices, ComeFromTheMediaModuleAndAMachineWithoutMicrophoneGivesNoInput)
 {
-    QtAudioDevices system;
+    QString error;
+    ASSERT_TRUE(kit::media::mediaModule(&error)) << error.toStdString();
+    AudioDevices& system = audioDevices();
     if (system.hasInput())
         GTEST_SKIP() << "this machine has a microphone";
     EXPECT_FALSE(system.makeInput());
+}
+
+// A media module that cannot be loaded leaves the application without microphone, speaker and
+// camera: recording and playing fail as on a machine without them, and nothing crashes.
+TEST_F(AudioFixture, WithoutTheMediaModuleThereIsNoMicrophoneSpeakerOrCamera)
+{
+    AudioError error;
+    {
+        auto writer = AudioFileWriter::create(file("play.m4a"), RecordSettings{}, error);
+        ASSERT_TRUE(writer);
+        ASSERT_FALSE(writer->write(tone(kRate, 1, kRate)));
+    }
+    QFile notALibrary(QString::fromStdString(file("not-a-library.so").string()));
+    ASSERT_TRUE(notALibrary.open(QIODevice::WriteOnly));
+    notALibrary.write("not a library");
+    notALibrary.close();
+    kit::audio::setAudioDevices(nullptr);
+
+    const std::string unusable[] = {file("missing/inkwright-media.so").string(), file("not-a-library.so").string(),
+                                    "libm.so.6"}; // a library without the module's functions
+    for (const std::string& path : unusable) {
+        SCOPED_TRACE(path);
+        kit::media::setMediaModulePathForTests(QString::fromStdString(path));
+        QString why;
+        EXPECT_FALSE(kit::media::mediaModule(&why));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(audioDevices().hasInput());
+        EXPECT_FALSE(audioDevices().makeInput());
+        EXPECT_FALSE(audioDevices().makeOutput());
+        EXPECT_FALSE(kit::media::hasCamera());
+        EXPECT_FALSE(kit::media::makeCamera());
+
+        auto recorder = AudioRecorder::create(file("take.m4a"), RecordSettings{}, error);
+        ASSERT_TRUE(recorder);
+        const auto notRecorded = recorder->record();
+        ASSERT_TRUE(notRecorded);
+        EXPECT_EQ(notRecorded->code, error_code::kNoDevice);
+        EXPECT_FALSE(std::filesystem::exists(file("take.m4a")));
+
+        auto player = AudioPlayer::create(file("play.m4a"), error);
+        ASSERT_TRUE(player);
+        const auto notPlayed = player->play();
+        ASSERT_TRUE(notPlayed);
+        EXPECT_EQ(notPlayed->code, error_code::kNoDevice);
+        EXPECT_FALSE(player->isPlaying());
+    }
+    kit::media::setMediaModulePathForTests({});
 }
 
 } // namespace

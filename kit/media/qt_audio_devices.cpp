@@ -1,4 +1,4 @@
-#include "kit/audio/qt_audio_devices.h"
+#include "kit/media/qt_audio_devices.h"
 
 #include "kit/audio/pcm_converter.h"
 

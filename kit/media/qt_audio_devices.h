@@ -1,7 +1,8 @@
 #pragma once
 // The system's sound devices through Qt Multimedia (QMediaDevices, QAudioSource, QAudioSink): the
 // default microphone and speaker. A device that does not take the asked format directly is run in
-// its preferred format, converted on the way (PcmConverter).
+// its preferred format, converted on the way (PcmConverter). Built into the media module only; the
+// application reaches it through audioDevices().
 
 #include "kit/audio/audio_devices.h"
 
