@@ -14,6 +14,32 @@ using namespace detail;
 
 // ---- ContextState -------------------------------------------------------------------------------
 
+namespace {
+
+// SELECT "_pk" and the columns of those attributes of entity, in that order.
+QString selectOf(const Entity& entity, const std::vector<int>& attributes)
+{
+    QString columns = QStringLiteral("\"_pk\"");
+    for (const int a : attributes)
+        columns += QStringLiteral(", ") + quoted(entity.attributes()[size_t(a)].name);
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns, quoted(entity.name()));
+}
+
+// Takes the values of the current result of a select statement into row: column c + 1 holds
+// attribute columns[c]. Values already loaded (or changed) are kept.
+void takeColumns(Row& row, const std::vector<int>& columns, const Statement& st)
+{
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const auto a = size_t(columns[c]);
+        if (row.loaded[a])
+            continue;
+        row.values[a] = fromStored(row.info->attributes()[a].kind, st.value(int(c) + 1));
+        row.loaded[a] = 1;
+    }
+}
+
+} // namespace
+
 namespace detail {
 
 ContextState::~ContextState()
@@ -111,6 +137,29 @@ bool ContextState::loadImage(Row& row, int a)
     // Bytes that cannot be decoded read as no value, but are not taken for one: they are read
     // again when wanted, and storedImage() still answers them.
     row.loaded[size_t(a)] = data.isEmpty() || !value.isNull();
+    return true;
+}
+
+bool ContextState::loadPlain(Row& row)
+{
+    const EntitySql& sql = shared->sql[size_t(row.entity)];
+    if (std::all_of(sql.plain.begin(), sql.plain.end(), [&](int a) { return row.loaded[size_t(a)]; }))
+        return true;
+    if (!connection)
+        return false;
+    if (!row.inserted) {
+        Statement st(*connection, sql.select + QStringLiteral(" WHERE \"_pk\" = ?"));
+        st.bind(1, QVariant::fromValue<qlonglong>(row.key));
+        if (st.next())
+            takeColumns(row, sql.plain, st);
+        if (!st.status().ok()) {
+            setLast(st.status());
+            return false;
+        }
+    }
+    // A row gone from the file since it was read has no values left to read.
+    for (const int a : sql.plain)
+        row.loaded[size_t(a)] = 1;
     return true;
 }
 
@@ -274,8 +323,9 @@ Status entityOfOpenStore(ContextState& s, QAnyStringView entity, int& index)
 }
 
 // The row for the current result of a select statement: the held one when there is one (it may
-// carry unsaved changes), else a new one filled from the columns.
-std::shared_ptr<Row> materialize(ContextState& s, int entity, const Statement& st)
+// carry unsaved changes), else a new one filled from the columns (the attributes `columns` names,
+// in select order), its other attributes read when first asked for.
+std::shared_ptr<Row> materialize(ContextState& s, int entity, const Statement& st, const std::vector<int>& columns)
 {
     const RowKey key{entity, st.integer(0)};
     if (auto held = s.live(key))
@@ -292,12 +342,7 @@ std::shared_ptr<Row> materialize(ContextState& s, int entity, const Statement& s
     row->changed.assign(n, 0);
     row->version.assign(n, 0);
     row->handed.assign(n, 0);
-    const auto& plain = s.shared->sql[size_t(entity)].plain;
-    for (size_t c = 0; c < plain.size(); ++c) {
-        const int a = plain[c];
-        row->values[size_t(a)] = fromStored(info->attributes()[size_t(a)].kind, st.value(int(c) + 1));
-        row->loaded[size_t(a)] = 1;
-    }
+    takeColumns(*row, columns, st);
     s.remember(row);
     return row;
 }
@@ -307,6 +352,7 @@ struct Query {
     int sort = -1;
     bool ascending = true;
     CompiledPredicate where;
+    std::vector<int> columns; // the attributes read with each row: every one but images when empty
 };
 
 Status prepare(ContextState& s, QAnyStringView entity, const Predicate& where, QAnyStringView sortKey,
@@ -333,7 +379,9 @@ Status prepare(ContextState& s, QAnyStringView entity, const Predicate& where, Q
 Status run(ContextState& s, const Query& q, bool firstOnly, std::vector<std::shared_ptr<Row>>& out)
 {
     const bool pending = s.changesPerEntity[size_t(q.entity)] > 0;
-    QString sql = s.shared->sql[size_t(q.entity)].select;
+    const EntitySql& entitySql = s.shared->sql[size_t(q.entity)];
+    const std::vector<int>& columns = q.columns.empty() ? entitySql.plain : q.columns;
+    QString sql = q.columns.empty() ? entitySql.select : selectOf(s.entity(q.entity), q.columns);
     if (!q.where.all)
         sql += QStringLiteral(" WHERE ") + q.where.sql;
     if (q.sort >= 0)
@@ -346,7 +394,7 @@ Status run(ContextState& s, const Query& q, bool firstOnly, std::vector<std::sha
     for (size_t i = 0; i < q.where.binds.size(); ++i)
         st.bind(int(i) + 1, q.where.binds[i]);
     while (st.next()) {
-        auto row = materialize(s, q.entity, st);
+        auto row = materialize(s, q.entity, st, columns);
         // Rows with unsaved changes are judged below by their values in memory.
         if (pending && s.changes.contains({row->entity, row->key}))
             continue;
@@ -394,10 +442,24 @@ std::vector<Object> Context::fetch(QAnyStringView entity, const Predicate& where
 std::vector<Object> Context::fetchAll(QAnyStringView entity, QAnyStringView sortKey, bool ascending,
                                       const Predicate& where)
 {
+    return fetchReading(entity, where, {}, sortKey, ascending);
+}
+
+std::vector<Object> Context::fetchReading(QAnyStringView entity, const Predicate& where, const QStringList& readNow,
+                                          QAnyStringView sortKey, bool ascending)
+{
     ContextState& s = *state_;
     Query q;
     std::vector<std::shared_ptr<Row>> rows;
     Status st = prepare(s, entity, where, sortKey, ascending, q);
+    for (qsizetype i = 0; st && i < readNow.size(); ++i) {
+        const int a = s.entity(q.entity).indexOf(readNow[i]);
+        if (a < 0 || s.entity(q.entity).attributes()[size_t(a)].kind == AttributeKind::Image)
+            st = Status::failure(Status::Code::UnknownAttribute,
+                                 QStringLiteral("%1 has no attribute %2 to read").arg(s.entity(q.entity).name(), readNow[i]));
+        else
+            q.columns.push_back(a);
+    }
     if (st)
         st = run(s, q, false, rows);
     s.setLast(st);
@@ -505,7 +567,7 @@ Object Context::object(const ObjectId& id)
     st.bind(1, QVariant::fromValue<qlonglong>(id.key));
     std::shared_ptr<Row> row;
     if (st.next())
-        row = materialize(s, id.entity, st);
+        row = materialize(s, id.entity, st, s.shared->sql[size_t(id.entity)].plain);
     if (!st.status().ok()) {
         s.setLast(st.status());
         return {};

@@ -41,7 +41,8 @@ QVariant Object::value(QAnyStringView attribute) const
     if (a < 0)
         return {};
     if (!row_->loaded[size_t(a)]) {
-        if (!row_->context || !row_->context->loadImage(*row_, a))
+        const bool image = row_->info->attributes()[size_t(a)].kind == AttributeKind::Image;
+        if (!row_->context || !(image ? row_->context->loadImage(*row_, a) : row_->context->loadPlain(*row_)))
             return {};
     }
     return row_->values[size_t(a)];
@@ -69,7 +70,7 @@ double Object::real(QAnyStringView attribute) const
 
 QDateTime Object::date(QAnyStringView attribute) const
 {
-    return value(attribute).toDateTime();
+    return value(attribute).toDateTime().toLocalTime();
 }
 
 bool Object::boolean(QAnyStringView attribute) const
@@ -136,6 +137,9 @@ void Object::setValue(QAnyStringView attribute, const QVariant& value)
             }
         }
     }
+    // A changed row is held whole: its unsaved values are matched and sorted in memory.
+    if (row_->context)
+        row_->context->loadPlain(*row_);
     row_->values[size_t(a)] = typed;
     row_->loaded[size_t(a)] = 1;
     row_->changed[size_t(a)] = 1;

@@ -435,7 +435,9 @@ QVariant fromStored(AttributeKind kind, const QVariant& stored)
     case AttributeKind::Text: return stored.toString();
     case AttributeKind::Integer: return QVariant::fromValue<qlonglong>(stored.toLongLong());
     case AttributeKind::Decimal: return double(float(stored.toDouble()));
-    case AttributeKind::Date: return QDateTime::fromMSecsSinceEpoch(std::llround(stored.toDouble() * 1000.0));
+    // Held in UTC: a local time would ask the C library for the zone (a file look-up) for every row
+    // read. Object::date() answers in local time.
+    case AttributeKind::Date: return QDateTime::fromMSecsSinceEpoch(std::llround(stored.toDouble() * 1000.0), Qt::UTC);
     case AttributeKind::Boolean: return stored.toLongLong() != 0;
     case AttributeKind::Image: return {};
     }

@@ -72,6 +72,11 @@ public:
     std::vector<Object> fetchAll(QAnyStringView entity, QAnyStringView sortKey, bool ascending,
                                  const Predicate& where = {});
     std::vector<Object> fetch(QAnyStringView entity, const Predicate& where);
+    // As fetchAll, reading only the attributes readNow names with each row (never images) and the
+    // others when first asked for: for a long list of which only a few rows are looked at whole. A
+    // row this context already holds comes back as it is.
+    std::vector<Object> fetchReading(QAnyStringView entity, const Predicate& where, const QStringList& readNow,
+                                     QAnyStringView sortKey = {}, bool ascending = true);
     // The first matching row (in sort order when a sort key is given), or a null Object.
     Object fetchFirst(QAnyStringView entity, const Predicate& where = {}, QAnyStringView sortKey = {},
                       bool ascending = true);
@@ -152,6 +157,10 @@ public:
         return context().fetchAll(entity, sortKey, ascending, where);
     }
     std::vector<Object> fetch(QAnyStringView entity, const Predicate& where) { return context().fetch(entity, where); }
+    std::vector<Object> fetchReading(QAnyStringView entity, const Predicate& where, const QStringList& readNow)
+    {
+        return context().fetchReading(entity, where, readNow);
+    }
     Object fetchFirst(QAnyStringView entity, const Predicate& where = {}, QAnyStringView sortKey = {},
                       bool ascending = true)
     {

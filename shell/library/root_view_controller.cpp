@@ -361,9 +361,12 @@ int RootViewController::columns() const
 void RootViewController::refillLists(bool withFolders)
 {
     kit::store::Store& store = app_.store();
+    // What the order and the look-ups by key need is read now; the rest of a notebook when its
+    // tile is first shown, so that a library of thousands opens as fast as one of ten.
+    const QStringList readNow{pad::PadID, pad::Title, pad::CreationDate};
     padArray_ = currentFolder_.isEmpty()
-        ? store.fetch(entity::Pad, Predicate("(padFolderID == NIL || padFolderID == \"\")"))
-        : store.fetch(entity::Pad, Predicate("(padFolderID == %@)", {currentFolder_}));
+        ? store.fetchReading(entity::Pad, Predicate("(padFolderID == NIL || padFolderID == \"\")"), readNow)
+        : store.fetchReading(entity::Pad, Predicate("(padFolderID == %@)", {currentFolder_}), readNow);
     library::sortNotebooks(padArray_, order_, [](const Object& r) { return r.text(pad::Title); },
                            [](const Object& r) { return r.date(pad::CreationDate); });
     if (!withFolders)

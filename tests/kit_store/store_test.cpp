@@ -57,6 +57,7 @@ TEST_F(StoreFixture, EveryKindSurvivesTheFileAndAbsentValuesStayAbsent)
     EXPECT_EQ(r.integer("n"), 1LL << 40);
     EXPECT_EQ(r.real("x"), double(0.1f)); // single precision
     EXPECT_EQ(r.date("when"), when);
+    EXPECT_EQ(r.date("when").timeSpec(), Qt::LocalTime);
     EXPECT_TRUE(r.boolean("flag"));
     // Read as stored, decoded on another thread after the row is let go, then as a value.
     kit::store::StoredImage stored = r.storedImage("pic");
@@ -105,6 +106,37 @@ TEST_F(StoreFixture, FetchesSeeTheContextsUnsavedChanges)
     EXPECT_TRUE(c.isDeleted());
     EXPECT_EQ(keysOf(store.fetchAll("Note", "n", true)), (QStringList{"d", "b", "a"}));
     EXPECT_EQ(store.count("Note", Predicate("(n >= %i)", {2})), 2);
+}
+
+TEST_F(StoreFixture, RowsReadInPartReadTheRestWhenAskedAndAreWholeOnceChanged)
+{
+    addNote("a", "x", 1);
+    addNote("b", "x", 2);
+    addNote("c", "y", 3);
+    ASSERT_TRUE(store.save().ok());
+    store.close();
+    ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
+
+    std::vector<Object> rows = store.fetchReading("Note", Predicate("(n >= %i)", {2}), {"key"});
+    ASSERT_TRUE(store.lastStatus().ok());
+    EXPECT_EQ(keysOf(rows), (QStringList{"b", "c"}));
+    EXPECT_EQ(rows[1].text("body"), "y") << "read when first asked for";
+    EXPECT_EQ(rows[1].integer("n"), 3);
+
+    // Changed, the row is matched and sorted in memory by what it did not read at first.
+    rows[0].setInteger("n", 9);
+    EXPECT_EQ(keysOf(store.fetchAll("Note", "n", true, Predicate("(body == %@)", {"x"}))), (QStringList{"a", "b"}));
+    ASSERT_TRUE(store.save().ok());
+    EXPECT_EQ(store.fetchFirst("Note", Predicate("(key == %@)", {"b"})).text("body"), "x");
+
+    // A row already held comes back as it is, changes and all.
+    rows[1].setText("body", "z");
+    const std::vector<Object> again = store.fetchReading("Note", Predicate("(key == %@)", {"c"}), {"key"});
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].text("body"), "z");
+
+    EXPECT_TRUE(store.fetchReading("Note", {}, {"pic"}).empty()) << "images are never read with the rows";
+    EXPECT_EQ(store.lastStatus().code, Status::Code::UnknownAttribute);
 }
 
 TEST_F(StoreFixture, ARowCreatedAndRemovedBeforeASaveNeverReachesTheFile)

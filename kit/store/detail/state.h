@@ -106,6 +106,9 @@ struct ContextState {
     void forget(const std::shared_ptr<Row>& row);
     // Loads image attribute a of row from the file; false when it could not be read.
     bool loadImage(Row& row, int a);
+    // Loads every attribute but the images that row has not read yet (a row fetched with only some
+    // of its attributes); false when the file could not be read.
+    bool loadPlain(Row& row);
     // The stored bytes of image attribute a of row, left out of the row; false when unreadable.
     bool readStoredImage(const Row& row, int a, QByteArray& data);
     // Takes in what a block save wrote (changes) and what of this context's own values it carried
