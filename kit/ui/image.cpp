@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
+#include <map>
+#include <system_error>
 
 namespace kit::ui {
 
@@ -18,6 +21,22 @@ QHash<QString, QImage>& cache()
 {
     static QHash<QString, QImage> pictures;
     return pictures;
+}
+
+// Pictures being read by preload(), by name. A read still running at exit is waited for when the
+// map goes: no reader outlives the process's end.
+std::map<QString, std::future<QImage>>& reading()
+{
+    static std::map<QString, std::future<QImage>> pictures;
+    return pictures;
+}
+
+// Only a plain file name is looked up: a name never leads outside the pictures folder.
+QString fileOf(const QString& name)
+{
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == ".." || name == ".")
+        return {};
+    return QString::fromStdString((kit::paths::resources() / "images" / name.toStdString()).string());
 }
 
 // Pictures up to this many pixels (icons, buttons, slider tracks) are made smaller as a whole when
@@ -40,6 +59,20 @@ Image::Image(QImage pixels, QString name)
 {
 }
 
+void Image::preload(const QStringList& names)
+{
+    for (const QString& name : names) {
+        const QString file = fileOf(name);
+        if (file.isEmpty() || cache().contains(name) || reading().count(name))
+            continue;
+        try {
+            reading().emplace(name, std::async(std::launch::async, [file] { return QImage(file); }));
+        } catch (const std::system_error&) {
+            // No thread to spare: named() reads it when asked.
+        }
+    }
+}
+
 Image Image::named(const QString& name)
 {
     if (name.isEmpty())
@@ -47,11 +80,12 @@ Image Image::named(const QString& name)
     auto& pictures = cache();
     if (const auto it = pictures.constFind(name); it != pictures.constEnd())
         return Image(*it, name);
-    // Only a plain file name is looked up: a name never leads outside the pictures folder.
     QImage pixels;
-    if (!name.contains('/') && !name.contains('\\') && name != ".." && name != ".") {
-        const auto file = kit::paths::resources() / "images" / name.toStdString();
-        pixels.load(QString::fromStdString(file.string()));
+    if (const auto read = reading().find(name); read != reading().end()) {
+        pixels = read->second.get();
+        reading().erase(read);
+    } else if (const QString file = fileOf(name); !file.isEmpty()) {
+        pixels.load(file);
     }
     if (pixels.isNull())
         kit::logOnce("picture:" + name, QStringLiteral("Missing picture: %1").arg(name));
@@ -61,6 +95,7 @@ Image Image::named(const QString& name)
 
 void Image::clearCache()
 {
+    reading().clear();
     cache().clear();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QTransform;
@@ -21,6 +22,9 @@ public:
 
     // The picture of that file name ("GrayLinen.png"), loaded once and kept for the process.
     static Image named(const QString& name);
+    // Starts reading those pictures on threads of their own, for a large one that a screen about
+    // to be made will ask for: named() then waits only for what is left of the read.
+    static void preload(const QStringList& names);
     // Forgets every loaded picture (tests that change the resource folder).
     static void clearCache();
 

@@ -51,6 +51,16 @@ QColor brownTint()
     return QColor::fromRgbF(0.6, 0.4, 0.2);
 }
 
+// The picture behind the library for a "UIStyle": none for a style without one.
+QString homeBackground(int style)
+{
+    switch (style) {
+    case 0: return QStringLiteral("GrayLinen.png");
+    case 1: return QStringLiteral("WoodGrain.png");
+    default: return {};
+    }
+}
+
 } // namespace
 
 TessaronAppDelegate::TessaronAppDelegate(AppEnvironment environment)
@@ -118,6 +128,12 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     env_.accessories->observe([this](const ConnectedAccessory& a) { penConnected(a); },
                               [this](const ConnectedAccessory& a) { penDisconnected(a); });
 
+    // The home background is the largest picture of the first screen: it is read while the store
+    // opens and the library is made.
+    const int style = kit::UserDefaults::standard().integerForKey(QStringLiteral("UIStyle"));
+    if (const QString background = homeBackground(style); !background.isEmpty())
+        kit::ui::Image::preload({background});
+
     // 9. The store. Without it nothing the user does could be kept: say why and quit.
     std::filesystem::path storeFile;
     if (const kit::store::Status s = env_.openStore(store_, storeFile); !s) {
@@ -142,7 +158,7 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     navigationController_ = std::make_unique<kit::ui::NavigationController>(std::move(library));
 
     // 11. The look.
-    applyVisualStyle(kit::UserDefaults::standard().integerForKey(QStringLiteral("UIStyle")));
+    applyVisualStyle(style);
 
     // 12. The window.
     if (bgImageHome_) {
@@ -184,20 +200,18 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
 
 void TessaronAppDelegate::applyVisualStyle(int style)
 {
-    QString background, bars;
+    QString bars;
     QColor tint;
     if (style == 0) {
-        background = QStringLiteral("GrayLinen.png");
         bars = QStringLiteral("ToolbarGray.png");
         tint = grayTint();
     } else if (style == 1) {
-        background = QStringLiteral("WoodGrain.png");
         bars = QStringLiteral("ToolbarBrown.png");
         tint = brownTint();
     } else {
         return; // no home background, the bars as they come
     }
-    bgImageHome_ = new kit::ui::ImageView(kit::ui::Image::named(background));
+    bgImageHome_ = new kit::ui::ImageView(kit::ui::Image::named(homeBackground(style)));
     kit::ui::NavigationBar* navigationBar = navigationController_->navigationBar();
     kit::ui::Toolbar* toolbar = navigationController_->toolbar();
     navigationBar->setTintColor(tint);
