@@ -199,7 +199,10 @@ void RootViewController::viewDidLoad()
     setToolbarItems(normalItems_, false);
 
     // The table shows what lies behind it (the linen or wood of the style) and fades in once built.
+    // Until it starts to, it is left out of the window: nothing of it would show, and the window's
+    // first picture comes sooner without drawing the table and then the linen over it.
     kit::ui::setAlpha(table_, 0);
+    table_->hide();
 
     folderScroll_ = new kit::ui::ScrollView(container_);
     folderScroll_->setObjectName(QStringLiteral("folderScroll"));
@@ -586,8 +589,10 @@ void RootViewController::reloadFade()
 
 void RootViewController::fadeIn()
 {
-    if (table_)
-        kit::ui::animate(0.2, [this] { kit::ui::setAlpha(table_, 1); });
+    if (!table_)
+        return;
+    table_->show();
+    kit::ui::animate(0.2, [this] { kit::ui::setAlpha(table_, 1); });
 }
 
 // ---- opening notebooks and folders ----
