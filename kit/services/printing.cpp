@@ -1,17 +1,13 @@
 #include "kit/services/printing.h"
 
-#include "kit/graphics/pdf_document.h"
 #include "kit/foundation/clock.h"
 #include "kit/foundation/workers.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/scaled_stage.h"
 #include "kit/ui/strings.h"
 
-#include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,18 +19,6 @@
 #include <pthread.h>
 
 namespace kit::services {
-
-namespace {
-
-// Where a page of pageSize lands on an area of area's size: as large as fits, same shape, centred.
-QRectF fitted(const QSizeF& pageSize, const QSizeF& area)
-{
-    const double scale = std::min(area.width() / pageSize.width(), area.height() / pageSize.height());
-    const QSizeF size = pageSize * scale;
-    return QRectF(QPointF((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size);
-}
-
-} // namespace
 
 // One printing under way. The thread tells the main thread through the clock it was started with,
 // until the job is stopped: then it tells nothing more.
@@ -59,38 +43,8 @@ PrintOutcome printPdfPages(const QString& path, QPagedPaintDevice& device,
                            const std::function<void(int drawn, int total)>& progress,
                            const std::function<bool()>& cancelled)
 {
-    const auto document = kit::PdfDocument::open(path.toStdString());
-    if (!document || document->pageCount() == 0)
-        return PrintOutcome::Failed;
-    QPainter painter;
-    if (!painter.begin(&device))
-        return PrintOutcome::Failed;
-    const QSizeF area(device.width(), device.height());
-    const int total = document->pageCount();
-    for (int i = 0; i < total; ++i) {
-        if (cancelled && cancelled()) {
-            if (auto* printer = dynamic_cast<QPrinter*>(&device))
-                printer->abort();
-            painter.end();
-            return PrintOutcome::Cancelled;
-        }
-        if (i > 0 && !device.newPage())
-            return PrintOutcome::Failed;
-        const QSizeF pageSize = document->pageSize(i);
-        if (pageSize.isEmpty())
-            continue;
-        const QRectF target = fitted(pageSize, area);
-        // The page's pixels at the device's resolution (so print keeps the ink's detail), but never
-        // finer than kMaxPrintDpi: a high-resolution printer would otherwise need hundreds of
-        // megabytes a page for detail the ink image does not have.
-        const double dpi = std::max(1, device.logicalDpiX());
-        const QImage picture = document->render(i, (target.size() * std::min(1.0, kMaxPrintDpi / dpi)).toSize());
-        painter.fillRect(target, Qt::white);
-        painter.drawImage(target, picture);
-        if (progress)
-            progress(i + 1, total);
-    }
-    return painter.end() ? PrintOutcome::Printed : PrintOutcome::Failed;
+    const auto* module = kit::print::printModule();
+    return module ? module->drawPdfPages(path, device, progress, cancelled) : PrintOutcome::Failed;
 }
 
 DesktopPrintController& DesktopPrintController::standard()
@@ -107,33 +61,37 @@ DesktopPrintController::~DesktopPrintController()
 
 bool DesktopPrintController::isPrintingAvailable() const
 {
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
+    const auto* module = kit::print::printModule();
+    return !module || module->hasPrinter();
 }
 
 void DesktopPrintController::printPdf(const QString& path, const QString& jobName, QWidget* host, const QRectF& anchor,
                                       Done done)
 {
     (void)anchor; // the dialog is a window of its own, centred on the host's window
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    printer->setPageOrientation(QPageLayout::Portrait);
-    auto* dialog = new QPrintDialog(printer.get(), kit::ui::topLevelShowing(host));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    const auto finished = [this, printer, path, done, host = QPointer<QWidget>(host)](int result) {
-        if (result != QDialog::Accepted) {
+    const auto* module = kit::print::printModule();
+    if (!module) {
+        if (done)
+            done(PrintOutcome::Failed);
+        return;
+    }
+    const auto chosen = [this, path, done, host = QPointer<QWidget>(host)](std::shared_ptr<QPagedPaintDevice> printer) {
+        if (!printer) {
             if (done)
                 done(PrintOutcome::Cancelled);
             return;
         }
-        printInBackground(printer, path, host, done);
+        printInBackground(std::move(printer), path, host, done);
     };
-    QObject::connect(dialog, &QDialog::finished, dialog, finished);
-    dialog->open();
+    module->printDialog(jobName, kit::ui::topLevelShowing(host), chosen);
 }
 
 void DesktopPrintController::printInBackground(std::shared_ptr<QPagedPaintDevice> device, const QString& path,
                                                QWidget* host, Done done)
 {
+    // Opened here on the main thread, not first by the printing thread; without it the pages fail
+    // to print as any other failure does.
+    kit::print::printModule();
     auto job = std::make_shared<Job>();
     job->overlay = kit::ui::ActivityOverlay::show(host, kit::localized(QStringLiteral("PrintingPages")));
     job->overlay->setCancelHandler([job] { job->cancelled = true; });

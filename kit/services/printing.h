@@ -5,7 +5,11 @@
 // in portrait. The pages are drawn on a thread of their own, under an overlay that shows how far
 // printing has got and can stop it: a long notebook takes seconds, which the window must not
 // spend frozen. Printing still going on when the application ends stops there, after the page
-// being drawn (kit/foundation/workers.h).
+// being drawn (kit/foundation/workers.h). The printers, the dialog and the PDF drawing come from the
+// print module (kit/print/print_module.h), opened on the first print; when it cannot be opened,
+// printing fails (PrintOutcome::Failed) and the log says why.
+
+#include "kit/print/print_module.h"
 
 #include <QRectF>
 #include <QString>
@@ -19,11 +23,9 @@ class QWidget;
 
 namespace kit::services {
 
-enum class PrintOutcome {
-    Printed,   // every page went to the printer
-    Cancelled, // the user closed the dialog without printing, or stopped the printing
-    Failed,    // the file could not be read as a PDF, or the printer refused the job
-};
+// Printed, Cancelled, or Failed: the file could not be read as a PDF, the printer refused the job, or
+// the print module is missing.
+using PrintOutcome = kit::print::PrintOutcome;
 
 class PrintController {
 public:
@@ -45,6 +47,8 @@ public:
     // Stops what is still printing and waits for it.
     ~DesktopPrintController() override;
 
+    // A missing print module counts as a printer: printing then fails saying so, rather than being
+    // left out of the menus without a word.
     bool isPrintingAvailable() const override;
     void printPdf(const QString& path, const QString& jobName, QWidget* host, const QRectF& anchor, Done done) override;
 
@@ -67,13 +71,14 @@ private:
 };
 
 // The finest resolution pages are drawn at, in dots per inch.
-inline constexpr double kMaxPrintDpi = 300;
+using kit::print::kMaxPrintDpi;
 
 // Draws every page of the PDF at path onto device, one sheet a page (see above). Failed, with
 // nothing drawn, when the file cannot be read as a PDF or has no pages. progress runs after each
 // page with the pages drawn and the page count; cancelled is asked before each page, and when it
 // answers true the run stops there (a printer's job is aborted) and answers Cancelled. Either may
-// be empty; both run on the calling thread.
+// be empty; both run on the calling thread. Failed, with nothing drawn, when the print module is
+// missing.
 PrintOutcome printPdfPages(const QString& path, QPagedPaintDevice& device,
                            const std::function<void(int drawn, int total)>& progress = {},
                            const std::function<bool()>& cancelled = {});

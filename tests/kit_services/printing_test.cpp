@@ -1,9 +1,11 @@
-// Printing a long PDF in the background, and what becomes of it when the application ends mid-way.
+// Printing a long PDF in the background, what becomes of it when the application ends mid-way, and
+// printing without the print module.
 #include "kit/services/printing.h"
 
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QPdfWriter>
@@ -117,6 +119,39 @@ TEST(Printing, PrintingTellsItsEndOnTheMainThread)
     EXPECT_FALSE(controller.isPrinting());
     QCoreApplication::processEvents();
     EXPECT_TRUE(kit::ui::ActivityOverlay::visibleOverlays().empty());
+}
+
+// Without the print module, the print is still offered and fails when asked for, in every way in,
+// with no dialog and no crash: the user is told it did not print.
+TEST(Printing, WithoutTheModulePrintingFailsAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = writeLongPdf(dir, 3);
+    kit::print::setPrintModulePathForTests(dir.filePath(QStringLiteral("inkwright-print.so")));
+    struct Restore {
+        ~Restore() { kit::print::setPrintModulePathForTests({}); }
+    } restore;
+    QWidget host;
+    DesktopPrintController controller;
+
+    EXPECT_TRUE(controller.isPrintingAvailable());
+
+    std::optional<PrintOutcome> told;
+    controller.printPdf(path, QStringLiteral("long.pdf"), &host, QRectF(),
+                        [&](PrintOutcome outcome) { told = outcome; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, PrintOutcome::Failed);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QPdfWriter writer(dir.filePath(QStringLiteral("direct.pdf")));
+    EXPECT_EQ(kit::services::printPdfPages(path, writer), PrintOutcome::Failed);
+
+    told.reset();
+    auto device = std::make_shared<QPdfWriter>(dir.filePath(QStringLiteral("printed.pdf")));
+    controller.printInBackground(device, path, &host, [&](PrintOutcome outcome) { told = outcome; });
+    runUntil([&] { return told.has_value(); });
+    EXPECT_EQ(*told, PrintOutcome::Failed);
+    EXPECT_FALSE(controller.isPrinting());
 }
 
 } // namespace
