@@ -54,6 +54,10 @@ void ImageView::paintEvent(QPaintEvent* event)
         target = QRectF(QPointF(0, 0), size);
         target.moveCenter(area.center());
         break;
+    case ContentMode::Tile:
+        // One fill with the picture as its pattern: the tiles meet without a seam at any scale.
+        p.fillRect(area, QBrush(image_.pixels()));
+        return;
     }
     image_.draw(p, target);
 }

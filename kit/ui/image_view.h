@@ -10,7 +10,8 @@ namespace kit::ui {
 class ImageView : public View {
     Q_OBJECT
 public:
-    enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center };
+    // Tile repeats the picture at its own size from the top left, as a pattern colour fills.
+    enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center, Tile };
 
     explicit ImageView(QWidget* parent = nullptr);
     // Sized to the picture, at (0, 0).

@@ -212,6 +212,7 @@ void TessaronAppDelegate::applyVisualStyle(int style)
         return; // no home background, the bars as they come
     }
     bgImageHome_ = new kit::ui::ImageView(kit::ui::Image::named(homeBackground(style)));
+    bgImageHome_->setContentMode(kit::ui::ImageView::ContentMode::Tile);
     kit::ui::NavigationBar* navigationBar = navigationController_->navigationBar();
     kit::ui::Toolbar* toolbar = navigationController_->toolbar();
     navigationBar->setTintColor(tint);

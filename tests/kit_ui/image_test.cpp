@@ -74,8 +74,35 @@ TEST_F(Pictures, NamesThatLeaveThePictureFolderAreRefused)
 {
     write("Inside.png", framedPicture());
     framedPicture().save(dir_.filePath("Outside.png"));
+    kit::ui::Image::preload({"../Outside.png"});
     EXPECT_FALSE(kit::ui::Image::named("Inside.png").isNull());
     EXPECT_TRUE(kit::ui::Image::named("../Outside.png").isNull());
+}
+
+TEST_F(Pictures, APictureReadAheadIsTheOneNamedLaterAndAMissingOneStaysMissing)
+{
+    write("Ahead.png", framedPicture());
+    kit::ui::Image::preload({"Ahead.png", "NotThere-2.png", "Ahead.png"});
+    const kit::ui::Image ahead = kit::ui::Image::named("Ahead.png");
+    ASSERT_FALSE(ahead.isNull());
+    EXPECT_EQ(ahead.pixels().pixelColor(15, 15), QColor(Qt::blue));
+    EXPECT_EQ(kit::ui::Image::named("Ahead.png"), ahead);
+    EXPECT_TRUE(kit::ui::Image::named("NotThere-2.png").isNull());
+    // Read ahead and never asked for: going away waits for the read, and nothing is left running.
+    kit::ui::Image::preload({"Ahead.png", "Inside.png"});
+    kit::ui::Image::clearCache();
+}
+
+TEST_F(Pictures, ATiledPictureRepeatsAtItsOwnSize)
+{
+    write("Tile.png", framedPicture());
+    kit::ui::ImageView view(kit::ui::Image::named("Tile.png"));
+    view.setContentMode(kit::ui::ImageView::ContentMode::Tile);
+    view.setFrame(QRectF(0, 0, 75, 30));
+    const QImage shot = view.grab().toImage();
+    for (const int x : {5, 35, 65})
+        EXPECT_EQ(shot.pixelColor(x, 5), QColor(Qt::green)) << x;
+    EXPECT_EQ(shot.pixelColor(45, 15), QColor(Qt::blue));
 }
 
 TEST(StretchableImage, CornersKeepTheirSizeTheMiddleStretches)

@@ -17,27 +17,30 @@ using painter::Picture;
 constexpr int kBackground = 1024; // covers the screen in either orientation
 
 // Grey linen: a mid-grey ground crossed by fine horizontal and vertical threads of varying
-// brightness, with a light grain on top.
+// brightness, with a light grain on top. It is a tile that meets itself seamlessly on every side
+// (the threads run edge to edge, the grain is per pixel), laid over the screen at one point per
+// pixel: a small picture reads in a fraction of the time a screenful of grain would take.
 QImage grayLinen()
 {
-    QImage image(kBackground, kBackground, QImage::Format_ARGB32_Premultiplied);
+    constexpr int kTile = 256;
+    QImage image(kTile, kTile, QImage::Format_RGB32);
     image.fill(QColor(112, 114, 118));
     QRandomGenerator rng(0x11e4);
     QPainter p(&image);
-    for (int y = 0; y < kBackground; y += 2) {
+    for (int y = 0; y < kTile; y += 2) {
         const int shade = int(rng.bounded(28)) - 14;
         p.setPen(QColor(112 + shade, 114 + shade, 118 + shade, 110));
-        p.drawLine(0, y, kBackground, y);
+        p.drawLine(0, y, kTile, y);
     }
-    for (int x = 0; x < kBackground; x += 2) {
+    for (int x = 0; x < kTile; x += 2) {
         const int shade = int(rng.bounded(28)) - 14;
         p.setPen(QColor(112 + shade, 114 + shade, 118 + shade, 70));
-        p.drawLine(x, 0, x, kBackground);
+        p.drawLine(x, 0, x, kTile);
     }
     p.end();
-    for (int i = 0; i < kBackground * kBackground / 6; ++i) {
-        const int x = int(rng.bounded(kBackground));
-        const int y = int(rng.bounded(kBackground));
+    for (int i = 0; i < kTile * kTile / 6; ++i) {
+        const int x = int(rng.bounded(kTile));
+        const int y = int(rng.bounded(kTile));
         const QColor c = image.pixelColor(x, y);
         const int d = int(rng.bounded(16)) - 8;
         image.setPixelColor(x, y, QColor(std::clamp(c.red() + d, 0, 255), std::clamp(c.green() + d, 0, 255),
