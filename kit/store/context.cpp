@@ -201,9 +201,9 @@ void ContextState::merge(const ChangeSet& set, const std::vector<HandedValue>& h
             continue;
         // The writer is done with it, written or not: nothing of this attribute is on its way
         // any more, unless a later value was handed since.
-        if (row->handed[size_t(h.attribute)] == h.version)
+        if (row->handedOf(size_t(h.attribute)) == h.version)
             row->handed[size_t(h.attribute)] = 0;
-        if (row->version[size_t(h.attribute)] != h.version) {
+        if (row->versionOf(size_t(h.attribute)) != h.version) {
             setSince.emplace_back(h.row, h.attribute);
             continue;
         }
@@ -340,8 +340,6 @@ std::shared_ptr<Row> materialize(ContextState& s, int entity, const Statement& s
     row->values.resize(n);
     row->loaded.assign(n, 0);
     row->changed.assign(n, 0);
-    row->version.assign(n, 0);
-    row->handed.assign(n, 0);
     takeColumns(*row, columns, st);
     s.remember(row);
     return row;
@@ -593,8 +591,6 @@ Object Context::create(QAnyStringView entity)
     row->values.resize(n);
     row->loaded.assign(n, 1);
     row->changed.assign(n, 0);
-    row->version.assign(n, 0);
-    row->handed.assign(n, 0);
     row->inserted = true;
     s.remember(row);
     s.noteChanged(row);
@@ -639,7 +635,7 @@ namespace {
 // Whether attribute a of row holds the value it handed to the writer, which the writer writes.
 bool inFlight(const Row& row, size_t a)
 {
-    return row.handed[a] != 0 && row.handed[a] == row.version[a];
+    return row.handedOf(a) != 0 && row.handedOf(a) == row.versionOf(a);
 }
 
 struct WriteOp {
@@ -685,7 +681,7 @@ Status Context::save()
         bool overtakes = false;
         for (const auto& [key, row] : s.changes)
             for (size_t a = 0; a < row->changed.size() && !overtakes; ++a)
-                overtakes = row->changed[a] && row->handed[a] != 0 && row->handed[a] != row->version[a];
+                overtakes = row->changed[a] && row->handedOf(a) != 0 && row->handedOf(a) != row->versionOf(a);
         if (overtakes) {
             s.shared->waitForWriter();
             s.shared->mergeFinished();

@@ -143,6 +143,7 @@ void Object::setValue(QAnyStringView attribute, const QVariant& value)
     row_->values[size_t(a)] = typed;
     row_->loaded[size_t(a)] = 1;
     row_->changed[size_t(a)] = 1;
+    row_->track();
     ++row_->version[size_t(a)];
     if (row_->context)
         row_->context->noteChanged(row_);

@@ -659,6 +659,7 @@ void Store::saveValuesInBackground(const Object& row, Values values, std::functi
             const int a = r->info->indexOf(name);
             if (a < 0)
                 continue;
+            r->track();
             r->handed[size_t(a)] = r->version[size_t(a)];
             handed.push_back({{r->entity, r->key}, a, r->version[size_t(a)]});
         }

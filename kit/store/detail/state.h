@@ -40,11 +40,23 @@ struct Row {
     std::vector<std::uint8_t> changed; // changed since the last save
     // Per attribute: how many times it was set (so a value handed to the writer can be told from
     // one set since), and the count of the value handed to the writer that it has not yet written
-    // (0 for none). Only the main context hands values over.
+    // (0 for none). Only the main context hands values over. Both stay empty until the row is
+    // first set or handed over: most rows are only read, and a library of thousands holds one each.
     std::vector<std::uint64_t> version;
     std::vector<std::uint64_t> handed;
     bool inserted = false;             // not in the file yet
     bool deleted = false;              // removed (pending when still in the context's changes)
+
+    std::uint64_t versionOf(size_t a) const { return version.empty() ? 0 : version[a]; }
+    std::uint64_t handedOf(size_t a) const { return handed.empty() ? 0 : handed[a]; }
+    // Makes room for the counts, before one is set.
+    void track()
+    {
+        if (version.empty()) {
+            version.assign(values.size(), 0);
+            handed.assign(values.size(), 0);
+        }
+    }
 };
 
 struct RowKey {
