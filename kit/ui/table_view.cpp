@@ -105,6 +105,9 @@ QRectF TableView::rectForRow(int row) const
 
 void TableView::layoutRows()
 {
+    // A table kept out of the window has no rows on screen: they are made when it shows.
+    if (isHidden())
+        return;
     // A scroll while a pass runs (a fill that moves the content) is taken up by the same pass.
     if (layingOut_) {
         layoutAgain_ = true;
@@ -198,6 +201,12 @@ void TableView::updateContentSize()
 {
     // The indicators lie over the content, so rows take the table's whole width.
     setContentSize(QSizeF(width(), tops_.empty() ? 0.0 : tops_.back()));
+}
+
+void TableView::showEvent(QShowEvent* event)
+{
+    ScrollView::showEvent(event);
+    layoutRows();
 }
 
 void TableView::resizeEvent(QResizeEvent* event)

@@ -147,6 +147,23 @@ TEST_F(TableViewTest, CellsOffScreenAreFilledOnDemandAndReloadsFillOnlyWhatShows
     EXPECT_EQ(table.contentOffset().y(), 0);
 }
 
+// A table kept out of the window fills nothing until it shows; asked for a row, it fills that one.
+TEST_F(TableViewTest, AHiddenTableFillsItsRowsWhenItShows)
+{
+    table.hide();
+    table.reloadData();
+    EXPECT_TRUE(rows.filled.empty());
+    table.show();
+    EXPECT_EQ(rowsWithCells(), (std::vector<int>{0, 1, 2, 3}));
+
+    table.hide();
+    rows.filled.clear();
+    table.reloadData();
+    EXPECT_TRUE(rows.filled.empty());
+    ASSERT_NE(table.cellForRow(500), nullptr);
+    EXPECT_EQ(rows.filled, (std::vector<int>{500}));
+}
+
 // A view the data source only lent to a cell is handed back before the cell is emptied, whether
 // the row scrolls away or the table reloads; a cell faded out shows its next row.
 TEST_F(TableViewTest, LentViewsComeBackAndReusedCellsShowAgain)
