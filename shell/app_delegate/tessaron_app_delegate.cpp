@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QTemporaryFile>
 
 namespace {
@@ -76,6 +77,8 @@ TessaronAppDelegate::~TessaronAppDelegate()
 {
     observers_.removeAll();
     timers_.cancelAll();
+    if (fontsReady_.valid())
+        fontsReady_.wait();
     if (storeOpenedHere())
         shell::store::setSaveFailureTeller({});
     // The navigation stack's views live in the window: the screens go first, then the window.
@@ -127,6 +130,14 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     env_.accessories->registerForLocalNotifications();
     env_.accessories->observe([this](const ConnectedAccessory& a) { penConnected(a); },
                               [this](const ConnectedAccessory& a) { penDisconnected(a); });
+
+    // The font database is set up on its first use, the navigation bar's first title: it is set up
+    // on a thread of its own (its functions may be called from any) while the store opens.
+    try {
+        fontsReady_ = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first title sets it up.
+    }
 
     // The home background is the largest picture of the first screen: it is read while the store
     // opens and the library is made.
