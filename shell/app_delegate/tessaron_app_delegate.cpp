@@ -19,6 +19,8 @@
 #include <QFontDatabase>
 #include <QTemporaryFile>
 
+#include <optional>
+
 namespace {
 
 // Lets the window close only when allowed says so.
@@ -52,13 +54,19 @@ QColor brownTint()
     return QColor::fromRgbF(0.6, 0.4, 0.2);
 }
 
-// The picture behind the library for a "UIStyle": none for a style without one.
-QString homeBackground(int style)
+// The pictures and tint of a "UIStyle"; none for a style without its own look.
+struct Look {
+    QString background; // behind the library
+    QString bars;       // the navigation bar's and the toolbar's
+    QColor tint;
+};
+
+std::optional<Look> lookOf(int style)
 {
     switch (style) {
-    case 0: return QStringLiteral("GrayLinen.png");
-    case 1: return QStringLiteral("WoodGrain.png");
-    default: return {};
+    case 0: return Look{QStringLiteral("GrayLinen.png"), QStringLiteral("ToolbarGray.png"), grayTint()};
+    case 1: return Look{QStringLiteral("WoodGrain.png"), QStringLiteral("ToolbarBrown.png"), brownTint()};
+    default: return std::nullopt;
     }
 }
 
@@ -139,11 +147,11 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
         // No thread to spare: the first title sets it up.
     }
 
-    // The home background is the largest picture of the first screen: it is read while the store
-    // opens and the library is made.
+    // The look's pictures are the first screen's largest, and the first read pays for setting up
+    // the reading: they are read while the store opens and the library is made.
     const int style = kit::UserDefaults::standard().integerForKey(QStringLiteral("UIStyle"));
-    if (const QString background = homeBackground(style); !background.isEmpty())
-        kit::ui::Image::preload({background});
+    if (const std::optional<Look> look = lookOf(style))
+        kit::ui::Image::preload({look->background, look->bars});
 
     // 9. The store. Without it nothing the user does could be kept: say why and quit.
     std::filesystem::path storeFile;
@@ -211,25 +219,17 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
 
 void TessaronAppDelegate::applyVisualStyle(int style)
 {
-    QString bars;
-    QColor tint;
-    if (style == 0) {
-        bars = QStringLiteral("ToolbarGray.png");
-        tint = grayTint();
-    } else if (style == 1) {
-        bars = QStringLiteral("ToolbarBrown.png");
-        tint = brownTint();
-    } else {
+    const std::optional<Look> look = lookOf(style);
+    if (!look)
         return; // no home background, the bars as they come
-    }
-    bgImageHome_ = new kit::ui::ImageView(kit::ui::Image::named(homeBackground(style)));
+    bgImageHome_ = new kit::ui::ImageView(kit::ui::Image::named(look->background));
     bgImageHome_->setContentMode(kit::ui::ImageView::ContentMode::Tile);
     kit::ui::NavigationBar* navigationBar = navigationController_->navigationBar();
     kit::ui::Toolbar* toolbar = navigationController_->toolbar();
-    navigationBar->setTintColor(tint);
-    toolbar->setTintColor(tint);
-    navigationBar->setBackgroundImage(kit::ui::Image::named(bars));
-    toolbar->setBackgroundImage(kit::ui::Image::named(bars));
+    navigationBar->setTintColor(look->tint);
+    toolbar->setTintColor(look->tint);
+    navigationBar->setBackgroundImage(kit::ui::Image::named(look->bars));
+    toolbar->setBackgroundImage(kit::ui::Image::named(look->bars));
 }
 
 // ---- life cycle ----
