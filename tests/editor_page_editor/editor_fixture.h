@@ -11,6 +11,7 @@
 #include "kit/ui/window.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/store/model.h"
+#include "tests/support/page_ink.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -32,12 +33,7 @@ namespace editortest {
 // A page ink picture: a square of colour at (100, 100) on a transparent page.
 inline QImage inkImage(QColor colour)
 {
-    QImage image(768, 960, QImage::Format_RGBA8888_Premultiplied);
-    image.fill(Qt::transparent);
-    for (int y = 100; y < 200; ++y)
-        for (int x = 100; x < 200; ++x)
-            image.setPixelColor(x, y, colour);
-    return image;
+    return test_support::pageInk(colour, QRect(100, 100, 100, 100));
 }
 
 namespace page = shell::store::page;

@@ -11,6 +11,7 @@
 #include "shell/store/image_transformers.h"
 #include "shell/store/model.h"
 #include "tests/support/notebook_store.h"
+#include "tests/support/page_ink.h"
 #include "tests/support/print_qstring.h"
 
 #include <QColor>
@@ -54,12 +55,7 @@ struct FakeHandOver : editor::NotebookHandOver {
 // thumbnail shows where the ink is.
 inline QImage inkImage(QColor color)
 {
-    QImage image(768, 960, QImage::Format_RGBA8888_Premultiplied);
-    image.fill(Qt::transparent);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 384; ++x)
-            image.setPixelColor(x, y, color);
-    return image;
+    return test_support::pageInk(color, QRect(0, 0, 384, 480));
 }
 
 // The colour at the middle of the ink square of an image (or of its thumbnail).
