@@ -153,7 +153,19 @@ bool makeStore(int n)
          {"Title", "printf('Notes %05d', (k * 7919) % " + count + ")"}},
         &padNames);
     const std::string pageValues = columnsOf(db, "Page", {{"pagePadID", "'Notebook key ' || k"}}, &pageNames);
-    const bool ok = exec(db, "BEGIN")
+    // The copies are made by an engine that does not know the store's collations: the indexes
+    // kept in one are dropped here and built again by the store below.
+    std::vector<std::string> collated;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql LIKE '%COLLATE%'", -1, &st,
+                       nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        collated.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    bool dropped = true;
+    for (const std::string& index : collated)
+        dropped = dropped && exec(db, "DROP INDEX \"" + index + "\"");
+    const bool ok = dropped && exec(db, "BEGIN")
                     && exec(db, rows + "INSERT INTO \"Pad\" (" + padNames + ") SELECT " + padValues
                                     + " FROM \"Pad\" AS t, n WHERE t.\"PadID\" = 'template'")
                     && exec(db, rows + "INSERT INTO \"Page\" (" + pageNames + ") SELECT " + pageValues
@@ -162,7 +174,8 @@ bool makeStore(int n)
                     && exec(db, "DELETE FROM \"Pad\" WHERE \"PadID\" = 'template'") && exec(db, "COMMIT")
                     && exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_close(db);
-    return ok;
+    kit::store::Store store;
+    return ok && store.open(file, s::model());
 }
 
 // ---- the launches --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "kit/foundation/log.h"
 #include "kit/store/detail/connection.h"
 #include "kit/store/detail/predicate_tree.h"
+#include "kit/store/detail/schema.h"
 #include "kit/store/detail/state.h"
 
 #include <algorithm>
@@ -345,6 +346,25 @@ std::shared_ptr<Row> materialize(ContextState& s, int entity, const Statement& s
     return row;
 }
 
+// " ORDER BY" the attribute, in its collation when it has one (as its index is kept).
+QString orderBy(const Attribute& by, bool ascending)
+{
+    QString sql = QStringLiteral(" ORDER BY ") + quoted(by.name);
+    if (by.collation)
+        sql += QStringLiteral(" COLLATE ") + quoted(by.collation->name);
+    return sql + (ascending ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+}
+
+// Compares two values of the attribute as the file's ORDER BY does: no value first, texts in the
+// attribute's collation when it has one.
+int compareSorted(const Attribute& by, const QVariant& a, const QVariant& b)
+{
+    if (!by.collation || a.isNull() || b.isNull())
+        return compareValues(by.kind, a, b);
+    const int c = by.collation->compare(a.toString(), b.toString());
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 struct Query {
     int entity = -1;
     int sort = -1;
@@ -383,9 +403,7 @@ Status run(ContextState& s, const Query& q, bool firstOnly, std::vector<std::sha
     if (!q.where.all)
         sql += QStringLiteral(" WHERE ") + q.where.sql;
     if (q.sort >= 0)
-        sql += QStringLiteral(" ORDER BY %1 %2, \"_pk\"")
-                   .arg(quoted(s.entity(q.entity).attributes()[size_t(q.sort)].name),
-                        q.ascending ? QLatin1String("ASC") : QLatin1String("DESC"));
+        sql += orderBy(s.entity(q.entity).attributes()[size_t(q.sort)], q.ascending) + QStringLiteral(", \"_pk\"");
     if (firstOnly && !pending)
         sql += QStringLiteral(" LIMIT 1");
     Statement st(*s.connection, sql);
@@ -411,10 +429,10 @@ Status run(ContextState& s, const Query& q, bool firstOnly, std::vector<std::sha
             out.push_back(row);
     }
     if (q.sort >= 0) {
-        const AttributeKind kind = s.entity(q.entity).attributes()[size_t(q.sort)].kind;
+        const Attribute& by = s.entity(q.entity).attributes()[size_t(q.sort)];
         const size_t a = size_t(q.sort);
         std::stable_sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
-            const int c = compareValues(kind, x->values[a], y->values[a]);
+            const int c = compareSorted(by, x->values[a], y->values[a]);
             if (c != 0)
                 return q.ascending ? c < 0 : c > 0;
             return x->key < y->key;
@@ -467,6 +485,52 @@ std::vector<Object> Context::fetchReading(QAnyStringView entity, const Predicate
     out.reserve(rows.size());
     for (auto& r : rows)
         out.push_back(Object(std::move(r)));
+    return out;
+}
+
+std::vector<ObjectId> Context::fetchIds(QAnyStringView entity, const Predicate& where, QAnyStringView sortKey,
+                                        bool ascending)
+{
+    ContextState& s = *state_;
+    Query q;
+    std::vector<ObjectId> out;
+    Status st = prepare(s, entity, where, sortKey, ascending, q);
+    if (st && s.changesPerEntity[size_t(q.entity)] > 0) {
+        // The file does not hold this context's changes: the rows are judged and sorted in memory.
+        std::vector<std::shared_ptr<Row>> rows;
+        if (q.sort >= 0)
+            q.columns = {q.sort};
+        st = run(s, q, false, rows);
+        if (st) {
+            out.reserve(rows.size());
+            for (const auto& row : rows)
+                out.push_back({row->entity, row->key});
+        }
+    } else if (st) {
+        const Entity& info = s.entity(q.entity);
+        const Attribute* by = q.sort >= 0 ? &info.attributes()[size_t(q.sort)] : nullptr;
+        // Along the collation's index the rows come in order, ties in key order as the index holds
+        // them, with no text compared: a list of thousands takes no longer than one of ten.
+        const bool alongIndex = by && by->collation && ascending;
+        QString sql = QStringLiteral("SELECT \"_pk\" FROM ") + quoted(info.name());
+        if (alongIndex)
+            sql += QStringLiteral(" INDEXED BY ") + quoted(collatedIndexName(info, *by));
+        if (!q.where.all)
+            sql += QStringLiteral(" WHERE ") + q.where.sql;
+        if (!by)
+            sql += QStringLiteral(" ORDER BY \"_pk\"");
+        else
+            sql += orderBy(*by, ascending) + (alongIndex ? QString() : QStringLiteral(", \"_pk\""));
+        Statement stmt(*s.connection, sql);
+        for (size_t i = 0; i < q.where.binds.size(); ++i)
+            stmt.bind(int(i) + 1, q.where.binds[i]);
+        while (stmt.next())
+            out.push_back({q.entity, stmt.integer(0)});
+        st = stmt.status();
+    }
+    s.setLast(st);
+    if (!st)
+        out.clear();
     return out;
 }
 

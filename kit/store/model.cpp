@@ -1,5 +1,6 @@
 #include "kit/store/model.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace kit::store {
@@ -29,6 +30,13 @@ Entity& Entity::add(const QString& name, AttributeKind kind, AttributeOption opt
 }
 
 Entity& Entity::text(const QString& name, AttributeOption option) { return add(name, AttributeKind::Text, option); }
+Entity& Entity::text(const QString& name, std::shared_ptr<const Collation> collation)
+{
+    assert(collation && isValidName(collation->name) && collation->compare);
+    add(name, AttributeKind::Text, Indexed);
+    attributes_.back().collation = std::move(collation);
+    return *this;
+}
 Entity& Entity::integer(const QString& name, AttributeOption option) { return add(name, AttributeKind::Integer, option); }
 Entity& Entity::decimal(const QString& name, AttributeOption option) { return add(name, AttributeKind::Decimal, option); }
 Entity& Entity::date(const QString& name, AttributeOption option) { return add(name, AttributeKind::Date, option); }
@@ -74,6 +82,16 @@ Entity& Model::entity(const QString& name)
     assert(isValidName(name) && "entity names are plain identifiers");
     entities_.push_back(std::make_shared<Entity>(name));
     return *entities_.back();
+}
+
+std::vector<std::shared_ptr<const Collation>> Model::collations() const
+{
+    std::vector<std::shared_ptr<const Collation>> out;
+    for (const auto& e : entities_)
+        for (const Attribute& a : e->attributes())
+            if (a.collation && std::find(out.begin(), out.end(), a.collation) == out.end())
+                out.push_back(a.collation);
+    return out;
 }
 
 int Model::indexOf(QAnyStringView entity) const

@@ -16,6 +16,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <QStringView>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,11 +49,23 @@ public:
 // Attribute options.
 enum AttributeOption { NoOption = 0, Indexed = 1 };
 
+// An order of texts other than by their code points (a language's, say). A text attribute sorted
+// in it keeps an index in that order, so that the file hands its rows over in order without
+// comparing them. The engine knows the order by name on every connection to the file; the version
+// names the rules behind compare(), and a new version has the index built again.
+struct Collation {
+    QString name;    // a plain identifier
+    QString version; // any text; changes whenever compare() may order two texts otherwise
+    // < 0, 0 or > 0 as a sorts before, with or after b. Called on any thread, also at once.
+    std::function<int(QStringView a, QStringView b)> compare;
+};
+
 struct Attribute {
     QString name;
     AttributeKind kind = AttributeKind::Text;
     std::shared_ptr<const ValueTransformer> transformer; // Image attributes only
     bool indexed = false;
+    std::shared_ptr<const Collation> collation; // Text attributes only: sorted, and indexed, in it
 };
 
 class Entity {
@@ -58,6 +73,8 @@ public:
     explicit Entity(QString name) : name_(std::move(name)) {}
 
     Entity& text(const QString& name, AttributeOption option = NoOption);
+    // A text attribute that sorts in collation, with an index in that order.
+    Entity& text(const QString& name, std::shared_ptr<const Collation> collation);
     Entity& integer(const QString& name, AttributeOption option = NoOption);
     Entity& decimal(const QString& name, AttributeOption option = NoOption);
     Entity& date(const QString& name, AttributeOption option = NoOption);
@@ -92,6 +109,8 @@ public:
     const std::vector<std::shared_ptr<Entity>>& entities() const { return entities_; }
     int indexOf(QAnyStringView entity) const;
     const Entity* find(QAnyStringView entity) const;
+    // The collations the attributes sort in, each once.
+    std::vector<std::shared_ptr<const Collation>> collations() const;
 
 private:
     std::vector<std::shared_ptr<Entity>> entities_;

@@ -3,6 +3,7 @@
 #include "kit/foundation/clock.h"
 #include "kit/foundation/log.h"
 #include "kit/store/detail/connection.h"
+#include "kit/store/detail/schema.h"
 #include "kit/store/detail/state.h"
 
 #include <sqlite3.h>
@@ -63,6 +64,29 @@ Status tableColumns(Connection& c, const QString& table, bool& exists, std::set<
     return info.status();
 }
 
+// Makes the index of a collated attribute in its collation's current version, dropping the one of
+// an earlier version (its order may no longer be the collation's).
+Status keepCollatedIndex(Connection& c, const Entity& e, const Attribute& a)
+{
+    const QString name = collatedIndexName(e, a);
+    const QString prefix = collatedIndexPrefix(e, a);
+    QStringList stale;
+    {
+        Statement st(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"));
+        st.bind(1, e.name());
+        while (st.next())
+            if (const QString index = st.text(0); index.startsWith(prefix) && index != name)
+                stale << index;
+        if (!st.status().ok())
+            return st.status();
+    }
+    for (const QString& index : stale)
+        if (Status s = c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index))); !s)
+            return s;
+    return c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 COLLATE %4)")
+                      .arg(quoted(name), quoted(e.name()), quoted(a.name), quoted(a.collation->name)));
+}
+
 // Creates missing tables, columns and indexes. Tables of this model always have the key column
 // "_pk"; a table of that name without it is some other database's and is refused.
 Status migrate(Connection& c, const Model& model)
@@ -108,6 +132,11 @@ Status migrate(Connection& c, const Model& model)
         for (const auto& a : e->attributes()) {
             if (!a.indexed)
                 continue;
+            if (a.collation) {
+                if (Status s = keepCollatedIndex(c, *e, a); !s)
+                    return s;
+                continue;
+            }
             if (Status s = c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                                       .arg(quoted(e->name() + QLatin1Char('_') + a.name), table, quoted(a.name)));
                 !s)
@@ -336,7 +365,8 @@ Status checkBeforeOpening(const std::filesystem::path& file, const Model& model,
         // so that nothing (no -wal, no -shm) is made beside a file that may not be ours. Else the
         // journal must be read too.
         std::unique_ptr<Connection> c;
-        Status s = Connection::open(file, before.wal ? Connection::Mode::ReadOnly : Connection::Mode::Inspect, c);
+        Status s = Connection::open(file, before.wal ? Connection::Mode::ReadOnly : Connection::Mode::Inspect,
+                                    model.collations(), c);
         if (s)
             s = checkOurSchema(*c, model, mark == kStoreMark);
         if (!s && s.code == Status::Code::Io) {
@@ -387,14 +417,15 @@ Status removeWithJournals(const std::filesystem::path& file)
 
 // Writes a self-contained copy of from (no journal files) to a temporary file beside destination;
 // check (optional) runs on the copy before it is closed.
-Status writeCopy(Connection& from, const std::filesystem::path& temp, const std::function<Status(Connection&)>& check)
+Status writeCopy(Connection& from, const std::filesystem::path& temp, const Model& model,
+                 const std::function<Status(Connection&)>& check)
 {
     if (Status s = removeWithJournals(temp); !s)
         return s;
     Status result;
     {
         std::unique_ptr<Connection> to;
-        result = Connection::open(temp, Connection::Mode::ReadWrite, to);
+        result = Connection::open(temp, Connection::Mode::ReadWrite, model.collations(), to);
         if (result)
             result = backup(from, *to);
         if (result && check)
@@ -516,7 +547,7 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     const FileBefore before = lookBeside(file);
     Status s = checkBeforeOpening(file, shared->model, before);
     if (s)
-        s = Connection::open(file, Connection::Mode::ReadWrite, shared->mainConnection);
+        s = Connection::open(file, Connection::Mode::ReadWrite, shared->model.collations(), shared->mainConnection);
     // The engine falls back to reading only when it may not write (another owner, a read-only
     // disk): such a store would take every change and keep none of them.
     if (s && shared->mainConnection->isReadOnly())
@@ -535,7 +566,7 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
         shared->nextKey[e] = last + 1;
     }
     if (s)
-        s = Connection::open(file, Connection::Mode::ReadWrite, shared->writerConnection);
+        s = Connection::open(file, Connection::Mode::ReadWrite, shared->model.collations(), shared->writerConnection);
     if (!s) {
         kit::log(QStringLiteral("store: cannot open %1: %2").arg(pathText(file), describe(s)));
         shared->writerConnection.reset();
@@ -565,9 +596,10 @@ void Store::checkIntegrityInBackground(std::function<void(const Status&)> comple
     stopIntegrityCheck();
     check_ = std::make_unique<IntegrityCheck>();
     IntegrityCheck* check = check_.get();
-    check->thread = std::thread([check, file = path_, stopped = check->stopped, completion = std::move(completion)] {
+    check->thread = std::thread([check, file = path_, collations = shared_->model.collations(), stopped = check->stopped,
+                                 completion = std::move(completion)] {
         std::unique_ptr<Connection> c;
-        Status status = Connection::open(file, Connection::Mode::ReadOnly, c);
+        Status status = Connection::open(file, Connection::Mode::ReadOnly, collations, c);
         if (status) {
             {
                 std::lock_guard lock(check->mutex);
@@ -694,7 +726,7 @@ Status Store::copySnapshot(const std::filesystem::path& destination)
     if (!shared_)
         return Status::failure(Status::Code::NotOpen, QStringLiteral("the store is not open"));
     const auto temp = withSuffix(destination, ".partial");
-    Status s = writeCopy(*shared_->mainConnection, temp, {});
+    Status s = writeCopy(*shared_->mainConnection, temp, shared_->model, {});
     if (s)
         s = renameOver(temp, destination);
     if (!s)
@@ -710,7 +742,7 @@ void Store::copySnapshotInBackground(const std::filesystem::path& destination,
     saveInBlock(
         [destination, copied](Context& context) {
             const auto temp = withSuffix(destination, ".partial");
-            Status s = writeCopy(*stateOf(context)->connection, temp, {});
+            Status s = writeCopy(*stateOf(context)->connection, temp, stateOf(context)->shared->model, {});
             if (s)
                 s = renameOver(temp, destination);
             if (!s)
@@ -729,7 +761,7 @@ Status Store::validateFile(const std::filesystem::path& file, const Model& model
     if (!std::filesystem::is_regular_file(file, ec))
         return Status::failure(Status::Code::Io, QStringLiteral("no file %1").arg(QString::fromStdString(file.string())));
     std::unique_ptr<Connection> c;
-    Status s = Connection::open(file, Connection::Mode::ReadOnly, c);
+    Status s = Connection::open(file, Connection::Mode::ReadOnly, model.collations(), c);
     if (s)
         s = checkTables(*c, model);
     return s;
@@ -744,10 +776,10 @@ Status Store::replaceFile(const std::filesystem::path& target, const std::filesy
     Status s;
     {
         std::unique_ptr<Connection> from;
-        s = Connection::open(incoming, Connection::Mode::ReadOnly, from);
+        s = Connection::open(incoming, Connection::Mode::ReadOnly, model.collations(), from);
         // What is checked is the copy that will be installed.
         if (s)
-            s = writeCopy(*from, staged, [&](Connection& c) { return checkTables(c, model); });
+            s = writeCopy(*from, staged, model, [&](Connection& c) { return checkTables(c, model); });
     }
     // The old journal must never be applied to the new file.
     if (s) {

@@ -77,6 +77,13 @@ public:
     // row this context already holds comes back as it is.
     std::vector<Object> fetchReading(QAnyStringView entity, const Predicate& where, const QStringList& readNow,
                                      QAnyStringView sortKey = {}, bool ascending = true);
+    // The identities of the matching rows, in the order of sortKey (in key order without one; ties
+    // in key order), without making a row of any: for a long list whose rows are read as they come
+    // into view (object()). An attribute with a collation is read along its index. With unsaved
+    // changes to the entity the rows are judged and sorted in memory instead, in the same order.
+    // Empty on error.
+    std::vector<ObjectId> fetchIds(QAnyStringView entity, const Predicate& where, QAnyStringView sortKey = {},
+                                   bool ascending = true);
     // The first matching row (in sort order when a sort key is given), or a null Object.
     Object fetchFirst(QAnyStringView entity, const Predicate& where = {}, QAnyStringView sortKey = {},
                       bool ascending = true);
@@ -161,6 +168,12 @@ public:
     {
         return context().fetchReading(entity, where, readNow);
     }
+    std::vector<ObjectId> fetchIds(QAnyStringView entity, const Predicate& where, QAnyStringView sortKey = {},
+                                   bool ascending = true)
+    {
+        return context().fetchIds(entity, where, sortKey, ascending);
+    }
+    Object object(const ObjectId& id) { return context().object(id); }
     Object fetchFirst(QAnyStringView entity, const Predicate& where = {}, QAnyStringView sortKey = {},
                       bool ascending = true)
     {

@@ -3,10 +3,10 @@
 //
 // Title order (the order at start): notebooks by title ascending, folders by title ascending.
 // Date order: notebooks by creation date descending (newest first), folders by creation date
-// ascending. Titles are compared with one pinned collation (ICU's for English, tertiary
-// strength): the order is the same on every machine and in every locale, letters sort without
-// regard to case first ("apple" < "Banana" < "banana"), accents after the plain letter. Equal keys
-// keep the order the rows came in, so a sort is stable and a reload never shuffles a row.
+// ascending. Titles are compared with one pinned collation (TitleCollation). Equal keys keep the
+// order the rows came in, so a sort is stable and a reload never shuffles a row.
+
+#include "shell/store/title_collation.h"
 
 #include <QCollatorSortKey>
 #include <QDateTime>
@@ -21,14 +21,7 @@ namespace library {
 enum class LibraryOrder { Title, Date };
 
 // The one title comparison of the library.
-class TitleCollation {
-public:
-    // < 0, 0, > 0 as a sorts before, equal to or after b.
-    static int compare(const QString& a, const QString& b);
-    static bool less(const QString& a, const QString& b) { return compare(a, b) < 0; }
-    // A key that orders as compare() does, for sorting many titles.
-    static QCollatorSortKey sortKey(const QString& title);
-};
+using shell::store::TitleCollation;
 
 // Whether a notebook with the given folder key belongs to the view of currentFolder: at the top
 // level ("") those without a folder key or with an empty one; inside a folder those whose key is

@@ -364,14 +364,14 @@ int RootViewController::columns() const
 void RootViewController::refillLists(bool withFolders)
 {
     kit::store::Store& store = app_.store();
-    // What the order and the look-ups by key need is read now; the rest of a notebook when its
-    // tile is first shown, so that a library of thousands opens as fast as one of ten.
-    const QStringList readNow{pad::PadID, pad::Title, pad::CreationDate};
-    padArray_ = currentFolder_.isEmpty()
-        ? store.fetchReading(entity::Pad, Predicate("(padFolderID == NIL || padFolderID == \"\")"), readNow)
-        : store.fetchReading(entity::Pad, Predicate("(padFolderID == %@)", {currentFolder_}), readNow);
-    library::sortNotebooks(padArray_, order_, [](const Object& r) { return r.text(pad::Title); },
-                           [](const Object& r) { return r.date(pad::CreationDate); });
+    // Only the order is read now, by the store's own index; a notebook's row when its tile is first
+    // filled. Newest first by date, ties (and titles alike) in the order the notebooks were made.
+    const Predicate shown = currentFolder_.isEmpty() ? Predicate("(padFolderID == NIL || padFolderID == \"\")")
+                                                     : Predicate("(padFolderID == %@)", {currentFolder_});
+    const bool byTitle = order_ == LibraryOrder::Title;
+    padArray_ = library::NotebookList(
+        store.fetchIds(entity::Pad, shown, byTitle ? pad::Title : pad::CreationDate, byTitle),
+        [&store](const kit::store::ObjectId& id) { return store.object(id); });
     if (!withFolders)
         return;
     folderArray_ = store.fetchAll(entity::Folder);
@@ -381,11 +381,7 @@ void RootViewController::refillLists(bool withFolders)
 
 Object RootViewController::notebookWithKey(const QString& padID) const
 {
-    for (const Object& row : padArray_)
-        if (!row.isDeleted() && row.text(pad::PadID) == padID)
-            return row;
-    Object row = app_.store().fetchFirst(entity::Pad, Predicate("(PadID == %@)", {padID}));
-    return row;
+    return app_.store().fetchFirst(entity::Pad, Predicate("(PadID == %@)", {padID}));
 }
 
 Object RootViewController::folderWithKey(const QString& folderID) const
@@ -398,7 +394,7 @@ Object RootViewController::folderWithKey(const QString& folderID) const
 
 void RootViewController::insertNotebookFirst(const Object& row)
 {
-    padArray_.insert(padArray_.begin(), row);
+    padArray_.insertFirst(row);
 }
 
 void RootViewController::insertFolderFirst(const Object& row)
@@ -406,9 +402,9 @@ void RootViewController::insertFolderFirst(const Object& row)
     folderArray_.insert(folderArray_.begin(), row);
 }
 
-void RootViewController::removeNotebook(const QString& padID)
+void RootViewController::removeNotebook(const Object& pad)
 {
-    std::erase_if(padArray_, [&](const Object& r) { return r.text(pad::PadID) == padID; });
+    padArray_.remove(pad.id());
 }
 
 void RootViewController::removeFolder(const QString& folderID)
@@ -509,7 +505,9 @@ void RootViewController::fillNotebookRow(int row, kit::ui::TableViewCell& cell)
     const auto range = grid.notebooksInRow(row);
     const bool inFolder = !currentFolder_.isEmpty();
     for (int i = range.first; i < range.last; ++i) {
-        const Object& notebook = padArray_[i];
+        const Object& notebook = padArray_.at(size_t(i));
+        if (!notebook)
+            continue; // gone from the store since the list was read
         const QString key = notebook.text(pad::PadID);
         const int c = grid.slotOf(i).column;
         const QString icon = notebook.text(pad::padIcon);

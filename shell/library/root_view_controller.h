@@ -26,6 +26,7 @@
 #include "shell/library/library_flags.h"
 #include "shell/library/library_hooks.h"
 #include "shell/library/library_order.h"
+#include "shell/library/notebook_list.h"
 #include "shell/notebooks/notebook_manager.h"
 
 #include <QPointer>
@@ -65,7 +66,7 @@ public:
     ~RootViewController() override;
 
     // ---- the lists ----
-    const std::vector<kit::store::Object>& padArray() const { return padArray_; }
+    const library::NotebookList& padArray() const { return padArray_; }
     const std::vector<kit::store::Object>& folderArray() const { return folderArray_; }
     QString currentFolder() const override { return currentFolder_; }
     library::LibraryOrder libraryOrder() const { return order_; }
@@ -148,7 +149,7 @@ public:
     // ---- notebooks::LibraryScreen ----
     void insertNotebookFirst(const kit::store::Object& pad) override;
     void insertFolderFirst(const kit::store::Object& folder) override;
-    void removeNotebook(const QString& padID) override;
+    void removeNotebook(const kit::store::Object& pad) override;
     void removeFolder(const QString& folderID) override;
     void dismissPopover() override;
     // The import's overlay is laid over whatever screen is in front (the editor when a file comes
@@ -206,7 +207,7 @@ private:
 
     TessaronAppDelegate& app_;
     std::unique_ptr<notebooks::NotebookManager> manager_;
-    std::vector<kit::store::Object> padArray_;
+    library::NotebookList padArray_;
     std::vector<kit::store::Object> folderArray_;
     QString currentFolder_;
     library::LibraryOrder order_ = library::LibraryOrder::Title;

@@ -259,7 +259,7 @@ void NotebookManager::moveNotebook(kit::store::Object& notebook, const QVariant&
         shell::store::reportSave(shell::store::Unsaved::NotebookMove, saved);
         return;
     }
-    screen_.removeNotebook(notebook.text(pad::PadID));
+    screen_.removeNotebook(notebook);
     timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
 }
 
@@ -305,13 +305,12 @@ void NotebookManager::deletePad()
         return;
     deleting_ = true;
 
-    const QString padID = padToDelete_;
     timers_.after(kDeleteGuardDelay, [this] { resetDeleting(); });
     if (const auto status = shell::store::deletePad(store_.context(), notebook); !status) {
         shell::store::reportSave(shell::store::Unsaved::Deletion, status);
         return;
     }
-    screen_.removeNotebook(padID);
+    screen_.removeNotebook(notebook);
     timers_.after(kReloadDelay, [this] { screen_.reloadFade(); });
 }
 

@@ -82,8 +82,8 @@ public:
     // `padArray` / `folderArray` changes. The row handed over is a main-context row of the store.
     virtual void insertNotebookFirst(const kit::store::Object& pad) = 0;
     virtual void insertFolderFirst(const kit::store::Object& folder) = 0;
-    // Removes the entry with that key from the list, if it is there.
-    virtual void removeNotebook(const QString& padID) = 0;
+    // Removes that notebook from the list, if it is there.
+    virtual void removeNotebook(const kit::store::Object& pad) = 0;
     virtual void removeFolder(const QString& folderID) = 0;
 
     // `reloadFade` (cross-fade reload), a plain reload of the table, and `parentFolder`.

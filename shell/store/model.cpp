@@ -1,6 +1,7 @@
 #include "shell/store/model.h"
 
 #include "shell/store/image_transformers.h"
+#include "shell/store/title_collation.h"
 
 namespace shell::store {
 
@@ -15,7 +16,7 @@ kit::store::Model build()
     kit::store::Model m;
     m.entity(entity::Pad)
         .text(pad::PadID, Indexed)
-        .text(pad::Title)
+        .text(pad::Title, TitleCollation::forStore())
         .text(pad::Type)
         .text(pad::padIcon)
         .text(pad::padFolderID, Indexed)

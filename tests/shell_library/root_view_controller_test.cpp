@@ -118,8 +118,8 @@ protected:
     QStringList shownPads() const
     {
         QStringList keys;
-        for (const Object& row : library->padArray())
-            keys << row.text(pad::PadID);
+        for (size_t i = 0; i < library->padArray().size(); ++i)
+            keys << library->padArray().at(i).text(pad::PadID);
         return keys;
     }
 

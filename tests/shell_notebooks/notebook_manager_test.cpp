@@ -38,7 +38,7 @@ public:
     QString currentFolder() const override { return folder; }
     void insertNotebookFirst(const Object& pad) override { pads.insert(pads.begin(), pad.text("PadID")); }
     void insertFolderFirst(const Object& f) override { folders.insert(folders.begin(), f.text("folderID")); }
-    void removeNotebook(const QString& padID) override { std::erase(pads, padID); }
+    void removeNotebook(const Object& pad) override { std::erase(pads, pad.text("PadID")); }
     void removeFolder(const QString& folderID) override { std::erase(folders, folderID); }
     void reloadFade() override { calls.push_back("reloadFade"); }
     void reloadTable() override { calls.push_back("reloadTable"); }

@@ -1,6 +1,7 @@
 #include "kit/store/detail/connection.h"
 
 #include "kit/store/detail/text_fold.h"
+#include "kit/store/model.h"
 
 #include <sqlite3.h>
 
@@ -34,6 +35,32 @@ Status::Code codeOf(int rc)
     default: return Status::Code::Error;
     }
 }
+// The engine hands texts over in the machine's UTF-16, lengths in bytes.
+int compareInCollation(void* collation, int aBytes, const void* a, int bBytes, const void* b)
+{
+    return static_cast<const std::shared_ptr<const Collation>*>(collation)->get()->compare(
+        QStringView(static_cast<const QChar*>(a), aBytes / 2), QStringView(static_cast<const QChar*>(b), bBytes / 2));
+}
+
+void releaseCollation(void* collation)
+{
+    delete static_cast<std::shared_ptr<const Collation>*>(collation);
+}
+
+int registerCollations(sqlite3* db, const Collations& collations)
+{
+    for (const auto& c : collations) {
+        // The engine holds its own reference: the connection may outlive the model it came with.
+        auto* held = new std::shared_ptr<const Collation>(c);
+        const int rc = sqlite3_create_collation_v2(db, c->name.toUtf8().constData(), SQLITE_UTF16, held,
+                                                   compareInCollation, releaseCollation);
+        if (rc != SQLITE_OK) {
+            delete held;
+            return rc;
+        }
+    }
+    return SQLITE_OK;
+}
 } // namespace
 
 QString quoted(const QString& name)
@@ -43,7 +70,8 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-Status Connection::open(const std::filesystem::path& file, Mode mode, std::unique_ptr<Connection>& connection)
+Status Connection::open(const std::filesystem::path& file, Mode mode, const Collations& collations,
+                        std::unique_ptr<Connection>& connection)
 {
     connection.reset();
     sqlite3* db = nullptr;
@@ -69,6 +97,10 @@ Status Connection::open(const std::filesystem::path& file, Mode mode, std::uniqu
     if (const int frc = registerTextFunctions(db); frc != SQLITE_OK) {
         sqlite3_close(db);
         return Status::failure(codeOf(frc), QStringLiteral("cannot register text functions"));
+    }
+    if (const int crc = registerCollations(db, collations); crc != SQLITE_OK) {
+        sqlite3_close(db);
+        return Status::failure(codeOf(crc), QStringLiteral("cannot register collations"));
     }
     connection.reset(new Connection(db));
     return {};

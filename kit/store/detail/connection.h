@@ -6,6 +6,9 @@
 
 #include "kit/store/status.h"
 
+#include <memory>
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -18,7 +21,13 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace kit::store {
+struct Collation;
+}
+
 namespace kit::store::detail {
+
+using Collations = std::vector<std::shared_ptr<const Collation>>;
 
 class Connection {
 public:
@@ -27,9 +36,11 @@ public:
     // trusted.
     enum class Mode { ReadWrite, ReadOnly, Inspect };
 
-    // Opens (creating when ReadWrite) file with a busy timeout and the store's SQL functions
-    // registered. On failure returns the engine's status and leaves connection null.
-    static Status open(const std::filesystem::path& file, Mode mode, std::unique_ptr<Connection>& connection);
+    // Opens (creating when ReadWrite) file with a busy timeout, the store's SQL functions and the
+    // model's collations registered: an index kept in a collation can be neither written nor
+    // checked without it. On failure returns the engine's status and leaves connection null.
+    static Status open(const std::filesystem::path& file, Mode mode, const Collations& collations,
+                       std::unique_ptr<Connection>& connection);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     // Finalizes every cached statement and closes the connection.

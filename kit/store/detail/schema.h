@@ -1,0 +1,27 @@
+#pragma once
+// Internal: names in the file's schema that more than one part of the store must agree on.
+
+#include "kit/store/model.h"
+
+#include <QString>
+
+namespace kit::store::detail {
+
+// The index that keeps a collated attribute in its collation's order. The name carries the
+// collation's version: rules that changed leave no index behind in an order they no longer give.
+inline QString collatedIndexPrefix(const Entity& entity, const Attribute& attribute)
+{
+    return entity.name() + QLatin1Char('_') + attribute.name + QLatin1String("_in_") + attribute.collation->name
+           + QLatin1Char('_');
+}
+
+inline QString collatedIndexName(const Entity& entity, const Attribute& attribute)
+{
+    QString version = attribute.collation->version;
+    for (QChar& c : version)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80))
+            c = u'_';
+    return collatedIndexPrefix(entity, attribute) + version;
+}
+
+} // namespace kit::store::detail
