@@ -64,22 +64,27 @@ Status tableColumns(Connection& c, const QString& table, bool& exists, std::set<
     return info.status();
 }
 
+// Adds to stale the file's indexes of the collated attribute a in another version of its collation.
+Status staleCollatedIndexes(Connection& c, const Entity& e, const Attribute& a, QStringList& stale)
+{
+    const QString name = collatedIndexName(e, a);
+    const QString prefix = collatedIndexPrefix(e, a);
+    Statement st(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"));
+    st.bind(1, e.name());
+    while (st.next())
+        if (const QString index = st.text(0); index.startsWith(prefix) && index != name)
+            stale << index;
+    return st.status();
+}
+
 // Makes the index of a collated attribute in its collation's current version, dropping the one of
 // an earlier version (its order may no longer be the collation's).
 Status keepCollatedIndex(Connection& c, const Entity& e, const Attribute& a)
 {
     const QString name = collatedIndexName(e, a);
-    const QString prefix = collatedIndexPrefix(e, a);
     QStringList stale;
-    {
-        Statement st(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"));
-        st.bind(1, e.name());
-        while (st.next())
-            if (const QString index = st.text(0); index.startsWith(prefix) && index != name)
-                stale << index;
-        if (!st.status().ok())
-            return st.status();
-    }
+    if (Status s = staleCollatedIndexes(c, e, a, stale); !s)
+        return s;
     for (const QString& index : stale)
         if (Status s = c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index))); !s)
             return s;
@@ -184,7 +189,7 @@ void buildSql(StoreShared& shared)
 
 // Runs an integrity pragma (integrity_check or quick_check): Corrupt with SQLite's own findings
 // unless it answers a single "ok".
-Status runIntegrityCheck(Connection& c, const QString& pragma)
+Status runIntegrityCheck(Connection& c, const QString& pragma, const QStringList& staleIndexes = {})
 {
     Statement st(c, pragma);
     QStringList problems;
@@ -192,7 +197,13 @@ Status runIntegrityCheck(Connection& c, const QString& pragma)
         problems << st.text(0);
     if (!st.status().ok())
         return st.status();
-    if (problems != QStringList{QStringLiteral("ok")})
+    // An index kept in an earlier version of its collation may well be out of today's order: it is
+    // built again when the store opens, and says nothing of the file's health.
+    problems.removeIf([&](const QString& problem) {
+        return std::any_of(staleIndexes.begin(), staleIndexes.end(),
+                           [&](const QString& index) { return problem.contains(index); });
+    });
+    if (!problems.isEmpty() && problems != QStringList{QStringLiteral("ok")})
         return Status::failure(Status::Code::Corrupt,
                                QStringLiteral("integrity check: %1").arg(problems.join(QStringLiteral("; "))));
     return {};
@@ -200,7 +211,13 @@ Status runIntegrityCheck(Connection& c, const QString& pragma)
 
 Status checkTables(Connection& c, const Model& model)
 {
-    if (Status s = runIntegrityCheck(c, QStringLiteral("PRAGMA integrity_check")); !s)
+    QStringList stale;
+    for (const auto& e : model.entities())
+        for (const Attribute& a : e->attributes())
+            if (a.collation)
+                if (Status s = staleCollatedIndexes(c, *e, a, stale); !s)
+                    return s;
+    if (Status s = runIntegrityCheck(c, QStringLiteral("PRAGMA integrity_check"), stale); !s)
         return s;
     for (const auto& e : model.entities()) {
         bool exists = false;

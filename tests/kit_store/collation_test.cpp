@@ -103,14 +103,16 @@ TEST_F(CollationTest, RowsComeInTheCollationsOrderFromTheFileAndFromMemoryAlike)
 
 TEST_F(CollationTest, AnIndexOfAnEarlierVersionGivesWayAndTheChecksKnowTheOrder)
 {
-    for (const char* w : {"b", "a", "c"})
+    for (const char* w : {"b", "a", "c", "e", "d", "f"})
         add(QString::fromLatin1(w));
     ASSERT_TRUE(store.save().ok());
     EXPECT_EQ(Store::validateFile(file, wordModel(caseless())).code, Status::Code::Ok);
     store.close();
+    EXPECT_TRUE(Store::validateFile(file, wordModel(backwards())).ok())
+        << "an index in an earlier version's order is no damage";
 
     ASSERT_TRUE(store.open(file, wordModel(backwards())).ok());
-    EXPECT_EQ(words(), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(words(), (QStringList{"f", "e", "d", "c", "b", "a"}));
     EXPECT_EQ(indexes(file), (QStringList{"Word_w_in_caseless_2__backwards_"}));
     std::optional<Status> checked;
     store.checkIntegrityInBackground([&](const Status& s) { checked = s; });
