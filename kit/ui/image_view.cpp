@@ -20,7 +20,25 @@ ImageView::ImageView(const Image& image, QWidget* parent)
 void ImageView::setImage(const Image& image)
 {
     image_ = image;
+    deviceTile_ = QImage();
     update();
+}
+
+const QImage& ImageView::deviceTile(QSize size)
+{
+    if (deviceTile_.size() == size)
+        return deviceTile_;
+    // The picture's own pattern, sampled across its edges as a fill samples it, so the period
+    // meets its neighbours without a seam.
+    const QImage pixels = image_.pixels();
+    // An opaque pattern stays opaque, which lays down as a plain copy.
+    deviceTile_ = QImage(size, pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    deviceTile_.fill(Qt::transparent);
+    QPainter p(&deviceTile_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(double(size.width()) / pixels.width(), double(size.height()) / pixels.height());
+    p.fillRect(QRectF(QPointF(0, 0), pixels.size()), QBrush(pixels));
+    return deviceTile_;
 }
 
 void ImageView::setContentMode(ContentMode mode)
@@ -54,10 +72,32 @@ void ImageView::paintEvent(QPaintEvent* event)
         target = QRectF(QPointF(0, 0), size);
         target.moveCenter(area.center());
         break;
-    case ContentMode::Tile:
+    case ContentMode::Tile: {
         // One fill with the picture as its pattern: the tiles meet without a seam at any scale.
-        p.fillRect(area, QBrush(image_.pixels()));
+        // Through a scaled painter every pixel of the area would be sampled from the picture
+        // afresh; the pattern is scaled once to one period on the device instead and laid down
+        // unscaled, which draws the same pixels many times faster.
+        const QTransform device = p.deviceTransform();
+        const QSize picture = image_.pixels().size();
+        if (device.type() > QTransform::TxScale || picture.isEmpty()) {
+            p.fillRect(area, QBrush(image_.pixels()));
+            return;
+        }
+        const QSize period(qMax(1, qRound(picture.width() * device.m11())),
+                           qMax(1, qRound(picture.height() * device.m22())));
+        const QRect onDevice = device.mapRect(area).toAlignedRect();
+        const QImage& tile = deviceTile(period);
+        // Device pixels from here on (a painter shared with an enclosing render keeps its own
+        // transform beneath this one).
+        p.setWorldTransform(device.inverted() * p.worldTransform());
+        // Copied tile by tile: an unscaled picture is laid down row by row as it is, where a
+        // patterned fill goes through the general blending.
+        p.setClipRect(onDevice, Qt::IntersectClip);
+        for (int y = onDevice.top(); y <= onDevice.bottom(); y += period.height())
+            for (int x = onDevice.left(); x <= onDevice.right(); x += period.width())
+                p.drawImage(QPoint(x, y), tile);
         return;
+    }
     }
     image_.draw(p, target);
 }

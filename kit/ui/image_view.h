@@ -5,6 +5,8 @@
 #include "kit/ui/image.h"
 #include "kit/ui/view.h"
 
+#include <QImage>
+
 namespace kit::ui {
 
 class ImageView : public View {
@@ -26,8 +28,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Tile mode: the picture as it lies on the device at the painter's scale, one period of the
+    // pattern, made again when the scale or the picture changes.
+    const QImage& deviceTile(QSize size);
+
     Image image_;
     ContentMode mode_ = ContentMode::ScaleToFill;
+    QImage deviceTile_;
 };
 
 } // namespace kit::ui

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -103,6 +105,42 @@ TEST_F(Pictures, ATiledPictureRepeatsAtItsOwnSize)
     for (const int x : {5, 35, 65})
         EXPECT_EQ(shot.pixelColor(x, 5), QColor(Qt::green)) << x;
     EXPECT_EQ(shot.pixelColor(45, 15), QColor(Qt::blue));
+}
+
+TEST_F(Pictures, ATiledPictureLooksTheSameThroughAScaledStageAsFilledThere)
+{
+    // A pattern with no two neighbours alike: any seam, shift or other sampling shows.
+    QImage picture(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * y * 13) % 256));
+    write("Noise.png", picture);
+    kit::ui::ImageView view(kit::ui::Image::named("Noise.png"));
+    view.setContentMode(kit::ui::ImageView::ContentMode::Tile);
+    view.setFrame(QRectF(0, 0, 100, 60));
+    for (const double scale : {0.75, 1.25}) {
+        const QPoint at(8, 4);
+        const auto paint = [&](const std::function<void(QPainter&)>& draw) {
+            QImage canvas(160, 100, QImage::Format_RGB32);
+            canvas.fill(Qt::black);
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.translate(at);
+            p.scale(scale, scale);
+            draw(p);
+            return canvas;
+        };
+        const QImage shown = paint([&](QPainter& p) { view.render(&p, QPoint(), QRegion(), QWidget::DrawChildren); });
+        const QImage filled = paint([&](QPainter& p) { p.fillRect(QRectF(0, 0, 100, 60), QBrush(picture)); });
+        int worst = 0;
+        for (int y = 0; y < filled.height(); ++y)
+            for (int x = 0; x < filled.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = filled.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 2) << "at scale " << scale;
+    }
 }
 
 TEST(StretchableImage, CornersKeepTheirSizeTheMiddleStretches)
