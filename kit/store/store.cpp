@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -62,6 +63,75 @@ Status tableColumns(Connection& c, const QString& table, bool& exists, std::set<
     while (info.next())
         columns.insert(info.text(1));
     return info.status();
+}
+
+// What a file's schema holds, read in one statement.
+struct FileSchema {
+    struct Table {
+        std::set<QString> columns;
+        bool keyed = false; // "_pk" is its primary key
+    };
+    std::map<QString, Table> tables;
+    std::map<QString, QString> indexes; // name -> table
+    QStringList others;                 // "type name" of views, triggers and the like
+    std::int64_t mark = 0;              // the application id
+};
+
+Status readSchema(Connection& c, FileSchema& schema)
+{
+    {
+        Statement st(c, QStringLiteral("PRAGMA application_id"));
+        schema.mark = st.next() ? st.integer(0) : 0;
+        if (!st.status().ok())
+            return st.status();
+    }
+    Statement st(c, QStringLiteral("SELECT m.type, m.name, m.tbl_name, p.name, p.pk FROM sqlite_master AS m "
+                                   "LEFT JOIN pragma_table_info(m.name) AS p ON m.type = 'table' "
+                                   "WHERE m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    while (st.next()) {
+        const QString type = st.text(0);
+        const QString name = st.text(1);
+        if (type == QLatin1String("table")) {
+            FileSchema::Table& table = schema.tables[name];
+            if (st.isNull(3))
+                continue;
+            table.columns.insert(st.text(3));
+            if (st.text(3) == QLatin1String("_pk"))
+                table.keyed = st.integer(4) == 1;
+        } else if (type == QLatin1String("index")) {
+            schema.indexes[name] = st.text(2);
+        } else {
+            schema.others << QStringLiteral("%1 %2").arg(type, name);
+        }
+    }
+    return st.status();
+}
+
+// Whether the file holds everything the model declares: our mark, every table and column, every
+// index in its current form. Then opening it writes nothing.
+bool schemaIsCurrent(const FileSchema& schema, const Model& model)
+{
+    if (schema.mark != kStoreMark)
+        return false;
+    for (const auto& e : model.entities()) {
+        const auto table = schema.tables.find(e->name());
+        if (table == schema.tables.end() || !table->second.keyed)
+            return false;
+        for (const Attribute& a : e->attributes()) {
+            if (!table->second.columns.contains(a.name))
+                return false;
+            if (!a.indexed)
+                continue;
+            const QString index = a.collation ? collatedIndexName(*e, a) : e->name() + QLatin1Char('_') + a.name;
+            if (!schema.indexes.contains(index))
+                return false;
+            if (a.collation)
+                for (const auto& [name, on] : schema.indexes)
+                    if (name != index && name.startsWith(collatedIndexPrefix(*e, a)))
+                        return false;
+        }
+    }
+    return true;
 }
 
 // Adds to stale the file's indexes of the collated attribute a in another version of its collation.
@@ -300,43 +370,26 @@ void tidyAfterRefusal(const std::filesystem::path& file, const FileBefore& befor
 // tables; no views or triggers. A file carrying our mark may hold tables of a later version.
 Status checkOurSchema(Connection& c, const Model& model, bool marked)
 {
-    QStringList tables;
-    QStringList foreign;
-    {
-        Statement st(c, QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master"));
-        while (st.next()) {
-            const QString type = st.text(0);
-            const QString name = st.text(1);
-            if (name.startsWith(QLatin1String("sqlite_")))
-                continue;
-            if (type == QLatin1String("table"))
-                tables << name;
-            else if (type != QLatin1String("index") || !model.find(st.text(2)))
-                foreign << QStringLiteral("%1 %2").arg(type, name);
-        }
-        if (!st.status().ok())
-            return st.status();
-    }
-    for (const QString& table : tables) {
-        const Entity* entity = model.find(table);
+    FileSchema schema;
+    if (Status s = readSchema(c, schema); !s)
+        return s;
+    QStringList foreign = schema.others;
+    for (const auto& [name, table] : schema.indexes)
+        if (!model.find(table))
+            foreign << QStringLiteral("index %1").arg(name);
+    for (const auto& [name, table] : schema.tables) {
+        const Entity* entity = model.find(name);
         if (!entity) {
             if (!marked)
-                foreign << QStringLiteral("table %1").arg(table);
+                foreign << QStringLiteral("table %1").arg(name);
             continue;
         }
-        bool keyed = false;
-        Statement info(c, QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
-        while (info.next()) {
-            const QString column = info.text(1);
-            if (column == QLatin1String("_pk"))
-                keyed = info.integer(5) == 1;
-            else if (!marked && !entity->find(column))
-                foreign << QStringLiteral("column %1.%2").arg(table, column);
-        }
-        if (!info.status().ok())
-            return info.status();
-        if (!keyed)
-            foreign << QStringLiteral("table %1 without our key").arg(table);
+        if (!marked)
+            for (const QString& column : table.columns)
+                if (column != QLatin1String("_pk") && !entity->find(column))
+                    foreign << QStringLiteral("column %1.%2").arg(name, column);
+        if (!table.keyed)
+            foreign << QStringLiteral("table %1 without our key").arg(name);
     }
     if (!foreign.isEmpty())
         return Status::failure(Status::Code::NotAStore,
@@ -571,8 +624,12 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
         s = Status::failure(Status::Code::ReadOnly, QStringLiteral("%1 may only be read").arg(pathText(file)));
     if (s)
         s = setWal(*shared->mainConnection);
-    if (s)
-        s = migrate(*shared->mainConnection, shared->model);
+    if (s) {
+        FileSchema schema;
+        s = readSchema(*shared->mainConnection, schema);
+        if (s && !schemaIsCurrent(schema, shared->model))
+            s = migrate(*shared->mainConnection, shared->model);
+    }
     const size_t n = shared->model.entities().size();
     shared->nextKey.reset(new std::atomic<std::int64_t>[n]);
     for (size_t e = 0; e < n && s; ++e) {
