@@ -43,9 +43,11 @@ InstanceLock::Result InstanceLock::tryLock()
         ::close(fd);
         return error == EWOULDBLOCK ? Result::HeldByAnother : unusable(error);
     }
-    // Ours: name the holder for the message a later start shows.
+    // Ours: name the holder for the message a later start shows. Written over the last holder's
+    // name and then cut to length, so that the file keeps its block: emptying it first would give
+    // the block back to the disk and take a new one, a wait for the disk at every start.
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size()) {
+    if (::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size() || ::ftruncate(fd, pid.size()) != 0) {
         const int error = errno;
         ::close(fd);
         return unusable(error == 0 ? EIO : error);

@@ -2,11 +2,14 @@
 
 #include "kit/foundation/log.h"
 
+#include <QFontDatabase>
+
 #include <execinfo.h>
 
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
+#include <system_error>
 #include <typeinfo>
 
 namespace kit::ui {
@@ -30,6 +33,15 @@ QString describe(const std::exception_ptr& failure)
 GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The font database is set up on its first use, the first text laid out, and setting it up
+    // (every font of the system looked at) takes longer than anything else of the start: it runs
+    // on a thread of its own (its functions may be called from any) while the program makes its
+    // first screen, which waits for it only if it comes to a text first. Going away waits for it.
+    try {
+        fontsReady_ = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first text sets it up.
+    }
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 
 namespace kit::ui {
 
@@ -29,6 +30,7 @@ public:
 private:
     std::exception_ptr failure_;
     QStringList failureStack_;
+    std::future<void> fontsReady_; // the font database being set up at start
 };
 
 // The two log lines for a failure: "CRASH: %1" and "Stack Trace: %1".

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QTemporaryFile>
 
 #include <optional>
@@ -85,8 +84,6 @@ TessaronAppDelegate::~TessaronAppDelegate()
 {
     observers_.removeAll();
     timers_.cancelAll();
-    if (fontsReady_.valid())
-        fontsReady_.wait();
     if (storeOpenedHere())
         shell::store::setSaveFailureTeller({});
     // The navigation stack's views live in the window: the screens go first, then the window.
@@ -138,14 +135,6 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     env_.accessories->registerForLocalNotifications();
     env_.accessories->observe([this](const ConnectedAccessory& a) { penConnected(a); },
                               [this](const ConnectedAccessory& a) { penDisconnected(a); });
-
-    // The font database is set up on its first use, the navigation bar's first title: it is set up
-    // on a thread of its own (its functions may be called from any) while the store opens.
-    try {
-        fontsReady_ = std::async(std::launch::async, [] { QFontDatabase::families(); });
-    } catch (const std::system_error&) {
-        // No thread to spare: the first title sets it up.
-    }
 
     // The look's pictures are the first screen's largest, and the first read pays for setting up
     // the reading: they are read while the store opens and the library is made.

@@ -25,7 +25,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <future>
 #include <system_error>
 #include <memory>
 #include <optional>
@@ -153,7 +152,6 @@ private:
     std::unique_ptr<kit::ui::Window> window_;
     std::unique_ptr<kit::ui::NavigationController> navigationController_;
     kit::ui::ImageView* bgImageHome_ = nullptr;
-    std::future<void> fontsReady_; // the font database being set up at launch
 
     int changeCount_ = 0;
     bool importPending_ = false;
