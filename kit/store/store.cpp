@@ -368,11 +368,8 @@ void tidyAfterRefusal(const std::filesystem::path& file, const FileBefore& befor
 // Whether the tables, indexes and other objects of the file are all of the model: tables named as
 // its entities, each keyed by "_pk", with no column the entity does not declare; indexes on those
 // tables; no views or triggers. A file carrying our mark may hold tables of a later version.
-Status checkOurSchema(Connection& c, const Model& model, bool marked)
+Status checkOurSchema(const FileSchema& schema, const Model& model, bool marked)
 {
-    FileSchema schema;
-    if (Status s = readSchema(c, schema); !s)
-        return s;
     QStringList foreign = schema.others;
     for (const auto& [name, table] : schema.indexes)
         if (!model.find(table))
@@ -402,6 +399,13 @@ Status checkOurSchema(Connection& c, const Model& model, bool marked)
 // file (or nothing, for a new store) that may be written, in a folder that may be written; a file
 // with content must start with a database header and hold our schema. Damage inside the content is
 // left to the full check (checkIntegrityInBackground, validateFile).
+Status checkWritableFileAndFolder(const std::filesystem::path& file)
+{
+    if (Status s = checkWritable(file, "the file"); !s)
+        return s;
+    return checkWritable(folderOf(file), "the folder");
+}
+
 Status checkBeforeOpening(const std::filesystem::path& file, const Model& model, const FileBefore& before)
 {
     namespace fs = std::filesystem;
@@ -431,14 +435,21 @@ Status checkBeforeOpening(const std::filesystem::path& file, const Model& model,
         if (mark != 0 && mark != kStoreMark)
             return Status::failure(Status::Code::NotAStore,
                                    QStringLiteral("the file is another program's database (application id %1)").arg(mark));
+        // A file with our mark is ours: its schema is looked at on the store's own connection
+        // before anything is written (Store::open).
+        if (mark == kStoreMark)
+            return checkWritableFileAndFolder(file);
         // Without a journal beside it, the file on disk is the whole database: it is read as it is,
         // so that nothing (no -wal, no -shm) is made beside a file that may not be ours. Else the
         // journal must be read too.
         std::unique_ptr<Connection> c;
         Status s = Connection::open(file, before.wal ? Connection::Mode::ReadOnly : Connection::Mode::Inspect,
                                     model.collations(), c);
+        FileSchema schema;
         if (s)
-            s = checkOurSchema(*c, model, mark == kStoreMark);
+            s = readSchema(*c, schema);
+        if (s)
+            s = checkOurSchema(schema, model, false);
         if (!s && s.code == Status::Code::Io) {
             // Reading the journal needs its index beside the file: a folder that may not be
             // written is the cause then.
@@ -448,9 +459,7 @@ Status checkBeforeOpening(const std::filesystem::path& file, const Model& model,
         if (!s)
             return s;
     }
-    if (Status s = checkWritable(file, "the file"); !s)
-        return s;
-    return checkWritable(folderOf(file), "the folder");
+    return checkWritableFileAndFolder(file);
 }
 
 // Copies the whole committed content of from into to, in one step (one read transaction).
@@ -622,14 +631,16 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     // disk): such a store would take every change and keep none of them.
     if (s && shared->mainConnection->isReadOnly())
         s = Status::failure(Status::Code::ReadOnly, QStringLiteral("%1 may only be read").arg(pathText(file)));
+    // Nothing has been written yet: a file of ours (by its mark) is looked at here, once.
+    FileSchema schema;
+    if (s)
+        s = readSchema(*shared->mainConnection, schema);
+    if (s && schema.mark == kStoreMark)
+        s = checkOurSchema(schema, shared->model, true);
     if (s)
         s = setWal(*shared->mainConnection);
-    if (s) {
-        FileSchema schema;
-        s = readSchema(*shared->mainConnection, schema);
-        if (s && !schemaIsCurrent(schema, shared->model))
-            s = migrate(*shared->mainConnection, shared->model);
-    }
+    if (s && !schemaIsCurrent(schema, shared->model))
+        s = migrate(*shared->mainConnection, shared->model);
     const size_t n = shared->model.entities().size();
     shared->nextKey.reset(new std::atomic<std::int64_t>[n]);
     for (size_t e = 0; e < n && s; ++e) {

@@ -86,6 +86,11 @@ TEST_F(StoreFixture, WhatCannotBeAStoreIsRefusedBeforeAnythingIsWrittenAndNothin
              sql(f, "CREATE TABLE Tag (\"_pk\" INTEGER PRIMARY KEY, name TEXT);"
                     "CREATE TRIGGER t AFTER INSERT ON Tag BEGIN DELETE FROM Tag; END;");
          }},
+        {"our mark on a table with a trigger", Status::Code::NotAStore,
+         [](const fs::path& f) {
+             sql(f, "PRAGMA application_id = 1231973239; CREATE TABLE Tag (\"_pk\" INTEGER PRIMARY KEY, name TEXT);"
+                    "CREATE TRIGGER t AFTER INSERT ON Tag BEGIN DELETE FROM Tag; END;");
+         }},
         {"a folder", Status::Code::NotAFile, [](const fs::path& f) { fs::create_directory(f); }},
         {"a named pipe", Status::Code::NotAFile, [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
         {"a store the user may only read", Status::Code::ReadOnly,
