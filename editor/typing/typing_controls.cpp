@@ -11,7 +11,6 @@
 #include "shell/widgets/custom_alert_view.h"
 
 #include <QFont>
-#include <QScrollBar>
 
 namespace editor {
 
@@ -69,14 +68,7 @@ void TypingControls::buildKeyRow(QWidget* screenView)
     kbView_ = new kit::ui::ScrollView(QRectF(0, 0, 1690, 40), kbHolder_);
     kbView_->setShowsVerticalScrollIndicator(false);
     // The row's picture is dark: its sideways indicator is drawn light to be seen on it.
-    for (QScrollBar* indicator : kbView_->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
-        if (indicator->orientation() == Qt::Horizontal)
-            indicator->setStyleSheet(QStringLiteral(
-                "QScrollBar { background: transparent; border: none; margin: 0; }"
-                "QScrollBar::handle { background: rgba(255, 255, 255, 160); border-radius: 3px; min-width: 24px; }"
-                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
-                "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
-    }
+    kbView_->setIndicatorStyle(kit::ui::ScrollView::IndicatorStyle::White);
     // A click between the keys must not take the keyboard from the text either.
     kbView_->setFocusPolicy(Qt::NoFocus);
     kbView_->viewport()->setFocusPolicy(Qt::NoFocus);

@@ -32,15 +32,24 @@ double easeInOut(double t)
     return t * t * (3 - 2 * t);
 }
 
+// An indicator is a scroll bar reduced to its handle, dark or light.
+QString indicatorSheet(ScrollView::IndicatorStyle style)
+{
+    return QStringLiteral(
+               "QScrollBar { background: transparent; border: none; margin: 0; }"
+               "QScrollBar::handle { background: %1; border-radius: 3px; min-width: 24px; min-height: 24px; }"
+               "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+               "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+        .arg(style == ScrollView::IndicatorStyle::White ? QLatin1String("rgba(255, 255, 255, 160)")
+                                                        : QLatin1String("rgba(0, 0, 0, 110)"));
+}
+
 // A thin bar over the content's edge that mirrors (and drives) one of the scroll area's own bars.
-QScrollBar* makeIndicator(Qt::Orientation orientation, QScrollBar* source, QWidget* parent)
+QScrollBar* makeIndicator(Qt::Orientation orientation, QScrollBar* source, ScrollView::IndicatorStyle style,
+                          QWidget* parent)
 {
     auto* bar = new QScrollBar(orientation, parent);
-    bar->setStyleSheet(QStringLiteral(
-        "QScrollBar { background: transparent; border: none; margin: 0; }"
-        "QScrollBar::handle { background: rgba(0, 0, 0, 110); border-radius: 3px; min-width: 24px; min-height: 24px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
+    bar->setStyleSheet(indicatorSheet(style));
     QObject::connect(source, &QScrollBar::rangeChanged, bar, &QScrollBar::setRange);
     QObject::connect(source, &QScrollBar::valueChanged, bar, &QScrollBar::setValue);
     QObject::connect(bar, &QScrollBar::valueChanged, source, &QScrollBar::setValue);
@@ -73,8 +82,6 @@ ScrollView::ScrollView(QWidget* parent)
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
     content_->resize(0, 0);
-    horizontalIndicator_ = makeIndicator(Qt::Horizontal, horizontalScrollBar(), this);
-    verticalIndicator_ = makeIndicator(Qt::Vertical, verticalScrollBar(), this);
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &ScrollView::placeIndicators);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &ScrollView::placeIndicators);
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
@@ -151,6 +158,14 @@ void ScrollView::setShowsHorizontalScrollIndicator(bool shows)
 {
     showsHorizontal_ = shows;
     placeIndicators();
+}
+
+void ScrollView::setIndicatorStyle(IndicatorStyle style)
+{
+    indicatorStyle_ = style;
+    for (QScrollBar* indicator : {horizontalIndicator_, verticalIndicator_})
+        if (indicator)
+            indicator->setStyleSheet(indicatorSheet(style));
 }
 
 void ScrollView::setShowsVerticalScrollIndicator(bool shows)
@@ -480,16 +495,24 @@ void ScrollView::placeIndicators()
     const int h = height();
     const bool horizontal = showsHorizontal_ && scrollEnabled_ && horizontalScrollBar()->maximum() > 0;
     const bool vertical = showsVertical_ && scrollEnabled_ && verticalScrollBar()->maximum() > 0;
-    horizontalIndicator_->setGeometry(0, h - kIndicatorThickness, w - (vertical ? kIndicatorThickness : 0),
-                                      kIndicatorThickness);
-    verticalIndicator_->setGeometry(w - kIndicatorThickness, 0, kIndicatorThickness,
-                                    h - (horizontal ? kIndicatorThickness : 0));
-    horizontalIndicator_->setPageStep(horizontalScrollBar()->pageStep());
-    verticalIndicator_->setPageStep(verticalScrollBar()->pageStep());
-    horizontalIndicator_->setVisible(horizontal);
-    verticalIndicator_->setVisible(vertical);
-    horizontalIndicator_->raise();
-    verticalIndicator_->raise();
+    // Made when first shown: a styled bar is costly to make, and most views never scroll both ways.
+    const auto place = [this](QScrollBar*& indicator, Qt::Orientation orientation, QScrollBar* source, bool shown,
+                              const QRect& frame) {
+        if (shown && !indicator)
+            indicator = makeIndicator(orientation, source, indicatorStyle_, this);
+        if (!indicator)
+            return;
+        indicator->setGeometry(frame);
+        indicator->setRange(source->minimum(), source->maximum());
+        indicator->setPageStep(source->pageStep());
+        indicator->setValue(source->value());
+        indicator->setVisible(shown);
+        indicator->raise();
+    };
+    constexpr int k = kIndicatorThickness;
+    place(horizontalIndicator_, Qt::Horizontal, horizontalScrollBar(), horizontal,
+          QRect(0, h - k, w - (vertical ? k : 0), k));
+    place(verticalIndicator_, Qt::Vertical, verticalScrollBar(), vertical, QRect(w - k, 0, k, h - (horizontal ? k : 0)));
 }
 
 } // namespace kit::ui

@@ -59,6 +59,9 @@ public:
     // view scrollable.
     void setShowsHorizontalScrollIndicator(bool shows);
     void setShowsVerticalScrollIndicator(bool shows);
+    // Dark indicators by default; White for content that is dark itself.
+    enum class IndicatorStyle { Black, White };
+    void setIndicatorStyle(IndicatorStyle style);
     // When false the content stays where it is for touches and the wheel (zooming still works).
     void setScrollEnabled(bool enabled);
     bool isScrollEnabled() const { return scrollEnabled_; }
@@ -124,10 +127,11 @@ private:
     void placeZoomView();
 
     View* content_;
-    QScrollBar* horizontalIndicator_;
-    QScrollBar* verticalIndicator_;
+    QScrollBar* horizontalIndicator_ = nullptr; // made when first shown
+    QScrollBar* verticalIndicator_ = nullptr;
     bool showsHorizontal_ = true;
     bool showsVertical_ = true;
+    IndicatorStyle indicatorStyle_ = IndicatorStyle::Black;
     QSizeF contentSize_;
     bool scrollEnabled_ = true;
     bool wheelAlwaysScrolls_ = false;
