@@ -79,13 +79,16 @@ void ImageView::paintEvent(QPaintEvent* event)
         // unscaled, which draws the same pixels many times faster.
         const QTransform device = p.deviceTransform();
         const QSize picture = image_.pixels().size();
-        if (device.type() > QTransform::TxScale || picture.isEmpty()) {
-            p.fillRect(area, QBrush(image_.pixels()));
-            return;
-        }
         const QSize period(qMax(1, qRound(picture.width() * device.m11())),
                            qMax(1, qRound(picture.height() * device.m22())));
         const QRect onDevice = device.mapRect(area).toAlignedRect();
+        // Turned, or a picture as large as the area (it shows once, so scaling it whole first would
+        // only cost): one fill.
+        if (device.type() > QTransform::TxScale || picture.isEmpty()
+            || (period.width() >= onDevice.width() && period.height() >= onDevice.height())) {
+            p.fillRect(area, QBrush(image_.pixels()));
+            return;
+        }
         const QImage& tile = deviceTile(period);
         // Device pixels from here on (a painter shared with an enclosing render keeps its own
         // transform beneath this one).
