@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kit::ui {
 
 ImageView::ImageView(QWidget* parent)
@@ -34,10 +36,18 @@ const QImage& ImageView::deviceTile(QSize size)
     // An opaque pattern stays opaque, which lays down as a plain copy.
     deviceTile_ = QImage(size, pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     deviceTile_.fill(Qt::transparent);
-    QPainter p(&deviceTile_);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.scale(double(size.width()) / pixels.width(), double(size.height()) / pixels.height());
-    p.fillRect(QRectF(QPointF(0, 0), pixels.size()), QBrush(pixels));
+    // In bands of a few rows: a taller fill is shared out to a pool of threads, which would all be
+    // started for this one small picture while the window shows for the first time.
+    constexpr int kBand = 48;
+    for (int top = 0; top < size.height(); top += kBand) {
+        QImage band(deviceTile_.scanLine(top), size.width(), std::min(kBand, size.height() - top),
+                    deviceTile_.bytesPerLine(), deviceTile_.format());
+        QPainter p(&band);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(0, -top);
+        p.scale(double(size.width()) / pixels.width(), double(size.height()) / pixels.height());
+        p.fillRect(QRectF(QPointF(0, 0), pixels.size()), QBrush(pixels));
+    }
     return deviceTile_;
 }
 
