@@ -510,7 +510,7 @@ std::vector<ObjectId> Context::fetchIds(QAnyStringView entity, const Predicate& 
     } else if (st) {
         const Entity& info = s.entity(q.entity);
         const Attribute* by = q.sort >= 0 ? &info.attributes()[size_t(q.sort)] : nullptr;
-        const auto run = [&](const QString& sql, bool filtered, const auto& each) {
+        const auto keysOf = [&](const QString& sql, bool filtered, const auto& each) {
             Statement stmt(*s.connection, sql);
             for (size_t i = 0; filtered && i < q.where.binds.size(); ++i)
                 stmt.bind(int(i) + 1, q.where.binds[i]);
@@ -519,16 +519,16 @@ std::vector<ObjectId> Context::fetchIds(QAnyStringView entity, const Predicate& 
             return stmt.status();
         };
         const QString select = QStringLiteral("SELECT \"_pk\" FROM ") + quoted(info.name());
-        const QString where = q.where.all ? QString() : QStringLiteral(" WHERE ") + q.where.sql;
+        const QString condition = q.where.all ? QString() : QStringLiteral(" WHERE ") + q.where.sql;
         if (by && by->collation && ascending) {
             // The collation's index holds the keys in order (ties in key order), so walking it alone
             // compares no text and reads no row: a list of thousands comes as fast as one of ten.
             // What matches is found apart, by the indexes the condition can use.
             std::unordered_set<std::int64_t> matching;
             if (!q.where.all)
-                st = run(select + where, true, [&](std::int64_t key) { matching.insert(key); });
+                st = keysOf(select + condition, true, [&](std::int64_t key) { matching.insert(key); });
             if (st)
-                st = run(select + QStringLiteral(" INDEXED BY ") + quoted(collatedIndexName(info, *by))
+                st = keysOf(select + QStringLiteral(" INDEXED BY ") + quoted(collatedIndexName(info, *by))
                              + orderBy(*by, true),
                          false, [&](std::int64_t key) {
                              if (q.where.all || matching.contains(key))
@@ -537,7 +537,7 @@ std::vector<ObjectId> Context::fetchIds(QAnyStringView entity, const Predicate& 
         } else {
             const QString order =
                 by ? orderBy(*by, ascending) + QStringLiteral(", \"_pk\"") : QStringLiteral(" ORDER BY \"_pk\"");
-            st = run(select + where + order, true, [&](std::int64_t key) { out.push_back({q.entity, key}); });
+            st = keysOf(select + condition + order, true, [&](std::int64_t key) { out.push_back({q.entity, key}); });
         }
     }
     s.setLast(st);

@@ -14,9 +14,8 @@
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
-#include <QVariant>
-
 #include <QStringView>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -56,7 +55,7 @@ enum AttributeOption { NoOption = 0, Indexed = 1 };
 struct Collation {
     QString name;    // a plain identifier
     QString version; // any text; changes whenever compare() may order two texts otherwise
-    // < 0, 0 or > 0 as a sorts before, with or after b. Called on any thread, also at once.
+    // < 0, 0 or > 0 as a sorts before, with or after b. Called on any thread, from several at once.
     std::function<int(QStringView a, QStringView b)> compare;
 };
 

@@ -394,11 +394,6 @@ Status checkOurSchema(const FileSchema& schema, const Model& model, bool marked)
     return {};
 }
 
-// Before a file is changed in any way (journal mode, mark, tables), with reads bounded by the
-// size of its header and schema, never by the size of its content: the path must name a regular
-// file (or nothing, for a new store) that may be written, in a folder that may be written; a file
-// with content must start with a database header and hold our schema. Damage inside the content is
-// left to the full check (checkIntegrityInBackground, validateFile).
 Status checkWritableFileAndFolder(const std::filesystem::path& file)
 {
     if (Status s = checkWritable(file, "the file"); !s)
@@ -406,6 +401,11 @@ Status checkWritableFileAndFolder(const std::filesystem::path& file)
     return checkWritable(folderOf(file), "the folder");
 }
 
+// Before a file is changed in any way (journal mode, mark, tables), with reads bounded by the
+// size of its header and schema, never by the size of its content: the path must name a regular
+// file (or nothing, for a new store) that may be written, in a folder that may be written; a file
+// with content must start with a database header and hold our schema. Damage inside the content is
+// left to the full check (checkIntegrityInBackground, validateFile).
 Status checkBeforeOpening(const std::filesystem::path& file, const Model& model, const FileBefore& before)
 {
     namespace fs = std::filesystem;
