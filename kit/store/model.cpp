@@ -25,7 +25,7 @@ Entity& Entity::add(const QString& name, AttributeKind kind, AttributeOption opt
     assert(isValidName(name) && "attribute names are plain identifiers");
     assert(indexOf(name) < 0 && "attribute declared twice");
     assert((kind == AttributeKind::Image) == (transformer != nullptr));
-    attributes_.push_back(Attribute{name, kind, std::move(transformer), option == Indexed});
+    attributes_.push_back(Attribute{name, kind, std::move(transformer), option == Indexed, {}});
     return *this;
 }
 
