@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 
 namespace kit::store {
 
@@ -510,35 +509,22 @@ std::vector<ObjectId> Context::fetchIds(QAnyStringView entity, const Predicate& 
     } else if (st) {
         const Entity& info = s.entity(q.entity);
         const Attribute* by = q.sort >= 0 ? &info.attributes()[size_t(q.sort)] : nullptr;
-        const auto keysOf = [&](const QString& sql, bool filtered, const auto& each) {
-            Statement stmt(*s.connection, sql);
-            for (size_t i = 0; filtered && i < q.where.binds.size(); ++i)
-                stmt.bind(int(i) + 1, q.where.binds[i]);
-            while (stmt.next())
-                each(stmt.integer(0));
-            return stmt.status();
-        };
-        const QString select = QStringLiteral("SELECT \"_pk\" FROM ") + quoted(info.name());
-        const QString condition = q.where.all ? QString() : QStringLiteral(" WHERE ") + q.where.sql;
-        if (by && by->collation && ascending) {
-            // The collation's index holds the keys in order (ties in key order), so walking it alone
-            // compares no text and reads no row: a list of thousands comes as fast as one of ten.
-            // What matches is found apart, by the indexes the condition can use.
-            std::unordered_set<std::int64_t> matching;
-            if (!q.where.all)
-                st = keysOf(select + condition, true, [&](std::int64_t key) { matching.insert(key); });
-            if (st)
-                st = keysOf(select + QStringLiteral(" INDEXED BY ") + quoted(collatedIndexName(info, *by))
-                             + orderBy(*by, true),
-                         false, [&](std::int64_t key) {
-                             if (q.where.all || matching.contains(key))
-                                 out.push_back({q.entity, key});
-                         });
-        } else {
-            const QString order =
-                by ? orderBy(*by, ascending) + QStringLiteral(", \"_pk\"") : QStringLiteral(" ORDER BY \"_pk\"");
-            st = keysOf(select + condition + order, true, [&](std::int64_t key) { out.push_back({q.entity, key}); });
-        }
+        // Along the collation's index the rows come in order, ties in key order, with no text
+        // compared; a condition on what the index holds alongside reads no row either: a list of
+        // thousands takes hardly longer than one of ten.
+        const bool alongIndex = by && by->collation && ascending;
+        QString sql = QStringLiteral("SELECT \"_pk\" FROM ") + quoted(info.name());
+        if (alongIndex)
+            sql += QStringLiteral(" INDEXED BY ") + quoted(collatedIndexName(info, *by));
+        if (!q.where.all)
+            sql += QStringLiteral(" WHERE ") + q.where.sql;
+        sql += by ? orderBy(*by, ascending) + QStringLiteral(", \"_pk\"") : QStringLiteral(" ORDER BY \"_pk\"");
+        Statement stmt(*s.connection, sql);
+        for (size_t i = 0; i < q.where.binds.size(); ++i)
+            stmt.bind(int(i) + 1, q.where.binds[i]);
+        while (stmt.next())
+            out.push_back({q.entity, stmt.integer(0)});
+        st = stmt.status();
     }
     s.setLast(st);
     if (!st)

@@ -25,16 +25,17 @@ Entity& Entity::add(const QString& name, AttributeKind kind, AttributeOption opt
     assert(isValidName(name) && "attribute names are plain identifiers");
     assert(indexOf(name) < 0 && "attribute declared twice");
     assert((kind == AttributeKind::Image) == (transformer != nullptr));
-    attributes_.push_back(Attribute{name, kind, std::move(transformer), option == Indexed, {}});
+    attributes_.push_back(Attribute{name, kind, std::move(transformer), option == Indexed, {}, {}});
     return *this;
 }
 
 Entity& Entity::text(const QString& name, AttributeOption option) { return add(name, AttributeKind::Text, option); }
-Entity& Entity::text(const QString& name, std::shared_ptr<const Collation> collation)
+Entity& Entity::text(const QString& name, std::shared_ptr<const Collation> collation, const QStringList& alongside)
 {
     assert(collation && isValidName(collation->name) && collation->compare);
     add(name, AttributeKind::Text, Indexed);
     attributes_.back().collation = std::move(collation);
+    attributes_.back().alongside = alongside;
     return *this;
 }
 Entity& Entity::integer(const QString& name, AttributeOption option) { return add(name, AttributeKind::Integer, option); }

@@ -14,6 +14,7 @@
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
@@ -65,6 +66,7 @@ struct Attribute {
     std::shared_ptr<const ValueTransformer> transformer; // Image attributes only
     bool indexed = false;
     std::shared_ptr<const Collation> collation; // Text attributes only: sorted, and indexed, in it
+    QStringList alongside; // with a collation: attributes its index holds too (see Entity::text)
 };
 
 class Entity {
@@ -72,8 +74,10 @@ public:
     explicit Entity(QString name) : name_(std::move(name)) {}
 
     Entity& text(const QString& name, AttributeOption option = NoOption);
-    // A text attribute that sorts in collation, with an index in that order.
-    Entity& text(const QString& name, std::shared_ptr<const Collation> collation);
+    // A text attribute that sorts in collation, with an index in that order (ties in key order)
+    // that also holds the attributes named alongside: a walk in that order under a condition on
+    // them reads no row.
+    Entity& text(const QString& name, std::shared_ptr<const Collation> collation, const QStringList& alongside = {});
     Entity& integer(const QString& name, AttributeOption option = NoOption);
     Entity& decimal(const QString& name, AttributeOption option = NoOption);
     Entity& date(const QString& name, AttributeOption option = NoOption);

@@ -158,8 +158,15 @@ Status keepCollatedIndex(Connection& c, const Entity& e, const Attribute& a)
     for (const QString& index : stale)
         if (Status s = c.exec(QStringLiteral("DROP INDEX %1").arg(quoted(index))); !s)
             return s;
-    return c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3 COLLATE %4)")
-                      .arg(quoted(name), quoted(e.name()), quoted(a.name), quoted(a.collation->name)));
+    // In order, ties by key, then what it holds alongside.
+    QString columns = QStringLiteral("%1 COLLATE %2, \"_pk\"").arg(quoted(a.name), quoted(a.collation->name));
+    for (const QString& other : a.alongside) {
+        if (!e.find(other))
+            return Status::failure(Status::Code::UnknownAttribute,
+                                   QStringLiteral("%1 has no attribute %2 to index with %3").arg(e.name(), other, a.name));
+        columns += QStringLiteral(", ") + quoted(other);
+    }
+    return c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(quoted(name), quoted(e.name()), columns));
 }
 
 // Creates missing tables, columns and indexes. Tables of this model always have the key column

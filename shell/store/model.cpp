@@ -16,7 +16,7 @@ kit::store::Model build()
     kit::store::Model m;
     m.entity(entity::Pad)
         .text(pad::PadID, Indexed)
-        .text(pad::Title, TitleCollation::forStore())
+        .text(pad::Title, TitleCollation::forStore(), {pad::padFolderID})
         .text(pad::Type)
         .text(pad::padIcon)
         .text(pad::padFolderID, Indexed)

@@ -35,7 +35,7 @@ std::shared_ptr<const Collation> backwards()
 Model wordModel(std::shared_ptr<const Collation> collation)
 {
     Model m;
-    m.entity("Word").text("w", std::move(collation)).text("group");
+    m.entity("Word").text("w", std::move(collation), {"group"}).text("group");
     return m;
 }
 
@@ -113,7 +113,7 @@ TEST_F(CollationTest, AnIndexOfAnEarlierVersionGivesWayAndTheChecksKnowTheOrder)
 
     ASSERT_TRUE(store.open(file, wordModel(backwards())).ok());
     EXPECT_EQ(words(), (QStringList{"f", "e", "d", "c", "b", "a"}));
-    EXPECT_EQ(indexes(file), (QStringList{"Word_w_in_caseless_2__backwards_"}));
+    EXPECT_EQ(indexes(file), (QStringList{"Word_w_in_caseless_2__backwards__with_group"}));
     std::optional<Status> checked;
     store.checkIntegrityInBackground([&](const Status& s) { checked = s; });
     while (!checked)

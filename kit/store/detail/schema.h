@@ -8,7 +8,8 @@
 namespace kit::store::detail {
 
 // The index that keeps a collated attribute in its collation's order. The name carries the
-// collation's version: rules that changed leave no index behind in an order they no longer give.
+// collation's version and what the index holds alongside: rules that changed leave no index
+// behind in an order they no longer give.
 inline QString collatedIndexPrefix(const Entity& entity, const Attribute& attribute)
 {
     return entity.name() + QLatin1Char('_') + attribute.name + QLatin1String("_in_") + attribute.collation->name
@@ -21,6 +22,8 @@ inline QString collatedIndexName(const Entity& entity, const Attribute& attribut
     for (QChar& c : version)
         if (!(c.isLetterOrNumber() && c.unicode() < 0x80))
             c = u'_';
+    if (!attribute.alongside.isEmpty())
+        version += QLatin1String("_with_") + attribute.alongside.join(QLatin1Char('_'));
     return collatedIndexPrefix(entity, attribute) + version;
 }
 
