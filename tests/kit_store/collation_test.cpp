@@ -80,7 +80,7 @@ TEST_F(CollationTest, RowsComeInTheCollationsOrderFromTheFileAndFromMemoryAlike)
     for (const char* w : {"b", "C", "a", "A", "c"})
         add(QString::fromLatin1(w));
     add(QString());
-    add(QStringLiteral("B"), QStringLiteral("other"));
+    add(QStringLiteral("B"), QStringLiteral("early")); // sorts before "g": ties must still go by key
     // Unsaved, the rows are sorted in memory; saved, by the file along its index.
     const QStringList inMemory = words();
     const QStringList descending = words({}, false);
