@@ -51,6 +51,11 @@ fs::path resources()
     return fs::current_path() / "resources";
 }
 
+fs::path besideProgram(const char* name)
+{
+    return fs::path(QCoreApplication::applicationDirPath().toStdString()) / name;
+}
+
 bool ensureDirectory(const fs::path& dir)
 {
     std::error_code ec;

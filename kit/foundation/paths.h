@@ -13,6 +13,8 @@ std::filesystem::path documents();
 std::filesystem::path applicationSupport();
 std::filesystem::path settingsFile();
 std::filesystem::path resources();
+// A file the build puts beside the executable (a helper program, a module opened on first use).
+std::filesystem::path besideProgram(const char* name);
 
 // Creates the folder (and its parents) when it is missing; false when that failed.
 bool ensureDirectory(const std::filesystem::path& dir);

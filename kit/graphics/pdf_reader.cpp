@@ -2,10 +2,9 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/log.h"
+#include "kit/foundation/paths.h"
 #include "kit/graphics/pdf_reader_protocol.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QPointer>
 #include <QProcess>
 
@@ -28,7 +27,7 @@ QString PdfReader::helperProgram()
     const QString named = qEnvironmentVariable("INKWRIGHT_PDF_READER");
     if (!named.isEmpty())
         return named;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("inkwright-pdf-reader"));
+    return QString::fromStdString(kit::paths::besideProgram("inkwright-pdf-reader").string());
 }
 
 PdfReader::PdfReader(Limits limits, QObject* parent)

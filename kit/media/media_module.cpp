@@ -1,9 +1,7 @@
 #include "kit/media/media_module.h"
 
 #include "kit/foundation/lazy_library.h"
-
-#include <QCoreApplication>
-#include <QDir>
+#include "kit/foundation/paths.h"
 
 namespace kit::media {
 
@@ -27,7 +25,7 @@ constinit LazyLibrary<MediaModule> module(load, mediaModulePath,
 
 QString mediaModulePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("inkwright-media.so"));
+    return QString::fromStdString(paths::besideProgram("inkwright-media.so").string());
 }
 
 const MediaModule* mediaModule(QString* error)

@@ -1,9 +1,7 @@
 #include "kit/print/print_module.h"
 
 #include "kit/foundation/lazy_library.h"
-
-#include <QCoreApplication>
-#include <QDir>
+#include "kit/foundation/paths.h"
 
 namespace kit::print {
 
@@ -26,7 +24,7 @@ constinit LazyLibrary<PrintModule> module(load, printModulePath,
 
 QString printModulePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("inkwright-print.so"));
+    return QString::fromStdString(paths::besideProgram("inkwright-print.so").string());
 }
 
 const PrintModule* printModule(QString* error)
