@@ -3,6 +3,7 @@
 
 #include "tests/kit_net/fake_ftp_server.h"
 #include "tests/kit_net/fake_http_server.h"
+#include "tests/kit_net/forgotten_requests.h"
 #include "tests/kit_services_share/event_loop.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/settings_home.h"
@@ -130,6 +131,8 @@ protected:
 
     void TearDown() override
     {
+        // A run's last request (the backup date) is sent and forgotten as the run ends.
+        EXPECT_TRUE(forgottenRequestsEnded());
         backup.reset();
         store.close();
         exchange::PdfRenderJob::setThreading(exchange::PdfRenderJob::Threading::Worker);

@@ -1,6 +1,7 @@
 #include "sync_screen_fixture.h"
 
 #include "tests/kit_net/fake_http_server.h"
+#include "tests/kit_net/forgotten_requests.h"
 #include "tests/kit_services_share/event_loop.h"
 
 #include "exchange/account_backup/account_service.h"
@@ -55,6 +56,12 @@ protected:
             clock.runPosted();
             return account->phase() == exchange::account::AccountBackup::Phase::Idle;
         });
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(forgottenRequestsEnded());
+        SyncScreenFixture::TearDown();
     }
 
     FakeHttpServer web;

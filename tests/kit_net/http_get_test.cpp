@@ -4,10 +4,9 @@
 
 #include "tests/kit_services_share/event_loop.h"
 #include "fake_http_server.h"
+#include "forgotten_requests.h"
 
 #include "kit/foundation/clock.h"
-
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -169,12 +168,7 @@ TEST_F(HttpGetTest, AbandonedRequestsStaySilentAndForgottenOnesArrive)
     server.fallback = FakeHttpServer::answer(200, "ignored");
     kit::net::sendAndForget(QUrl(server.address("/told.php?x=1")), 60);
     ASSERT_TRUE(runUntil([&] { return !server.targetsOf("/told.php").isEmpty(); }));
-    // The forgotten request goes by itself once its answer is in; waiting for that keeps the end of
-    // the test program from tearing it down half-way.
-    ASSERT_TRUE(runUntil([] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return QCoreApplication::instance()->findChildren<kit::net::HttpGet*>(Qt::FindDirectChildrenOnly).isEmpty();
-    }));
+    ASSERT_TRUE(forgottenRequestsEnded());
     clock.advance(120);
     EXPECT_FALSE(called);
 }
