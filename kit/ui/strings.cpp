@@ -21,7 +21,8 @@ std::unique_ptr<StringTable>& sharedSlot()
     return table;
 }
 
-// A small reader over one file's text that keeps track of the line for error messages.
+// A small reader over one file's text that keeps track of the line for error messages. It moves
+// over runs of plain characters at once: every string of the application is read at its start.
 class Reader {
 public:
     explicit Reader(const QString& text) : s_(text) {}
@@ -43,18 +44,16 @@ public:
         while (!atEnd()) {
             if (peek().isSpace()) {
                 take();
-            } else if (s_.mid(i_, 2) == QLatin1String("//")) {
-                while (!atEnd() && peek() != '\n')
-                    take();
-            } else if (s_.mid(i_, 2) == QLatin1String("/*")) {
-                take();
-                take();
-                while (!atEnd() && s_.mid(i_, 2) != QLatin1String("*/"))
-                    take();
-                if (atEnd())
+            } else if (startsWith(u"//")) {
+                const qsizetype end = s_.indexOf(QLatin1Char('\n'), i_);
+                moveTo(end < 0 ? s_.size() : end);
+            } else if (startsWith(u"/*")) {
+                const qsizetype end = s_.indexOf(QLatin1String("*/"), i_ + 2);
+                if (end < 0) {
+                    moveTo(s_.size());
                     return false;
-                take();
-                take();
+                }
+                moveTo(end + 2);
             } else {
                 break;
             }
@@ -66,23 +65,25 @@ public:
     std::optional<QString> token()
     {
         if (peek() != '"') {
-            QString word;
+            const qsizetype start = i_;
             while (!atEnd() && (peek().isLetterOrNumber() || peek() == '_' || peek() == '.' || peek() == '-'))
-                word += take();
-            if (word.isEmpty())
+                ++i_;
+            if (i_ == start)
                 return std::nullopt;
-            return word;
+            return s_.mid(start, i_ - start);
         }
         take();
         QString out;
         while (!atEnd()) {
-            const QChar c = take();
-            if (c == '"')
+            qsizetype plain = i_;
+            while (plain < s_.size() && s_[plain] != '"' && s_[plain] != '\\')
+                ++plain;
+            out += QStringView(s_).sliced(i_, plain - i_);
+            moveTo(plain);
+            if (atEnd())
+                break;
+            if (take() == '"')
                 return out;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
             if (atEnd())
                 return std::nullopt;
             const QChar e = take();
@@ -116,6 +117,15 @@ public:
     }
 
 private:
+    bool startsWith(QStringView two) const { return QStringView(s_).sliced(i_).startsWith(two); }
+
+    // Moves on to position end, counting the lines passed.
+    void moveTo(qsizetype end)
+    {
+        line_ += static_cast<int>(QStringView(s_).sliced(i_, end - i_).count(QLatin1Char('\n')));
+        i_ = end;
+    }
+
     const QString& s_;
     qsizetype i_ = 0;
     int line_ = 1;

@@ -31,13 +31,18 @@ TEST(StringTable, MalformedEntriesAreSkippedAndLoggedTheRestIsRead)
 {
     test::LogCapture log;
     kit::StringTable table;
-    const int read = table.parse(QStringLiteral("\"A\" = \"a\";\n\"B\" \"b\";\n\"C\" = \"c\";\n\"D\" = \"unterminated;\n"),
+    const int read = table.parse(QStringLiteral("\"A\" = \"a\";\n\"B\" \"b\";\n\"C\" = \"c\";\n"
+                                                "/* two\nlines */ \"E\" = \"over\ntwo\"; // note\n"
+                                                "\"F\" = ;\n\"D\" = \"unterminated;\n"),
                                  QStringLiteral("broken.strings"));
-    EXPECT_EQ(read, 2);
+    EXPECT_EQ(read, 3);
     EXPECT_EQ(table.text("A"), "a");
     EXPECT_EQ(table.text("C"), "c");
+    EXPECT_EQ(table.text("E"), "over\ntwo");
     EXPECT_FALSE(table.contains("B"));
     EXPECT_EQ(log.count("String table broken.strings: malformed entry at line 2"), 1);
+    // The lines of comments and of texts are counted too.
+    EXPECT_EQ(log.count("String table broken.strings: malformed entry at line 7"), 1);
 }
 
 TEST(StringTable, MissingKeyShowsTheKeyAndIsLoggedOnce)
