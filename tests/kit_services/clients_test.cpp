@@ -1,3 +1,4 @@
+#include "kit/foundation/credentials.h"
 #include "kit/foundation/user_defaults.h"
 #include "kit/services/clients.h"
 #include "kit/services/dropbox_session.h"
@@ -123,6 +124,13 @@ TEST(ServiceKeys, ReadFromTheSettingsWithTheDropboxRootSandboxByDefault)
 
 TEST(DropboxSessionTest, TakesOnlyItsOwnLinkURLs)
 {
+    // A session reads its token as it is made: from a store of the test's own, never the keychain
+    // of whoever runs the tests.
+    kit::MemoryCredentialStore secrets;
+    kit::setCredentialStore(&secrets);
+    struct Reset {
+        ~Reset() { kit::setCredentialStore(nullptr); }
+    } reset;
     DropboxSession session("abcdefghijklmno", "onmlkjihgfedcba", "sandbox");
     EXPECT_TRUE(session.isConfigured());
     EXPECT_FALSE(session.isLinked());
