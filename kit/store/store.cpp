@@ -127,7 +127,7 @@ bool schemaIsCurrent(const FileSchema& schema, const Model& model)
                 return false;
             if (a.collation)
                 for (const auto& [name, on] : schema.indexes)
-                    if (name != index && name.startsWith(collatedIndexPrefix(*e, a)))
+                    if (isStaleCollatedIndex(name, *e, a))
                         return false;
         }
     }
@@ -137,12 +137,10 @@ bool schemaIsCurrent(const FileSchema& schema, const Model& model)
 // Adds to stale the file's indexes of the collated attribute a in another version of its collation.
 Status staleCollatedIndexes(Connection& c, const Entity& e, const Attribute& a, QStringList& stale)
 {
-    const QString name = collatedIndexName(e, a);
-    const QString prefix = collatedIndexPrefix(e, a);
     Statement st(c, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"));
     st.bind(1, e.name());
     while (st.next())
-        if (const QString index = st.text(0); index.startsWith(prefix) && index != name)
+        if (const QString index = st.text(0); isStaleCollatedIndex(index, e, a))
             stale << index;
     return st.status();
 }

@@ -27,4 +27,11 @@ inline QString collatedIndexName(const Entity& entity, const Attribute& attribut
     return collatedIndexPrefix(entity, attribute) + version;
 }
 
+// Whether index is one the collated attribute kept in another version of its collation (or with
+// other attributes alongside): its order may no longer be the collation's.
+inline bool isStaleCollatedIndex(const QString& index, const Entity& entity, const Attribute& attribute)
+{
+    return index.startsWith(collatedIndexPrefix(entity, attribute)) && index != collatedIndexName(entity, attribute);
+}
+
 } // namespace kit::store::detail
