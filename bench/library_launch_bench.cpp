@@ -7,7 +7,9 @@
 //
 // A third program shows the same bare window linked like the application: it loads the
 // application's shared libraries and does nothing else, which parts the launch into what the
-// process's libraries cost and what the application itself does.
+// process's libraries cost and what the application itself does. A fourth shows the bare window
+// with one line of text: the part of the launch that any window with text pays once, for the
+// font database and its first font.
 //
 // After the runs a table gives each launch as a multiple of the bare window's (medians), and
 // whether the goal is met: the library shown within 1.5 times the bare window at every size, and
@@ -273,6 +275,7 @@ Fixture* fixture = nullptr;
 struct Figures {
     std::vector<double> bare;
     std::vector<double> linked;
+    std::vector<double> text;
     std::vector<double> library;
     bool failed = false;
 };
@@ -286,8 +289,9 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// One round: the bare window, the bare window linked like the application, then the library, each
-// started afresh. The time counted is the library's; all three go into the table.
+// One round: the bare window, the bare window linked like the application, the bare window with
+// text, then the library, each started afresh. The time counted is the library's; all four go into
+// the table.
 void BM_LaunchToLibraryShown(benchmark::State& state)
 {
     const int notebooks = int(state.range(0));
@@ -295,19 +299,22 @@ void BM_LaunchToLibraryShown(benchmark::State& state)
     for (auto _ : state) {
         const Launch bare = fixture->bare();
         const Launch linked = fixture->bare(LINKED_CHILD);
+        const Launch text = fixture->bare(TEXT_CHILD);
         const Launch library = fixture->library(notebooks);
-        if (!bare.ok || !linked.ok || !library.ok) {
+        if (!bare.ok || !linked.ok || !text.ok || !library.ok) {
             f.failed = true;
             state.SkipWithError("a launch did not show its window");
             break;
         }
         f.bare.push_back(bare.ms);
         f.linked.push_back(linked.ms);
+        f.text.push_back(text.ms);
         f.library.push_back(library.ms);
         state.SetIterationTime(library.ms / 1000.0);
     }
     state.counters["bare_ms"] = median(f.bare);
     state.counters["linked_ms"] = median(f.linked);
+    state.counters["text_ms"] = median(f.text);
     state.counters["library_ms"] = median(f.library);
     state.counters["ratio"] = median(f.bare) > 0 ? median(f.library) / median(f.bare) : 0;
 }
@@ -349,6 +356,7 @@ int main(int argc, char** argv)
     }
     f.bare();
     f.bare(LINKED_CHILD);
+    f.bare(TEXT_CHILD);
     std::printf("window: %d x %d pixels\n", f.width, f.height);
 
     benchmark::RegisterBenchmark("LaunchToLibraryShown", BM_LaunchToLibraryShown)
@@ -358,21 +366,30 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %10s %12s %13s %7s %14s\n", "notebooks", "bare (ms)", "linked (ms)", "library (ms)",
-                "ratio", "over linked");
+    std::printf("\n%-10s %10s %12s %10s %13s %7s %14s %12s\n", "notebooks", "bare (ms)", "linked (ms)", "text (ms)",
+                "library (ms)", "ratio", "over linked", "over text");
     bool met = true;
     for (int n : kSizes) {
         const Figures& fig = figures[n];
         const double bare = median(fig.bare);
         const double linked = median(fig.linked);
+        const double text = median(fig.text);
         const double library = median(fig.library);
         const double ratio = bare > 0 ? library / bare : 0;
-        std::printf("%-10d %10.1f %12.1f %13.1f %7.2f %14.2f\n", n, bare, linked, library, ratio,
-                    linked > 0 ? library / linked : 0.0);
+        std::printf("%-10d %10.1f %12.1f %10.1f %13.1f %7.2f %14.2f %12.2f\n", n, bare, linked, text, library, ratio,
+                    linked > 0 ? library / linked : 0.0, text > 0 ? library / text : 0.0);
         met = met && !fig.failed && !fig.library.empty() && ratio <= kGoalRatio;
     }
     std::printf("(ratio: the library against the bare window; over linked: against the bare window in a program\n"
-                " linked like the application, which loads the same shared libraries)\n");
+                " linked like the application, which loads the same shared libraries; over text: against the bare\n"
+                " window with one line of text, whose first text sets up the font database and a font)\n");
+    std::vector<double> allBare, allText;
+    for (int n : kSizes) {
+        allBare.insert(allBare.end(), figures[n].bare.begin(), figures[n].bare.end());
+        allText.insert(allText.end(), figures[n].text.begin(), figures[n].text.end());
+    }
+    if (median(allBare) > 0)
+        std::printf("one line of text alone: %.2fx the bare window (every round)\n", median(allText) / median(allBare));
     const double small = median(figures[kSizes[0]].library);
     const double large = median(figures[kSizes[2]].library);
     const bool flat = small > 0 && large <= small * (1 + kFlatTolerance);

@@ -7,12 +7,16 @@
 // LAUNCH_BARE_WINDOW and LAUNCH_LINKED_LIKE_THE_APPLICATION as linked_window_child: the same bare
 // window in a program that refers to everything the application is made of (never run), so that
 // its start loads the application's shared libraries and nothing more is done.
+// Built with LAUNCH_BARE_WINDOW and LAUNCH_ONE_LINE_OF_TEXT as text_window_child: the bare window
+// with one label in the default font, the least a window with any text costs, as its first text
+// sets up the font database and a font.
 //
 // Each writes one line to standard output once its window has been painted for the first time,
 // "shown W H" with the window's size in pixels, and then quits. The line is written when the
 // event loop is back after the first paint, so everything that paint drew is done.
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -86,6 +90,10 @@ int main(int argc, char** argv)
     const QStringList args = QApplication::arguments();
     QWidget window;
     window.resize(args.value(1).toInt(), args.value(2).toInt());
+#ifdef LAUNCH_ONE_LINE_OF_TEXT
+    auto* line = new QLabel(QStringLiteral("Notes"), &window);
+    line->move(20, 20);
+#endif
     FirstPaint paint([&window](QWidget* w) { return w == &window; });
     window.show();
     return app.exec();
