@@ -26,6 +26,18 @@ constexpr qint64 kMaxReplyBytes = 16LL * 1024 * 1024;
 // Of a refused download only the error text is kept.
 constexpr qint64 kMaxErrorBytes = 64 * 1024;
 
+// Whether the body holds every byte that the reply's Content-Length announced. Qt can end a reply
+// without an error when its connection closes part-way through the body. A length counted before
+// a Content-Encoding was undone says nothing of the bytes read, so such a body is taken as it is.
+bool announcedBodyArrived(const QNetworkReply& reply, qint64 bodyBytes)
+{
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!announced.isValid() || !(encoding.isEmpty() || encoding == "identity"))
+        return true;
+    return bodyBytes >= announced.toLongLong();
+}
+
 QString lastPart(const QString& path)
 {
     return path == QLatin1String("/") ? QString() : path.section(QLatin1Char('/'), -1);
@@ -520,7 +532,8 @@ void DropboxClient::finished(CallId id)
         fail(id, DropboxError{Kind::Service, status, summary, call.path});
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
+    const qint64 bodyBytes = call.op == Call::Op::Download ? call.received : body.size();
+    if (reply->error() != QNetworkReply::NoError || !announcedBodyArrived(*reply, bodyBytes)) {
         // Answered, then cut off.
         fail(id, DropboxError{Kind::Network, status, {}, call.path});
         return;
