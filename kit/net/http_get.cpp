@@ -1,6 +1,7 @@
 #include "kit/net/http_get.h"
 
 #include "kit/net/redact.h"
+#include "kit/net/reply_length.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -60,8 +61,12 @@ void HttpGet::get(const QUrl& url, double timeoutSeconds, Handler done, qint64 b
         response.received = status.isValid() && isServerAnswer(reply->error());
         response.status = status.toInt();
         response.body = body_;
-        if (!response.received)
+        if (!response.received) {
             response.error = redacted(reply->errorString());
+        } else if (!announcedBodyArrived(*reply, body_.size())) {
+            response.received = false;
+            response.error = QStringLiteral("the connection closed before the whole answer arrived");
+        }
         finish(std::move(response));
     });
     timers_.after(timeoutSeconds, [this] {

@@ -1,6 +1,7 @@
 #include "kit/services/dropbox_client.h"
 
 #include "kit/foundation/log.h"
+#include "kit/net/reply_length.h"
 #include "kit/services/dropbox_session.h"
 #include "kit/services/service_address.h"
 #include "kit/services/service_http.h"
@@ -25,18 +26,6 @@ using Kind = DropboxError::Kind;
 constexpr qint64 kMaxReplyBytes = 16LL * 1024 * 1024;
 // Of a refused download only the error text is kept.
 constexpr qint64 kMaxErrorBytes = 64 * 1024;
-
-// Whether the body holds every byte that the reply's Content-Length announced. Qt can end a reply
-// without an error when its connection closes part-way through the body. A length counted before
-// a Content-Encoding was undone says nothing of the bytes read, so such a body is taken as it is.
-bool announcedBodyArrived(const QNetworkReply& reply, qint64 bodyBytes)
-{
-    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
-    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
-    if (!announced.isValid() || !(encoding.isEmpty() || encoding == "identity"))
-        return true;
-    return bodyBytes >= announced.toLongLong();
-}
 
 QString lastPart(const QString& path)
 {
@@ -533,7 +522,7 @@ void DropboxClient::finished(CallId id)
         return;
     }
     const qint64 bodyBytes = call.op == Call::Op::Download ? call.received : body.size();
-    if (reply->error() != QNetworkReply::NoError || !announcedBodyArrived(*reply, bodyBytes)) {
+    if (reply->error() != QNetworkReply::NoError || !kit::net::announcedBodyArrived(*reply, bodyBytes)) {
         // Answered, then cut off.
         fail(id, DropboxError{Kind::Network, status, {}, call.path});
         return;

@@ -1,12 +1,15 @@
 #include "kit/net/http_get.h"
 #include "kit/net/query.h"
 #include "kit/net/redact.h"
+#include "kit/net/reply_length.h"
 
 #include "tests/kit_services_share/event_loop.h"
 #include "fake_http_server.h"
 #include "forgotten_requests.h"
 
 #include "kit/foundation/clock.h"
+
+#include <QNetworkReply>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,45 @@ TEST(Redacted, AddressesKeepTheirPlaceAndLoseTheirSecrets)
     };
     for (const Case& c : cases)
         EXPECT_EQ(kit::net::redacted(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected)) << c.text;
+}
+
+// Qt can end a reply without an error when its connection closes part-way through the body: the
+// length the server announced tells such a body from a whole one.
+TEST(AnnouncedBody, ABodyShorterThanItsAnnouncedLengthIsNotWhole)
+{
+    class Reply : public QNetworkReply {
+    public:
+        Reply(std::optional<qint64> length, const QByteArray& encoding)
+        {
+            if (length)
+                setHeader(QNetworkRequest::ContentLengthHeader, *length);
+            if (!encoding.isEmpty())
+                setRawHeader("Content-Encoding", encoding);
+        }
+        void abort() override {}
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+    };
+    struct Case {
+        std::optional<qint64> length;
+        const char* encoding;
+        qint64 read;
+        bool whole;
+    };
+    const Case cases[] = {
+        {15, "", 5, false},
+        {15, "identity", 14, false},
+        {15, "", 15, true},
+        {0, "", 0, true},
+        {std::nullopt, "", 5, true}, // no length announced: the close ends the body
+        {15, "gzip", 40, true},      // the length counts the bytes before they were unpacked
+    };
+    for (const Case& c : cases) {
+        const Reply reply(c.length, c.encoding);
+        EXPECT_EQ(kit::net::announcedBodyArrived(reply, c.read), c.whole)
+            << c.length.value_or(-1) << " " << c.encoding << " " << c.read;
+    }
 }
 
 TEST_F(HttpGetTest, LongBodiesAreCutJustPastTheLimit)
