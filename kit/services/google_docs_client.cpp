@@ -2,6 +2,7 @@
 
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
+#include "kit/net/reply_length.h"
 #include "kit/services/service_address.h"
 #include "kit/services/service_http.h"
 
@@ -153,7 +154,13 @@ void GoogleDocsClient::withAuth(std::function<void()> next, GoogleDocsDone done)
             done(error);
             return;
         }
-        auth_ = google_docs::authKeyOf(reply->readAll());
+        const QByteArray answer = reply->readAll();
+        if (reply->error() != QNetworkReply::NoError || !kit::net::announcedBodyArrived(*reply, answer.size())) {
+            // Answered, then cut off: what arrived may end in a piece of the key.
+            done(GoogleDocsError{GoogleDocsError::Kind::Network, httpStatusOf(reply)});
+            return;
+        }
+        auth_ = google_docs::authKeyOf(answer);
         if (auth_.isEmpty()) {
             kit::log(QStringLiteral("Google Docs: the login answer carries no usable key"));
             done(GoogleDocsError{GoogleDocsError::Kind::Service, httpStatusOf(reply)});

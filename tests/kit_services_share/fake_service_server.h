@@ -21,6 +21,7 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
+        int cutAfter = -1; // the connection closes after this many bytes of the body
     };
     struct Request {
         QByteArray method;
@@ -101,8 +102,14 @@ private:
                 if (queued->second.size() > 1)
                     queued->second.pop_front();
             }
+            const QByteArray body = answer.cutAfter >= 0 ? answer.body.left(answer.cutAfter) : answer.body;
             socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Status\r\nContent-Type: " + answer.contentType
-                          + "\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + answer.body);
+                          + "\r\nContent-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n" + body);
+            if (answer.cutAfter >= 0) {
+                socket->flush();
+                socket->disconnectFromHost();
+                return;
+            }
         }
     }
 

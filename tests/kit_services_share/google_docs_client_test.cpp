@@ -74,6 +74,24 @@ TEST_F(GoogleDocsTest, ARefusedAccountAndAMissingServiceAreToldApart)
     EXPECT_EQ(server.requests.size(), sent);
 }
 
+// A sign-in answer cut short may end in a piece of the key: it is a failed connection, and the
+// piece is never sent.
+TEST_F(GoogleDocsTest, ASignInAnswerCutShortIsNoSignIn)
+{
+    FakeServiceServer::Reply cut{200, "SID=x\nLSID=y\nAuth=key-123\n", "text/plain"};
+    cut.cutAfter = 20; // "...Auth=ke"
+    server.reply("/accounts/ClientLogin", cut);
+    server.reply("/feeds/default/private/full", {200, "<feed/>", "application/atom+xml"});
+    GoogleDocsClient client(QStringLiteral("me@example.com"), QStringLiteral("secret"), addresses());
+
+    Answer answer;
+    client.fetchDocsFeed([&](const std::optional<GoogleDocsError>& e) { answer = e; });
+    wait(answer);
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ((*answer)->kind, GoogleDocsError::Kind::Network);
+    EXPECT_TRUE(server.requestsTo("/feeds/default/private/full").empty());
+}
+
 TEST_F(GoogleDocsTest, UploadSendsTheEntryWithItsTitleAndTheFileUnderItsSlug)
 {
     server.reply("/accounts/ClientLogin", {200, "Auth=key-123\n", "text/plain"});
