@@ -1,7 +1,8 @@
 #pragma once
 // A web service on 127.0.0.1 for the client tests, on the test thread's event loop: it keeps every
 // request whole (method, target, headers, body) and answers each path with the replies queued for
-// it, in order, then with the last one again; paths with none get 404.
+// it, in order, then with the last one again (cut short where a reply says so); paths with none get
+// 404.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -58,6 +59,8 @@ public:
     }
 
     void reply(const QString& path, Reply r) { replies_[path].push_back(std::move(r)); }
+    // Drops what was queued for path: r answers every request to it from now on.
+    void replyFromNowOn(const QString& path, Reply r) { replies_[path] = {std::move(r)}; }
 
     std::vector<Request> requests;
     std::vector<Request> requestsTo(const QString& path) const

@@ -50,16 +50,32 @@ TEST_F(GoogleDocsTest, TheAccountIsCheckedByTheFeedWithTheKeyOfTheSignIn)
     EXPECT_EQ(feed.header("gdata-version"), "3.0");
 }
 
-TEST_F(GoogleDocsTest, ARefusedAccountAndAMissingServiceAreToldApart)
+// A sign-in that fails never reaches the feed, and how it failed is told: a refusal, an answer cut
+// short (which may end in a piece of the key) and a service without its addresses.
+TEST_F(GoogleDocsTest, ARefusedAccountACutSignInAndAMissingServiceAreToldApart)
 {
-    server.reply("/accounts/ClientLogin", {403, "Error=BadAuthentication\n", "text/plain"});
-    GoogleDocsClient refused(QStringLiteral("me@example.com"), QStringLiteral("wrong"), addresses());
-    Answer answer;
-    refused.fetchDocsFeed([&](const std::optional<GoogleDocsError>& e) { answer = e; });
-    wait(answer);
-    ASSERT_TRUE(answer->has_value());
-    EXPECT_EQ((*answer)->kind, GoogleDocsError::Kind::Refused);
-    EXPECT_TRUE(server.requestsTo("/feeds/default/private/full").empty());
+    FakeServiceServer::Reply cut{200, "SID=x\nLSID=y\nAuth=key-123\n", "text/plain"};
+    cut.cutAfter = 20; // "...Auth=ke"
+    struct Case {
+        const char* what;
+        FakeServiceServer::Reply signIn;
+        GoogleDocsError::Kind kind;
+    };
+    const Case cases[] = {
+        {"refused", {403, "Error=BadAuthentication\n", "text/plain"}, GoogleDocsError::Kind::Refused},
+        {"cut short", cut, GoogleDocsError::Kind::Network},
+    };
+    server.reply("/feeds/default/private/full", {200, "<feed/>", "application/atom+xml"});
+    for (const Case& c : cases) {
+        server.replyFromNowOn("/accounts/ClientLogin", c.signIn);
+        GoogleDocsClient client(QStringLiteral("me@example.com"), QStringLiteral("wrong"), addresses());
+        Answer answer;
+        client.fetchDocsFeed([&](const std::optional<GoogleDocsError>& e) { answer = e; });
+        wait(answer);
+        ASSERT_TRUE(answer->has_value()) << c.what;
+        EXPECT_EQ((*answer)->kind, c.kind) << c.what;
+        EXPECT_TRUE(server.requestsTo("/feeds/default/private/full").empty()) << c.what;
+    }
 
     // Without the addresses in the settings the password goes nowhere.
     const size_t sent = server.requests.size();
@@ -72,24 +88,6 @@ TEST_F(GoogleDocsTest, ARefusedAccountAndAMissingServiceAreToldApart)
     ASSERT_TRUE(none->has_value());
     EXPECT_EQ((*none)->kind, GoogleDocsError::Kind::NotConfigured);
     EXPECT_EQ(server.requests.size(), sent);
-}
-
-// A sign-in answer cut short may end in a piece of the key: it is a failed connection, and the
-// piece is never sent.
-TEST_F(GoogleDocsTest, ASignInAnswerCutShortIsNoSignIn)
-{
-    FakeServiceServer::Reply cut{200, "SID=x\nLSID=y\nAuth=key-123\n", "text/plain"};
-    cut.cutAfter = 20; // "...Auth=ke"
-    server.reply("/accounts/ClientLogin", cut);
-    server.reply("/feeds/default/private/full", {200, "<feed/>", "application/atom+xml"});
-    GoogleDocsClient client(QStringLiteral("me@example.com"), QStringLiteral("secret"), addresses());
-
-    Answer answer;
-    client.fetchDocsFeed([&](const std::optional<GoogleDocsError>& e) { answer = e; });
-    wait(answer);
-    ASSERT_TRUE(answer->has_value());
-    EXPECT_EQ((*answer)->kind, GoogleDocsError::Kind::Network);
-    EXPECT_TRUE(server.requestsTo("/feeds/default/private/full").empty());
 }
 
 TEST_F(GoogleDocsTest, UploadSendsTheEntryWithItsTitleAndTheFileUnderItsSlug)
