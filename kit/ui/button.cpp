@@ -36,8 +36,9 @@ Button::Button(QWidget* parent)
     font_.setBold(true);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (action_)
-            action_();
+        // A copy runs: the action may take the button, and with it the action, away.
+        if (const std::function<void()> action = action_)
+            action();
     });
 }
 

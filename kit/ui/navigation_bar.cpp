@@ -223,8 +223,10 @@ QWidget* BarBase::makeItemWidget(BarButtonItem* item)
 
 void BarBase::clearItemWidgets()
 {
+    // Off the bar at once, deleted later: the button being tapped is often the one whose item
+    // rebuilds the bar (Edit and Done), and it is still in its own click.
     for (auto& w : made_)
-        delete w.data();
+        removeFromSuperview(w);
     made_.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>
+#include <QMouseEvent>
 #include <QGraphicsScene>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,22 +10,90 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <memory>
 #include <vector>
 
 namespace kit::ui {
 
 namespace {
 // The widget under point (in root's coordinates) that takes this kind of input first, and the
-// parents after it, up to root.
-std::vector<QWidget*> receiversAt(QWidget* root, QPointF point)
+// parents after it, up to root. Guarded: a widget offered the input may take its parents away.
+std::vector<QPointer<QWidget>> receiversAt(QWidget* root, QPointF point)
 {
-    std::vector<QWidget*> chain;
+    std::vector<QPointer<QWidget>> chain;
     QWidget* w = root->childAt(point.toPoint());
     for (; w && w != root; w = w->parentWidget())
-        chain.push_back(w);
-    chain.push_back(root);
+        chain.emplace_back(w);
+    chain.emplace_back(root);
     return chain;
 }
+
+bool isMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+           || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+// Qt's proxy hands a mouse event to the widget under the pointer (or to the one the button went
+// down on) and, once the widget is done with it, goes on with a plain pointer to that widget. A
+// widget that goes in its own handler (a bar rebuilt by its own button, a list closed by its own
+// row, an alert's button) leaves the proxy writing through freed memory. So what the proxy sends
+// into the held view is held back here and delivered when the proxy and the scene are done with
+// the event: then nothing on the way holds the widget but a guarded pointer, as when the desktop
+// delivers to a widget of a window directly.
+class MouseHeldBack : public QObject {
+public:
+    // Takes what goes to root or into it, and to pressed (the widget the button went down on,
+    // which its press may have taken out of root).
+    MouseHeldBack(QWidget* root, QWidget* pressed)
+        : root_(root)
+        , pressed_(pressed)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~MouseHeldBack() override { QCoreApplication::instance()->removeEventFilter(this); }
+    MouseHeldBack(const MouseHeldBack&) = delete;
+    MouseHeldBack& operator=(const MouseHeldBack&) = delete;
+
+    // The widget the first event held back was for (null: none, or gone).
+    QWidget* receiver() const { return held_.empty() ? nullptr : held_.front().receiver.data(); }
+
+    void deliver()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (Held& h : held_) {
+            // As it came from the desktop (a copy keeps that mark), so that a click still gives
+            // the keys to what it lands on: sendEvent would make it the program's own event.
+            if (h.receiver)
+                QCoreApplication::instance()->notify(h.receiver, h.event.get());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isMouseEvent(event->type()) || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool ours = root_ && (widget == root_ || root_->isAncestorOf(widget));
+        if (!ours && (!pressed_ || widget != pressed_))
+            return false;
+        held_.push_back({widget, std::unique_ptr<QMouseEvent>(static_cast<QMouseEvent*>(event)->clone())});
+        // Taken, as a widget of a window takes it: the proxy keeps the widget as the one the
+        // button went down on, and the event goes no further up for now.
+        event->accept();
+        return true;
+    }
+
+private:
+    struct Held {
+        QPointer<QWidget> receiver;
+        std::unique_ptr<QMouseEvent> event;
+    };
+    QPointer<QWidget> root_;
+    QPointer<QWidget> pressed_;
+    std::vector<Held> held_;
+};
 
 // A line edit loses its selection with the keys when its window hides it; moved into or out of
 // the stage, the field with the keys keeps what was selected in it, as a proposed name.
@@ -210,6 +279,13 @@ bool ScaledStage::viewportEvent(QEvent* event)
             return true;
         }
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        if (held())
+            return handMouse(static_cast<QMouseEvent*>(event));
+        break;
     default:
         break;
     }
@@ -246,8 +322,8 @@ bool ScaledStage::handTablet(QTabletEvent* event)
         event->accept();
         return true;
     }
-    for (QWidget* w : receiversAt(root, at)) {
-        if (send(w)) {
+    for (const QPointer<QWidget>& w : receiversAt(root, at)) {
+        if (w && send(w)) {
             if (event->type() == QEvent::TabletPress)
                 tabletTarget_ = w;
             event->accept();
@@ -257,13 +333,31 @@ bool ScaledStage::handTablet(QTabletEvent* event)
     return false; // taken as mouse input
 }
 
+bool ScaledStage::handMouse(QMouseEvent* event)
+{
+    MouseHeldBack heldBack(held(), pressedOn_);
+    const bool taken = QGraphicsView::viewportEvent(event);
+    const QPointer<ScaledStage> self(this);
+    heldBack.deliver();
+    // The handler may have taken the stage away with the rest.
+    if (!self)
+        return taken;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        pressedOn_ = heldBack.receiver();
+    else if (event->type() == QEvent::MouseButtonRelease && event->buttons() == Qt::NoButton)
+        pressedOn_ = nullptr;
+    return taken;
+}
+
 void ScaledStage::handWheel(QWheelEvent* event)
 {
     // Handed on whole: the scene would keep only one direction of a sideways-and-down touchpad
     // step, and neither its phase nor its pixels.
     QWidget* root = held();
     const QPointF at = toHeld(event->position());
-    for (QWidget* w : receiversAt(root, at)) {
+    for (const QPointer<QWidget>& w : receiversAt(root, at)) {
+        if (!w)
+            continue;
         QWheelEvent mapped(w->mapFrom(root, at), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
                            event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source(),
                            event->pointingDevice());
@@ -310,8 +404,8 @@ bool ScaledStage::handTouch(QTouchEvent* event)
         return true;
     }
     touchTarget_ = nullptr;
-    for (QWidget* w : receiversAt(root, toHeld(event->points().front().position()))) {
-        if (!w->testAttribute(Qt::WA_AcceptTouchEvents))
+    for (const QPointer<QWidget>& w : receiversAt(root, toHeld(event->points().front().position()))) {
+        if (!w || !w->testAttribute(Qt::WA_AcceptTouchEvents))
             continue;
         if (send(w)) {
             touchTarget_ = w;

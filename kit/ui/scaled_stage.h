@@ -3,8 +3,13 @@
 // view's rectangle of that scene at a scale. The view keeps its own size and coordinates; its
 // children paint and take input in their own points. Mouse, keyboard and drops reach them through
 // the scene; pen, touch and wheel input are handed to them here, at their own coordinates, because
-// the scene would give pen and touch only as mouse input and keep only part of a wheel step. The scene's proxy deletes a view it still
-// holds when the stage goes.
+// the scene would give pen and touch only as mouse input and keep only part of a wheel step. The
+// scene's proxy deletes a view it still holds when the stage goes.
+//
+// A widget may go (or take its parents with it) in its own handler of any input, as it may in a
+// window of its own: the mouse event the scene routes to it is delivered only once the scene and
+// its proxy are done with the event, and what the stage hands itself it reaches through guarded
+// pointers.
 //
 // The page scroll view zooms its page with one; the window fits the whole screen area into any
 // window size with another.
@@ -13,6 +18,7 @@
 #include <QPointer>
 
 class QGraphicsProxyWidget;
+class QMouseEvent;
 class QTabletEvent;
 class QTouchEvent;
 class QWheelEvent;
@@ -53,11 +59,14 @@ protected:
 private:
     // A viewport point as a point of the held view.
     QPointF toHeld(QPointF viewportPoint) const;
+    bool handMouse(QMouseEvent* event);
     bool handTablet(QTabletEvent* event);
     bool handTouch(QTouchEvent* event);
     void handWheel(QWheelEvent* event);
 
     QGraphicsProxyWidget* proxy_;
+    // The widget a mouse button went down on, until the last button is up.
+    QPointer<QWidget> pressedOn_;
     QPointer<QWidget> tabletTarget_;
     QPointer<QWidget> touchTarget_;
 };
