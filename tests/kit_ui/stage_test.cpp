@@ -65,7 +65,7 @@ private:
 };
 
 class Stage : public ::testing::Test {
-protected:
+public:
     void TearDown() override { takeDown(); }
 
     // A stage at three quarters, holding a view with a row, the doomed widget in the row and a
