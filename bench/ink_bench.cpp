@@ -3,8 +3,13 @@
 // drawing off-screen into a pbuffer), the same point sprites and the same image-in/read-back are
 // drawn there too, and both times are printed side by side.
 //
+// Both sides draw with the brush the application draws with: the canvas loads its brush again,
+// linearly filtered, whenever a page is shown (image-in), so every scene here shows a page first,
+// and Mesa's brush is filtered the same way.
+//
 // Mesa runs with LP_NUM_THREADS=1 unless the variable is already set, so that both sides use one
-// thread; set it to 0 to let llvmpipe use every core.
+// thread. LP_NUM_THREADS=0 is one thread too (llvmpipe then rasterizes on the calling thread); to
+// let llvmpipe use every core, set it to the number of cores.
 
 #include "ink/draw_view/draw_view.h"
 #include "ink/draw_view/ink_canvas.h"
@@ -35,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ink;
@@ -125,13 +131,14 @@ std::unique_ptr<Scene> makeScene(float scale, bool eraser)
     s->state.colorBrightness = 0.35f;
     s->canvas = std::make_unique<InkCanvas>(s->state, 768, 960, scale);
     s->canvas->layoutSubviews();
+    // A page shown, as the editor shows every page before the user draws on it: image-in puts the
+    // page's ink in (a third of the page for the eraser, none for the pen) and loads the brush
+    // filtered, as the application draws with it, then applies the tool.
     if (eraser) {
         const PixelSize size = backingSizeFor(768, 960, scale);
         s->state.drawImageNew = inkedPage(size.width, size.height);
-        s->canvas->imageToContext();
-    } else {
-        s->canvas->updateColor();
     }
+    s->canvas->imageToContext();
     return s;
 }
 
@@ -323,10 +330,12 @@ public:
         bindBrush(brush);
     }
 
+    // Filtered as the canvas's brush is once a page has been shown: linear both ways.
     void bindBrush(const QImage& brush)
     {
         glBindTexture(GL_TEXTURE_2D, brushTexture_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, brush.width(), brush.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, brush.constBits());
     }
 
@@ -464,31 +473,63 @@ double kitSprites(Scene& scene, const std::vector<DrawCall>& calls, int reps)
 
 // Figures for the goals, filled by the comparisons below (negative: not measured).
 struct Figures {
-    double penOurs = -1, penMesa = -1;      // 400-sample pen stroke at 2.14
+    double penOurs[2] = {-1, -1}, penMesa[2] = {-1, -1}; // 400-sample pen stroke at 1.0 and 2.14
     double imageOurs = -1, imageMesa = -1;  // image-in + read-back at 2.14
     bool imageIdentical = false;            // ... gave back the page's own bytes
 } gFigures;
 
+// What LP_NUM_THREADS makes of llvmpipe, in words.
+std::string mesaThreads()
+{
+    const char* value = std::getenv("LP_NUM_THREADS");
+    if (!value)
+        return "LP_NUM_THREADS unset: a thread for each core";
+    const int n = std::atoi(value);
+    const std::string set = std::string("LP_NUM_THREADS=") + value;
+    if (n <= 0)
+        return set + ": one thread, the calling one";
+    return set + (n == 1 ? ": one thread" : ": " + std::to_string(n) + " threads");
+}
+
+// The best times of two pieces of work run in turns, reps times each: a busy moment of the machine
+// falls on both alike. Without `theirs` only `ours` runs.
+std::pair<double, double> bestInTurns(const std::function<double()>& ours, const std::function<double()>& theirs, int reps)
+{
+    double a = 1e300, b = 1e300;
+    for (int r = 0; r < reps; ++r) {
+        a = std::min(a, ours());
+        if (theirs)
+            b = std::min(b, theirs());
+    }
+    return {a, b};
+}
+
 void compareWithMesa()
 {
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("\nSide by side with Mesa (same sprites, same state; best of 7 runs; kit::gl one thread, "
-                "Mesa LP_NUM_THREADS=%s)\n", threads ? threads : "default");
+    std::printf("\nSide by side with Mesa (same sprites, same state, the brush filtered as the application has it; the "
+                "two in turns, best of 31 runs for the pen and 7 for the rest; kit::gl one thread, Mesa %s)\n",
+                mesaThreads().c_str());
     struct Case {
         const char* name;
         float scale;
         bool eraser;
         std::vector<Sample> path;
+        int reps;
     };
     const Case cases[] = {
-        {"pen stroke, 400 samples, scale 1.0", 1.0f, false, penPath(400)},
-        {"pen stroke, 400 samples, scale 2.14", 2.14f, false, penPath(400)},
-        {"eraser stroke, 100 samples, scale 2.14", 2.14f, true, eraserPath(100)},
+        {"pen stroke, 400 samples, scale 1.0", 1.0f, false, penPath(400), 31},
+        {"pen stroke, 400 samples, scale 2.14", 2.14f, false, penPath(400), 31},
+        {"eraser stroke, 100 samples, scale 2.14", 2.14f, true, eraserPath(100), 7},
     };
     const QImage brush = QImage(QDir(QString::fromStdString((kit::paths::resources() / "images").string()))
                                     .filePath(InkCanvas::kBrushPicture))
                              .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 
+    {
+        Mesa probe;
+        std::string why;
+        std::printf("Mesa's renderer: %s\n", probe.open(16, 16, why) ? probe.renderer().c_str() : ("none, " + why).c_str());
+    }
     std::printf("%-44s %12s %12s %8s %8s\n", "case", "kit::gl ms", "Mesa ms", "Mesa/kit", "sprites");
     for (const Case& c : cases) {
         const auto calls = record(c.scale, c.eraser, c.path);
@@ -499,20 +540,26 @@ void compareWithMesa()
             largest = std::max(largest, *std::max_element(call.sizes.begin(), call.sizes.end()));
         }
         auto scene = makeScene(c.scale, c.eraser);
-        const double ours = kitSprites(*scene, calls, 7);
-
         const PixelSize size = backingSizeFor(768, 960, c.scale);
         Mesa mesa;
         std::string why;
-        if (!mesa.open(size.width, size.height, why)) {
+        const bool withMesa = mesa.open(size.width, size.height, why);
+        if (withMesa)
+            mesa.setUp(768 * c.scale, 960 * c.scale, brush);
+        const auto [ours, theirs] = bestInTurns(
+            [&] { return kitSprites(*scene, calls, 1); },
+            withMesa ? std::function<double()>([&] {
+                return millisecondsOf([&] { mesa.clear(c.eraser ? 1.0f : 0.0f); }, [&] { mesa.drawSprites(calls, c.eraser); }, 1);
+            })
+                     : nullptr,
+            c.reps);
+        if (!withMesa) {
             std::printf("%-44s %12.2f %12s %8s %8zu   (Mesa unavailable: %s)\n", c.name, ours, "-", "-", sprites, why.c_str());
             continue;
         }
-        mesa.setUp(768 * c.scale, 960 * c.scale, brush);
-        const double theirs = millisecondsOf([&] { mesa.clear(c.eraser ? 1.0f : 0.0f); }, [&] { mesa.drawSprites(calls, c.eraser); }, 7);
-        if (c.scale != 1.0f && !c.eraser) {
-            gFigures.penOurs = ours;
-            gFigures.penMesa = theirs;
+        if (!c.eraser) {
+            gFigures.penOurs[c.scale == 1.0f ? 0 : 1] = ours;
+            gFigures.penMesa[c.scale == 1.0f ? 0 : 1] = theirs;
         }
         std::printf("%-44s %12.2f %12.2f %8.2f %8zu%s\n", c.name, ours, theirs, theirs / ours, sprites,
                     largest > 255 ? "   (Mesa clamps sprites above 255 px)" : "");
@@ -522,11 +569,6 @@ void compareWithMesa()
     {
         auto scene = makeScene(2.14f, false);
         scene->state.drawImageNew = inkedPage(1643, 2054);
-        const double ours = millisecondsOf([] {}, [&] {
-            scene->canvas->imageToContext();
-            QImage page = scene->canvas->snapshot();
-            benchmark::DoNotOptimize(page.constBits());
-        }, 7);
         // A picture of the canvas's own size goes in and comes back unchanged.
         scene->canvas->imageToContext();
         const QImage back = scene->canvas->snapshot();
@@ -534,18 +576,32 @@ void compareWithMesa()
             && std::memcmp(back.constBits(), scene->state.drawImageNew.constBits(), static_cast<std::size_t>(back.sizeInBytes())) == 0;
         Mesa mesa;
         std::string why;
-        if (!mesa.open(1643, 2054, why)) {
+        const bool withMesa = mesa.open(1643, 2054, why);
+        if (withMesa)
+            mesa.setUp(768 * 2.14f, 960 * 2.14f, brush);
+        const QImage page = inkedPage(1643, 2054);
+        std::vector<std::uint8_t> out;
+        const auto [ours, theirs] = bestInTurns(
+            [&] {
+                return millisecondsOf([] {}, [&] {
+                    scene->canvas->imageToContext();
+                    QImage page = scene->canvas->snapshot();
+                    benchmark::DoNotOptimize(page.constBits());
+                }, 1);
+            },
+            withMesa ? std::function<double()>([&] {
+                return millisecondsOf([] {}, [&] {
+                    // The same calls as the canvas: an empty power-of-two texture, the page's rows
+                    // into it, one quad, the whole surface read back.
+                    mesa.imageInAndReadBack(page, 2048, 4096, 768 * 2.14f, 960 * 2.14f, out);
+                    mesa.bindBrush(brush);
+                }, 1);
+            })
+                     : nullptr,
+            7);
+        if (!withMesa) {
             std::printf("%-44s %12.2f %12s   (Mesa unavailable: %s)\n", "image-in + read-back, scale 2.14", ours, "-", why.c_str());
         } else {
-            mesa.setUp(768 * 2.14f, 960 * 2.14f, brush);
-            const QImage page = inkedPage(1643, 2054);
-            std::vector<std::uint8_t> out;
-            const double theirs = millisecondsOf([] {}, [&] {
-                // The same calls as the canvas: an empty power-of-two texture, the page's rows
-                // into it, one quad, the whole surface read back.
-                mesa.imageInAndReadBack(page, 2048, 4096, 768 * 2.14f, 960 * 2.14f, out);
-                mesa.bindBrush(brush);
-            }, 7);
             gFigures.imageOurs = ours;
             gFigures.imageMesa = theirs;
             std::printf("%-44s %12.2f %12.2f %8.2f\n", "image-in + read-back, scale 2.14", ours, theirs, theirs / ours);
@@ -658,10 +714,12 @@ void printGoals()
                 eraseGain >= 5 && erase.currentMs < 70 ? "met" : "NOT met", erase.identical ? "identical" : "DIFFER");
     std::printf("%-44s %12.2f %12.2f %7.2fx  bytes %s\n", "pen stroke, 400 samples, scale 2.14", pen.referenceMs,
                 pen.currentMs, pen.referenceMs / pen.currentMs, pen.identical ? "identical" : "DIFFER");
-    if (gFigures.penMesa > 0)
-        std::printf("%-44s %12.2f %12.2f %7.2fx  goal 2x Mesa: %s\n", "pen stroke 2.14 (canvas), Mesa vs kit::gl",
-                    gFigures.penMesa, gFigures.penOurs, gFigures.penMesa / gFigures.penOurs,
-                    gFigures.penMesa / gFigures.penOurs >= 2 ? "met" : "NOT met");
+    for (int i = 0; i < 2; ++i)
+        if (gFigures.penMesa[i] > 0)
+            std::printf("%-44s %12.2f %12.2f %7.2fx  goal 3x Mesa: %s\n",
+                        i == 0 ? "pen stroke 1.0 (canvas), Mesa vs kit::gl" : "pen stroke 2.14 (canvas), Mesa vs kit::gl",
+                        gFigures.penMesa[i], gFigures.penOurs[i], gFigures.penMesa[i] / gFigures.penOurs[i],
+                        gFigures.penMesa[i] >= 3 * gFigures.penOurs[i] ? "met" : "NOT met");
     if (gFigures.imageMesa > 0)
         std::printf("%-44s %12.2f %12.2f %7.2fx  goal 3x Mesa: %s; bytes %s\n", "image-in + read-back 2.14, Mesa vs kit::gl",
                     gFigures.imageMesa, gFigures.imageOurs, gFigures.imageMesa / gFigures.imageOurs,

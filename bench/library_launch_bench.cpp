@@ -3,7 +3,10 @@
 // 100, 1,000 and 10,000 notebooks, every notebook with a page of ink (and its thumbnail and text),
 // in a temporary home; the bare window is a Qt Widgets program and nothing else. Each program
 // says when its window has been painted for the first time (library_launch_child.cpp); the time
-// counted runs from starting the process to that line.
+// counted runs from starting the process to that line. The application also says when the first
+// notebook tile has been painted where it shows: the library's table is left out of the window's
+// first picture and fades in later, so the window's first paint is not yet the library a user
+// sees. Both are timed, from the same start.
 //
 // A third program shows the same bare window linked like the application: it loads the
 // application's shared libraries and does nothing else, which parts the launch into what the
@@ -12,8 +15,9 @@
 // font database and its first font.
 //
 // After the runs a table gives each launch as a multiple of the bare window's (medians), and
-// whether the goal is met: the library shown within 1.5 times the bare window at every size, and
-// flat from 100 to 10,000 notebooks (at 10,000 within 15 % of the time at 100).
+// whether the goal is met, for the window's first paint and for the first tile: within 1.5 times
+// the bare window at every size, and flat from 100 to 10,000 notebooks (at 10,000 within 15 % of
+// the time at 100).
 
 #include "kit/foundation/paths.h"
 #include "kit/foundation/user_defaults.h"
@@ -183,14 +187,28 @@ bool makeStore(int n)
 // ---- the launches --------------------------------------------------------------------------------
 
 struct Launch {
-    double ms = 0;
+    double ms = 0;     // to the window's first paint
+    double tileMs = 0; // to the first notebook tile painted, when it was awaited
     int width = 0;
     int height = 0;
     bool ok = false;
 };
 
-// Starts program with arguments in the environment env and waits for its "shown W H" line.
-Launch launch(const std::string& program, const std::vector<std::string>& arguments, const std::vector<std::string>& env)
+// The next line of fd, waiting at most two minutes for each character.
+std::string readLine(int fd)
+{
+    std::string line;
+    char c;
+    pollfd waitFor{fd, POLLIN, 0};
+    while (poll(&waitFor, 1, 120000) > 0 && read(fd, &c, 1) == 1 && c != '\n')
+        line += c;
+    return line;
+}
+
+// Starts program with arguments in the environment env and waits for its "shown W H" line, and
+// with untilTile for its "tile" line after it.
+Launch launch(const std::string& program, const std::vector<std::string>& arguments, const std::vector<std::string>& env,
+              bool untilTile = false)
 {
     Launch result;
     int out[2];
@@ -220,19 +238,17 @@ Launch launch(const std::string& program, const std::vector<std::string>& argume
         close(out[0]);
         return result;
     }
-    std::string line;
-    char c;
-    pollfd waitFor{out[0], POLLIN, 0};
-    while (poll(&waitFor, 1, 120000) > 0 && read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
+    const std::string line = readLine(out[0]);
     const auto shown = std::chrono::steady_clock::now();
-    close(out[0]);
-    if (std::sscanf(line.c_str(), "shown %d %d", &result.width, &result.height) == 2) {
-        result.ok = true;
-        result.ms = std::chrono::duration<double, std::milli>(shown - start).count();
-    } else {
-        kill(pid, SIGKILL);
+    result.ok = std::sscanf(line.c_str(), "shown %d %d", &result.width, &result.height) == 2;
+    result.ms = std::chrono::duration<double, std::milli>(shown - start).count();
+    if (result.ok && untilTile) {
+        result.ok = readLine(out[0]) == "tile";
+        result.tileMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    close(out[0]);
+    if (!result.ok)
+        kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     result.ok = result.ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -263,7 +279,7 @@ struct Fixture {
             env.push_back("QT_QPA_PLATFORM=offscreen");
         return env;
     }
-    Launch library(int notebooks) const { return launch(LIBRARY_CHILD, {}, environment(homes.at(notebooks))); }
+    Launch library(int notebooks) const { return launch(LIBRARY_CHILD, {}, environment(homes.at(notebooks)), true); }
     Launch bare(const char* program = BARE_CHILD) const
     {
         return launch(program, {std::to_string(width), std::to_string(height)}, environment(plainHome));
@@ -276,7 +292,8 @@ struct Figures {
     std::vector<double> bare;
     std::vector<double> linked;
     std::vector<double> text;
-    std::vector<double> library;
+    std::vector<double> library; // the window's first paint
+    std::vector<double> tile;    // the first notebook tile painted
     bool failed = false;
 };
 std::map<int, Figures> figures;
@@ -290,8 +307,8 @@ double median(std::vector<double> v)
 }
 
 // One round: the bare window, the bare window linked like the application, the bare window with
-// text, then the library, each started afresh. The time counted is the library's; all four go into
-// the table.
+// text, then the library, each started afresh. The time counted is the library's first tile; all
+// go into the table.
 void BM_LaunchToLibraryShown(benchmark::State& state)
 {
     const int notebooks = int(state.range(0));
@@ -310,13 +327,16 @@ void BM_LaunchToLibraryShown(benchmark::State& state)
         f.linked.push_back(linked.ms);
         f.text.push_back(text.ms);
         f.library.push_back(library.ms);
-        state.SetIterationTime(library.ms / 1000.0);
+        f.tile.push_back(library.tileMs);
+        state.SetIterationTime(library.tileMs / 1000.0);
     }
     state.counters["bare_ms"] = median(f.bare);
     state.counters["linked_ms"] = median(f.linked);
     state.counters["text_ms"] = median(f.text);
     state.counters["library_ms"] = median(f.library);
+    state.counters["tile_ms"] = median(f.tile);
     state.counters["ratio"] = median(f.bare) > 0 ? median(f.library) / median(f.bare) : 0;
+    state.counters["tile_ratio"] = median(f.bare) > 0 ? median(f.tile) / median(f.bare) : 0;
 }
 
 } // namespace
@@ -366,23 +386,31 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %10s %12s %10s %13s %7s %14s %12s\n", "notebooks", "bare (ms)", "linked (ms)", "text (ms)",
-                "library (ms)", "ratio", "over linked", "over text");
-    bool met = true;
+    std::printf("\n%-10s %10s %12s %10s %12s %7s %14s %12s %10s %11s\n", "notebooks", "bare (ms)", "linked (ms)",
+                "text (ms)", "window (ms)", "ratio", "over linked", "over text", "tile (ms)", "tile ratio");
+    bool windowMet = true, tileMet = true;
     for (int n : kSizes) {
         const Figures& fig = figures[n];
         const double bare = median(fig.bare);
         const double linked = median(fig.linked);
         const double text = median(fig.text);
-        const double library = median(fig.library);
-        const double ratio = bare > 0 ? library / bare : 0;
-        std::printf("%-10d %10.1f %12.1f %10.1f %13.1f %7.2f %14.2f %12.2f\n", n, bare, linked, text, library, ratio,
-                    linked > 0 ? library / linked : 0.0, text > 0 ? library / text : 0.0);
-        met = met && !fig.failed && !fig.library.empty() && ratio <= kGoalRatio;
+        const double window = median(fig.library);
+        const double tile = median(fig.tile);
+        const double ratio = bare > 0 ? window / bare : 0;
+        const double tileRatio = bare > 0 ? tile / bare : 0;
+        std::printf("%-10d %10.1f %12.1f %10.1f %12.1f %7.2f %14.2f %12.2f %10.1f %11.2f\n", n, bare, linked, text, window,
+                    ratio, linked > 0 ? window / linked : 0.0, text > 0 ? window / text : 0.0, tile, tileRatio);
+        const bool measured = !fig.failed && !fig.library.empty();
+        windowMet = windowMet && measured && ratio <= kGoalRatio;
+        tileMet = tileMet && measured && tileRatio <= kGoalRatio;
     }
-    std::printf("(ratio: the library against the bare window; over linked: against the bare window in a program\n"
-                " linked like the application, which loads the same shared libraries; over text: against the bare\n"
-                " window with one line of text, whose first text sets up the font database and a font)\n");
+    std::printf("(window: the application's window painted for the first time, before any notebook shows, as the\n"
+                " library's table fades in after it; ratio: the window against the bare window; over linked: against\n"
+                " the bare window in a program linked like the application, which loads the same shared libraries;\n"
+                " over text: against the bare window with one line of text, whose first text sets up the font\n"
+                " database and a font; tile: the first notebook tile painted, the library as a user first sees it,\n"
+                " from the same start, which takes in the 0.2 s the library waits before its table fades in; tile\n"
+                " ratio: the tile against the bare window)\n");
     std::vector<double> allBare, allText;
     for (int n : kSizes) {
         allBare.insert(allBare.end(), figures[n].bare.begin(), figures[n].bare.end());
@@ -390,12 +418,19 @@ int main(int argc, char** argv)
     }
     if (median(allBare) > 0)
         std::printf("one line of text alone: %.2fx the bare window (every round)\n", median(allText) / median(allBare));
-    const double small = median(figures[kSizes[0]].library);
-    const double large = median(figures[kSizes[2]].library);
-    const bool flat = small > 0 && large <= small * (1 + kFlatTolerance);
-    std::printf("from %d to %d notebooks: %+.0f %%\n", kSizes[0], kSizes[2], small > 0 ? (large / small - 1) * 100 : 0.0);
-    met = met && flat;
-    std::printf("goal (library shown within %.1fx a bare Qt window, flat within %.0f %% from %d to %d notebooks): %s\n",
-                kGoalRatio, kFlatTolerance * 100, kSizes[0], kSizes[2], met ? "met" : "NOT met");
+    // Flat from the smallest to the largest store, for one figure (its medians).
+    const auto flatness = [](std::vector<double> Figures::*figure, bool& met) {
+        const double small = median(figures[kSizes[0]].*figure);
+        const double large = median(figures[kSizes[2]].*figure);
+        met = met && small > 0 && large <= small * (1 + kFlatTolerance);
+        return small > 0 ? (large / small - 1) * 100 : 0.0;
+    };
+    const double windowGrowth = flatness(&Figures::library, windowMet);
+    const double tileGrowth = flatness(&Figures::tile, tileMet);
+    std::printf("from %d to %d notebooks: window %+.0f %%, tile %+.0f %%\n", kSizes[0], kSizes[2], windowGrowth, tileGrowth);
+    std::printf("goal (within %.1fx a bare Qt window, flat within %.0f %% from %d to %d notebooks)\n", kGoalRatio,
+                kFlatTolerance * 100, kSizes[0], kSizes[2]);
+    std::printf("  the window's first paint: %s\n", windowMet ? "met" : "NOT met");
+    std::printf("  the first notebook tile, the library shown: %s\n", tileMet ? "met" : "NOT met");
     return 0;
 }

@@ -13,7 +13,10 @@
 //
 // Each writes one line to standard output once its window has been painted for the first time,
 // "shown W H" with the window's size in pixels, and then quits. The line is written when the
-// event loop is back after the first paint, so everything that paint drew is done.
+// event loop is back after the first paint, so everything that paint drew is done. The
+// application's start goes on after that line until a notebook's tile has been painted where it
+// shows at all (the library's table is left out of the window's first picture and fades in
+// later), writes "tile" in the same way, and only then quits.
 
 #include <QApplication>
 #include <QLabel>
@@ -31,17 +34,31 @@
 #include "kit/ui/application.h"
 #include "kit/ui/guarded_application.h"
 #include "kit/ui/single_instance.h"
+#include "kit/ui/view.h"
 #include "kit/ui/window.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #endif
 
 namespace {
 
+// Writes line to the parent once the event loop is back, so that the paint that led to it is done,
+// and quits after it when asked to.
+void tellWhenPainted(QObject* context, std::function<QByteArray()> line, bool quit)
+{
+    QTimer::singleShot(0, context, [line = std::move(line), quit] {
+        std::printf("%s\n", line().constData());
+        std::fflush(stdout);
+        if (quit)
+            QCoreApplication::quit();
+    });
+}
+
 // Tells the parent when the first window that `isMain` accepts has been painted once, then quits
-// the event loop. It watches the whole application, so a paint during the start is not missed.
+// the event loop unless something else is still awaited. It watches the whole application, so a
+// paint during the start is not missed.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(std::function<bool(QWidget*)> isMain) : isMain_(std::move(isMain))
+    FirstPaint(std::function<bool(QWidget*)> isMain, bool quit) : isMain_(std::move(isMain)), quit_(quit)
     {
         qApp->installEventFilter(this);
     }
@@ -55,19 +72,46 @@ protected:
         if (!widget->isWindow() || !isMain_(widget))
             return false;
         window_ = widget;
-        QTimer::singleShot(0, this, [this] {
+        tellWhenPainted(this, [this] {
             const QSize size = window_ ? window_->size() * window_->devicePixelRatioF() : QSize();
-            std::printf("shown %d %d\n", size.width(), size.height());
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
+            return QByteArray("shown ") + QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height());
+        }, quit_);
         return false;
     }
 
 private:
     std::function<bool(QWidget*)> isMain_;
+    bool quit_;
     QPointer<QWidget> window_;
 };
+
+#ifndef LAUNCH_BARE_WINDOW
+// Tells the parent when a notebook's cover tile is first painted at an opacity above 0, then
+// quits: the first moment the user sees a notebook, which the window's first paint is not.
+class FirstTile : public QObject {
+public:
+    FirstTile() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || told_ || !watched->isWidgetType()
+            || !watched->objectName().startsWith(QLatin1String("pad:")))
+            return false;
+        double shown = 1;
+        for (auto* w = static_cast<QWidget*>(watched); w && shown > 0; w = w->isWindow() ? nullptr : w->parentWidget())
+            shown *= kit::ui::shownAlpha(w);
+        if (shown <= 0)
+            return false;
+        told_ = true;
+        tellWhenPainted(this, [] { return QByteArray("tile"); }, true);
+        return false;
+    }
+
+private:
+    bool told_ = false;
+};
+#endif
 
 } // namespace
 
@@ -94,7 +138,7 @@ int main(int argc, char** argv)
     auto* line = new QLabel(QStringLiteral("Notes"), &window);
     line->move(20, 20);
 #endif
-    FirstPaint paint([&window](QWidget* w) { return w == &window; });
+    FirstPaint paint([&window](QWidget* w) { return w == &window; }, true);
     window.show();
     return app.exec();
 }
@@ -116,7 +160,8 @@ int main(int argc, char** argv)
     kit::ui::SingleInstance instance(QString::fromStdString(lock.file().string()));
     instance.listen();
 
-    FirstPaint paint([](QWidget* w) { return qobject_cast<kit::ui::Window*>(w) != nullptr; });
+    FirstPaint paint([](QWidget* w) { return qobject_cast<kit::ui::Window*>(w) != nullptr; }, false);
+    FirstTile tile;
     app::installFeatures();
     TessaronAppDelegate delegate(app::standardEnvironment());
     kit::ui::Application application(delegate);

@@ -7,8 +7,9 @@
 // operation there (a deleted notebook gone, every other row kept, a notebook whose deletion was
 // under way either whole or gone), every page's ink the one saved with its text, and no notebook
 // with missing, orphan or duplicate pages. The same for the PDF import of a many-page PDF: the
-// application's own import job (pages drawn on its worker thread, some imports cancelled
-// part-way), its kills spread over twice the time an uninterrupted import was measured to take, so
+// application's own import job (pages drawn by the PDF reader helper, some imports cancelled
+// part-way); one uninterrupted import first, which must be acknowledged whole, then kills spread
+// over twice the time it took, every second one only after the child acknowledged an import, so
 // that some land after an import finished; the next start's clean-up of an import cut short runs
 // before the store is checked.
 //
@@ -48,6 +49,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <time.h>
@@ -212,11 +214,13 @@ bool sameImage(const QImage& stored, const QImage& expected)
     const QString url = QUrl::fromLocalFile(pdfFile(dir)).toString(QUrl::FullyEncoded);
     for (int op = 0;; ++op) {
         const QString id = QStringLiteral("pdf-%1-%2").arg(seed).arg(op);
-        const int cancelAt = !once && random.bounded(4) == 0 ? 1 + random.bounded(kPdfPages - 1) : 0;
+        // The job reports 0 pages done before its first page, so "never" cannot be 0.
+        const std::optional<int> cancelAt =
+            !once && random.bounded(4) == 0 ? std::optional<int>(1 + random.bounded(kPdfPages - 1)) : std::nullopt;
         notebooks::PdfImportJob job(store, url, id, QDateTime::currentDateTimeUtc(), {});
         QEventLoop loop;
         QObject::connect(&job, &notebooks::PdfImportJob::progress, &loop, [&](int done, int) {
-            if (done == cancelAt)
+            if (cancelAt && done == *cancelAt)
                 job.cancel();
         });
         QObject::connect(&job, &notebooks::PdfImportJob::finished, &loop,
@@ -397,6 +401,7 @@ void sleepMs(int ms)
 
 struct Round {
     int kills = 0;
+    int killsAfterAnAck = 0; // kills of a child that had acknowledged something
     Acknowledged acknowledged;
     QStringList wrong;
     long long lost() const { return wrong.filter(QStringLiteral(": lost: ")).size(); }
@@ -423,6 +428,17 @@ int runToEnd(const char* self, const QString& dir, const char* mode, quint32 see
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Waits until the ack file of mode grows past `before` bytes, the child ends or a minute passes;
+// whether it grew.
+bool waitForAck(const QString& dir, const char* mode, qint64 before, pid_t child)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (QFileInfo(ackFile(dir, mode)).size() == before && clock.elapsed() < 60000 && waitpid(child, nullptr, WNOHANG) == 0)
+        sleepMs(5);
+    return QFileInfo(ackFile(dir, mode)).size() > before;
+}
+
 // How long a child of mode takes from its start to its first acknowledgement, measured on one
 // that is killed right then (at most a minute; what it left is checked with the next kill).
 int msToFirstAck(const char* self, const QString& dir, const char* mode, quint32 seed)
@@ -431,19 +447,21 @@ int msToFirstAck(const char* self, const QString& dir, const char* mode, quint32
     QElapsedTimer clock;
     clock.start();
     const pid_t child = spawn(self, dir, mode, seed);
-    while (QFileInfo(ackFile(dir, mode)).size() == before && clock.elapsed() < 60000 && waitpid(child, nullptr, WNOHANG) == 0)
-        sleepMs(5);
+    waitForAck(dir, mode, before, child);
     const int ms = int(clock.elapsed());
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return ms;
 }
 
-// Kills the child of `mode` kills times, each after a random wait between minMs and maxMs; after
-// each kill a fresh process does what the application's next start does with the store, and then
-// the store is checked: what counts is what a user finds at that start, not the state the kill
-// left (a kill during the very first open leaves a journal without tables, which the start makes).
-Round killRepeatedly(const char* self, const QString& dir, const char* mode, int kills, quint32 seed, int minMs, int maxMs)
+// Kills the child of `mode` kills times, each after a random wait between minMs and maxMs; with
+// afterAnAck, every second kill first waits for the child's first acknowledgement, so that some
+// kills land after a finished operation whatever the machine's speed. After each kill a fresh
+// process does what the application's next start does with the store, and then the store is
+// checked: what counts is what a user finds at that start, not the state the kill left (a kill
+// during the very first open leaves a journal without tables, which the start makes).
+Round killRepeatedly(const char* self, const QString& dir, const char* mode, int kills, quint32 seed, int minMs, int maxMs,
+                     bool afterAnAck = false)
 {
     Round r;
     QRandomGenerator random(seed);
@@ -451,14 +469,23 @@ Round killRepeatedly(const char* self, const QString& dir, const char* mode, int
     InkChecked inkChecked;
     r.acknowledged = readAcks(ackFile(dir, mode));
     for (int k = 0; k < kills; ++k) {
+        const qint64 before = QFileInfo(ackFile(dir, mode)).size();
         const pid_t child = spawn(self, dir, mode, seed + quint32(k));
-        sleepMs(minMs + int(random.bounded(maxMs - minMs)));
+        if (afterAnAck && k % 2 == 1) {
+            if (!waitForAck(dir, mode, before, child))
+                r.wrong << QStringLiteral("kill %1: the child acknowledged nothing within a minute").arg(k + 1);
+            sleepMs(int(random.bounded(maxMs / 2 + 1)));
+        } else {
+            sleepMs(minMs + int(random.bounded(maxMs - minMs)));
+        }
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
             r.wrong << QStringLiteral("kill %1: the child ended by itself (status %2)").arg(k + 1).arg(status);
         ++r.kills;
+        if (QFileInfo(ackFile(dir, mode)).size() > before)
+            ++r.killsAfterAnAck;
         if (const int start = runToEnd(self, dir, "start", 0); start != 0)
             r.wrong << QStringLiteral("kill %1: the next start failed (status %2)").arg(k + 1).arg(start);
         r.acknowledged = readAcks(ackFile(dir, mode));
@@ -540,29 +567,39 @@ int main(int argc, char** argv)
     // start and the store's first open) to twice that and 1.5 s more, whatever the build's speed.
     const int firstAckMs = msToFirstAck(argv[0], dir, "pages", seed - 1);
     const Round pages = killRepeatedly(argv[0], dir, "pages", kills, seed, std::max(10, firstAckMs / 2), 2 * firstAckMs + 1500);
-    std::printf("store and page saves (%d ms to the first acknowledgement, each kill followed by the next start): %d kills, "
-                "%d acknowledged operations (%zu pages saved, %d saves in the background), %lld lost, %lld incomplete or "
-                "broken\n",
-                firstAckMs, pages.kills, pages.acknowledged.count, pages.acknowledged.saves.size(),
+    std::printf("store and page saves (%d ms to the first acknowledgement, each kill followed by the next start): %d kills "
+                "(%d after an acknowledged operation), %d acknowledged operations (%zu pages saved, %d saves in the "
+                "background), %lld lost, %lld incomplete or broken\n",
+                firstAckMs, pages.kills, pages.killsAfterAnAck, pages.acknowledged.count, pages.acknowledged.saves.size(),
                 pages.acknowledged.backgroundSaves, pages.lost(), pages.incomplete());
     report(pages.wrong);
 
-    // One import as long as it takes, measured, then kills spread over twice that: about half of
-    // them land after an import has finished, whatever the build's speed.
+    // One import as long as it takes, measured and checked, then kills spread over twice that,
+    // every second one only once the child has acknowledged an import.
     makePdf(pdfFile(dir));
     QElapsedTimer clock;
     clock.start();
-    const int once = runToEnd(argv[0], dir, "pdf-once", seed + 99999);
+    const quint32 onceSeed = seed + 99999;
+    const int once = runToEnd(argv[0], dir, "pdf-once", onceSeed);
     const int importMs = int(clock.elapsed());
     QStringList pdfWrong;
+    const QString onceId = QStringLiteral("pdf-%1-0").arg(onceSeed);
+    const auto onceAck = readAcks(ackFile(dir, "pdf")).imports;
+    const bool onceAcknowledged = onceAck.count(onceId) != 0;
     if (once != 0)
         pdfWrong << QStringLiteral("the uninterrupted import failed (status %1)").arg(once);
+    else if (!onceAcknowledged)
+        pdfWrong << QStringLiteral("the uninterrupted import was not acknowledged");
+    else if (const int pages = onceAck.at(onceId); pages != kPdfPages)
+        pdfWrong << QStringLiteral("the uninterrupted import acknowledged %1 of the %2 pages").arg(pages).arg(kPdfPages);
     const Round pdf = killRepeatedly(argv[0], dir, "pdf", pdfKills, seed + 100000, std::max(30, importMs / 10),
-                                     std::max(60, 2 * importMs));
+                                     std::max(60, 2 * importMs), true);
     pdfWrong << pdf.wrong;
-    std::printf("PDF import (%d pages, %d ms uninterrupted, each kill followed by the next start): %d kills, %d acknowledged "
-                "imports (the uninterrupted one among them), %lld lost, %lld incomplete or broken\n",
-                kPdfPages, importMs, pdf.kills, pdf.acknowledged.count, pdf.lost(), pdfWrong.size() - pdf.lost());
+    std::printf("PDF import (%d pages, %d ms uninterrupted, each kill followed by the next start): %d kills (%d after an "
+                "acknowledged import), %d acknowledged imports (the uninterrupted one %s), %lld lost, %lld incomplete or "
+                "broken\n",
+                kPdfPages, importMs, pdf.kills, pdf.killsAfterAnAck, pdf.acknowledged.count,
+                onceAcknowledged ? "among them" : "NOT among them", pdf.lost(), pdfWrong.size() - pdf.lost());
     report(pdfWrong);
     return pages.wrong.isEmpty() && pdfWrong.isEmpty() ? 0 : 1;
 }
