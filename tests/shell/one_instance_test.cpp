@@ -2,6 +2,7 @@
 // folder, whatever the first one is doing.
 
 #include "kit/foundation/instance_lock.h"
+#include "kit/ui/single_instance.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -35,8 +36,9 @@ protected:
         }
     }
 
-    // A start of the application with args, which waits waitMs for a running one to answer.
-    QProcess* start(const QStringList& args, int waitMs = 60000)
+    // A start of the application with args, which waits waitMs for a running one to answer; more
+    // adds to (or replaces in) its environment.
+    QProcess* start(const QStringList& args, int waitMs = 60000, const QProcessEnvironment& more = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,6 +46,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("INKWRIGHT_HANDOVER_WAIT_MS", QString::number(waitMs));
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        env.insert(more);
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(INKWRIGHT_BINARY), args);
         EXPECT_TRUE(process->waitForStarted(30000));
@@ -190,6 +193,39 @@ TEST_F(OneInstance, WithAStoreThatCannotBeUsedASecondStartHearsItsFileWasNotTake
         EXPECT_FALSE(log.contains("Opening file")) << log.toStdString();
         EXPECT_EQ(pipe ? std::filesystem::is_fifo(store) : std::filesystem::is_directory(store), true);
     }
+}
+
+// The socket later starts reach the running one by cannot be made: its place is taken by what can
+// be neither removed nor listened on. The start runs all the same and says so, where before it was
+// only written on standard error.
+TEST_F(OneInstance, AStartThatCannotMakeItsSocketSaysSo)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    QString socket;
+    {
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        socket = kit::ui::SingleInstance(QString::fromStdString(kit::InstanceLock(dataFolder()).file().string())).serverName();
+        qputenv("XDG_RUNTIME_DIR", before);
+    }
+    ASSERT_TRUE(socket.startsWith(runtime.path())) << socket.toStdString();
+    ASSERT_TRUE(QDir().mkpath(socket + "/inside"));
+
+    QProcessEnvironment env;
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess* first = start({}, 60000, env);
+    QString said;
+    QDeadlineTimer deadline(60000);
+    while (!said.contains("cannot receive files") && !deadline.hasExpired() && first->state() == QProcess::Running) {
+        first->waitForReadyRead(1000);
+        said += QString::fromUtf8(first->readAllStandardError());
+    }
+    EXPECT_TRUE(said.contains("cannot receive files from elsewhere")) << said.toStdString();
+    EXPECT_TRUE(said.contains(socket)) << said.toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running) << "it runs all the same";
+    endAndLog(first);
 }
 
 } // namespace

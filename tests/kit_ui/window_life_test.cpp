@@ -1,0 +1,165 @@
+// The window's life on the desktop: the socket later starts reach it by lies in a folder of the
+// user's own.
+
+#include "kit/ui/application.h"
+#include "kit/ui/button.h"
+#include "kit/ui/file_dialog.h"
+#include "kit/ui/key_scope.h"
+#include "kit/ui/popover.h"
+#include "kit/ui/scaled_stage.h"
+#include "kit/ui/single_instance.h"
+#include "kit/ui/view.h"
+#include "kit/ui/window.h"
+
+#include "ui_fixture.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace kit::ui;
+
+// Sets an environment variable (or removes it) for the life of the guard.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard(const char* name, std::optional<QByteArray> value)
+        : name_(name)
+        , had_(qEnvironmentVariableIsSet(name))
+        , old_(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentGuard()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// ---- the socket ----
+
+TEST(InstanceSocket, LiesInAFolderOnlyTheUserCanEnter)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString runtime = root.filePath("runtime");
+    const QString open = root.filePath("open");
+    const QString temporary = root.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(open) && QDir().mkpath(temporary));
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    ::chmod(QFile::encodeName(open).constData(), 0755);
+    const QString ownTemporary = temporary + QStringLiteral("/inkwright-%1").arg(::geteuid());
+
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> runtime;
+        QString folder;
+    } cases[] = {
+        {"the session's runtime folder", QFile::encodeName(runtime), runtime},
+        {"no runtime folder", std::nullopt, ownTemporary},
+        {"a runtime folder others may enter", QFile::encodeName(open), ownTemporary},
+        {"a runtime folder named relatively", QByteArray("runtime"), ownTemporary},
+    };
+    const EnvironmentGuard tmp("TMPDIR", QFile::encodeName(temporary));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnvironmentGuard xdg("XDG_RUNTIME_DIR", c.runtime);
+        const QString name = SingleInstance(QStringLiteral("/home/a/Inkwright.lock")).serverName();
+        EXPECT_EQ(folderOf(name), c.folder);
+        EXPECT_EQ(modeOf(c.folder) & 0777, 0700u) << "no one else may enter it";
+        EXPECT_EQ(SingleInstance(QStringLiteral("/home/a/Inkwright.lock")).serverName(), name);
+        EXPECT_NE(SingleInstance(QStringLiteral("/home/b/Inkwright.lock")).serverName(), name);
+    }
+
+    // Where the folder of the user's own is someone else's to enter, nothing is used, and a start
+    // that would listen says why.
+    const EnvironmentGuard xdg("XDG_RUNTIME_DIR", std::nullopt);
+    ::chmod(QFile::encodeName(ownTemporary).constData(), 0777);
+    SingleInstance squatted(QStringLiteral("/home/a/Inkwright.lock"));
+    EXPECT_EQ(squatted.serverName(), QString());
+    EXPECT_FALSE(squatted.listen());
+    EXPECT_TRUE(squatted.listenError().contains(ownTemporary)) << squatted.listenError().toStdString();
+    EXPECT_EQ(squatted.handToRunningInstance("file:///a.pdf", 100), SingleInstance::HandOver::NoAnswer);
+}
+
+TEST(InstanceSocket, AStaleSocketIsReplacedAndWhatCannotBeIsSaid)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    const EnvironmentGuard xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+
+    // One of ours that ended without cleaning up left its socket: nobody listens on it.
+    SingleInstance first(QStringLiteral("stale"));
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(first.serverName());
+        ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    ASSERT_TRUE(QFileInfo::exists(first.serverName()));
+    ASSERT_TRUE(first.listen()) << first.listenError().toStdString();
+    QLocalSocket reaching;
+    reaching.connectToServer(first.serverName());
+    EXPECT_TRUE(reaching.waitForConnected(2000));
+    reaching.abort();
+    // Quitting: the socket goes, and a later start finds nobody to hand its files to.
+    first.close();
+    EXPECT_FALSE(QFileInfo::exists(first.serverName()));
+    EXPECT_EQ(SingleInstance(QStringLiteral("stale")).handToRunningInstance("x", 200), SingleInstance::HandOver::NoAnswer);
+
+    // Something at the socket's place that can be neither removed nor listened on (root too).
+    SingleInstance second(QStringLiteral("blocked"));
+    ASSERT_TRUE(QDir().mkpath(second.serverName() + "/inside"));
+    EXPECT_FALSE(second.listen());
+    EXPECT_TRUE(second.listenError().startsWith(second.serverName())) << second.listenError().toStdString();
+    EXPECT_TRUE(QFileInfo(second.serverName() + "/inside").isDir()) << "left as it was";
+}
+
+} // namespace
