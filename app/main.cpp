@@ -226,11 +226,8 @@ int main(int argc, char** argv)
         TessaronAppDelegate delegate(app::standardEnvironment());
         kit::ui::Application application(delegate);
         instance.setReceiver([&](const QByteArray& message) {
-            if (auto* window = delegate.window()) {
-                window->showNormal();
-                window->raise();
-                window->activateWindow();
-            }
+            if (auto* window = delegate.window())
+                window->bringToFront();
             // Each file is taken or not; the second start hears whether all of them were.
             bool taken = true;
             for (const QUrl& handed : urlsOfMessage(message))
@@ -242,6 +239,9 @@ int main(int argc, char** argv)
         for (qsizetype i = 1; i < urls.size(); ++i)
             application.openURL(urls[i]);
         application.watchWindow(delegate.window());
+        // Files handed over while the application ends would be taken and never opened: from the
+        // first step of quitting a second start waits for the data folder to be free instead.
+        QObject::connect(&application, &kit::ui::Application::terminating, &instance, &kit::ui::SingleInstance::close);
         if (!listening)
             tellCannotListen(delegate.window(), instance.listenError());
         // The screen locking is leaving the application as much as minimising it is.

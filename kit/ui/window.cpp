@@ -12,6 +12,8 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,6 +134,16 @@ void Window::makeKeyAndVisible()
     activateWindow();
     if (appearing)
         root_->endAppearanceTransition();
+}
+
+void Window::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else if (!isVisible())
+        show();
+    raise();
+    activateWindow();
 }
 
 void Window::setInterfaceOrientation(InterfaceOrientation o)
@@ -270,6 +282,21 @@ QRect Window::roomOnScreen() const
     const QMargins edge(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
     return shown->availableGeometry().marginsRemoved(edge);
+}
+
+bool Window::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // Qt forgets its own windows before it destroys them, so a destruction told here is someone
+    // else's doing: the window is gone and no request can bring it back.
+    if (eventType == "xcb_generic_event_t" && !destroyedOutside_) {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY &&
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == internalWinId()) {
+            destroyedOutside_ = true;
+            QMetaObject::invokeMethod(this, &Window::destroyedFromOutside, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void Window::changeEvent(QEvent* event)

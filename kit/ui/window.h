@@ -7,6 +7,9 @@
 // window made wider than tall turns the interface to landscape, taller than wide back to portrait
 // (Ctrl+R, the rotate command, turns the window itself). It opens at the largest size that fits
 // the screen's free area, at most one point per pixel.
+//
+// A window destroyed from outside (by a desktop tool) is told by destroyedFromOutside(); it cannot
+// show again.
 
 #include "kit/ui/geometry.h"
 #include "kit/ui/view.h"
@@ -67,6 +70,9 @@ public:
     // and upside down when the screens allow only those).
     void rotate();
     bool isMinimizedNow() const { return isMinimized(); }
+    // Shows the window in front of the others with the keys: restored when minimised, shown when
+    // hidden.
+    void bringToFront();
 
     // Pixels of the window per point of the screen area (1 unless the window is smaller or larger
     // than the screen area).
@@ -81,10 +87,14 @@ public:
 signals:
     void minimizedChanged(bool minimized);
     void orientationChanged(kit::ui::InterfaceOrientation orientation);
+    // The desktop's window was destroyed by someone else (told once, on the next turn of the
+    // event loop).
+    void destroyedFromOutside();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void applyOrientation(InterfaceOrientation o);
@@ -104,6 +114,7 @@ private:
     QPointer<ViewController> root_;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool rotating_ = false;
+    bool destroyedOutside_ = false;
 };
 
 } // namespace kit::ui

@@ -1,5 +1,6 @@
 // The window's life on the desktop: the socket later starts reach it by lies in a folder of the
-// user's own.
+// user's own; a window destroyed from outside ends the application as quitting does; a hand-over
+// brings the window to the front.
 
 #include "kit/ui/application.h"
 #include "kit/ui/button.h"
@@ -160,6 +161,89 @@ TEST(InstanceSocket, AStaleSocketIsReplacedAndWhatCannotBeIsSaid)
     EXPECT_FALSE(second.listen());
     EXPECT_TRUE(second.listenError().startsWith(second.serverName())) << second.listenError().toStdString();
     EXPECT_TRUE(QFileInfo(second.serverName() + "/inside").isDir()) << "left as it was";
+}
+
+// ---- the window destroyed from outside, brought to the front ----
+
+class LifeDelegate : public ApplicationDelegate {
+public:
+    bool didFinishLaunchingWithOptions(const LaunchOptions&) override { return true; }
+    void applicationDidEnterBackground() override { calls << "background"; }
+    void applicationWillTerminate() override { calls << "terminate"; }
+    QStringList calls;
+};
+
+// The desktop's events reach the window as the xcb platform hands them over.
+class DesktopWindow : public Window {
+public:
+    void deliverDestroyNotify(xcb_window_t destroyed, bool sentByAClient)
+    {
+        xcb_destroy_notify_event_t event = {};
+        event.response_type = XCB_DESTROY_NOTIFY | (sentByAClient ? 0x80 : 0);
+        event.event = destroyed;
+        event.window = destroyed;
+        qintptr result = 0;
+        nativeEvent("xcb_generic_event_t", &event, &result);
+    }
+};
+
+TEST(WindowLife, AWindowDestroyedFromOutsideEndsTheApplicationAsQuittingDoes)
+{
+    LifeDelegate delegate;
+    Application application(delegate);
+    application.launch({});
+    DesktopWindow window;
+    window.makeKeyAndVisible();
+    application.watchWindow(&window);
+    int told = 0;
+    QObject::connect(&window, &Window::destroyedFromOutside, [&] { ++told; });
+    bool terminating = false;
+    QObject::connect(&application, &Application::terminating, [&] { terminating = true; });
+
+    // Another window's end is none of ours.
+    window.deliverDestroyNotify(xcb_window_t(window.winId() + 1), false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(delegate.calls.isEmpty());
+
+    window.deliverDestroyNotify(xcb_window_t(window.winId()), true);
+    window.deliverDestroyNotify(xcb_window_t(window.winId()), false);
+    EXPECT_EQ(told, 0) << "told on the next turn, not inside the desktop's event";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(terminating);
+    EXPECT_EQ(delegate.calls, (QStringList{"background", "terminate"})) << "saved as quitting saves";
+    EXPECT_EQ(application.applicationState(), LifeCycle::State::Terminated);
+}
+
+TEST(WindowLife, BroughtToTheFrontTheWindowShowsRestoredWithTheKeys)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Window&)> away;
+    } cases[] = {
+        {"minimised", [](Window& w) { w.showMinimized(); }},
+        {"hidden", [](Window& w) { w.hide(); }},
+        {"behind another", [](Window&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window window;
+        window.makeKeyAndVisible();
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        c.away(window);
+        QCoreApplication::processEvents();
+
+        window.bringToFront();
+        QDeadlineTimer deadline(5000);
+        while (QApplication::activeWindow() != &window && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -226,6 +228,60 @@ TEST_F(OneInstance, AStartThatCannotMakeItsSocketSaysSo)
     EXPECT_TRUE(said.contains(socket)) << said.toStdString();
     EXPECT_EQ(first->state(), QProcess::Running) << "it runs all the same";
     endAndLog(first);
+}
+
+// A desktop tool destroys the window (the X window itself, as xdotool's windowclose does): the
+// application ends as quitting does, and the next start comes up with a window of its own instead
+// of handing its files to a process that has none.
+TEST_F(OneInstance, AWindowDestroyedFromOutsideEndsTheApplicationAndTheNextStartRuns)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool, which scripts/deps.sh installs";
+    // An X server of the test's own, on the first free display.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(30000));
+    const auto stopServer = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished(10000);
+    });
+    QByteArray display;
+    for (QDeadlineTimer deadline(30000); !display.endsWith('\n') && !deadline.hasExpired();) {
+        server.waitForReadyRead(1000);
+        display += server.readAllStandardOutput();
+    }
+    ASSERT_TRUE(display.endsWith('\n')) << "the X server did not start";
+    QProcessEnvironment env;
+    env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+
+    QProcess* first = start({}, 60000, env);
+    ASSERT_EQ(runningOneOf({first}), first);
+    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(env);
+    auto xdotoolSays = [&](const QStringList& args) {
+        QProcess tool;
+        tool.setProcessEnvironment(onDisplay);
+        tool.start(xdotool, args);
+        tool.waitForFinished(10000);
+        return QString::fromLatin1(tool.readAllStandardOutput());
+    };
+    QStringList windows;
+    for (QDeadlineTimer deadline(30000); windows.isEmpty() && !deadline.hasExpired();)
+        windows = xdotoolSays({"search", "--onlyvisible", "--pid", QString::number(first->processId())})
+                      .split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(windows.isEmpty()) << "the window never showed";
+    for (const QString& id : windows)
+        xdotoolSays({"windowclose", id});
+
+    ASSERT_TRUE(first->waitForFinished(60000)) << "the process stayed without a window";
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+    QProcess* second = start({}, 60000, env);
+    EXPECT_EQ(runningOneOf({second}), second);
+    endAndLog(second);
 }
 
 } // namespace
