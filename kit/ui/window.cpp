@@ -1,6 +1,7 @@
 #include "kit/ui/window.h"
 
 #include "kit/foundation/notification_center.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/scaled_stage.h"
 #include "kit/ui/view_controller.h"
@@ -16,12 +17,83 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kit::ui {
 
 namespace {
 bool generatingOrientation = false;
 QPointer<Window> keyWindowPtr;
+
+// Gives the keys back when a dialog of the desktop's closes. The desktop makes nothing active then
+// when it has no window manager (and some managers leave the focus where it fell), so every key
+// typed would be lost until a click: the window the dialog came from is made active again, and the
+// keys go back to where they were as the dialog opened (or to whatever lies in front now).
+class DialogKeysReturn : public QObject {
+public:
+    using QObject::QObject;
+
+    static void watch()
+    {
+        static QPointer<DialogKeysReturn> installed;
+        if (installed || !QCoreApplication::instance())
+            return;
+        installed = new DialogKeysReturn(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(installed);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowDeactivate)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        auto* dialog = static_cast<QWidget*>(watched);
+        if (!dialog->isWindow() || (dialog->windowType() != Qt::Dialog && dialog->windowType() != Qt::Sheet))
+            return false;
+        if (type == QEvent::Show) {
+            std::erase_if(open_, [dialog](const Opened& o) { return !o.dialog || o.dialog == dialog; });
+            open_.push_back({dialog, keyFocusWidget()});
+            return false;
+        }
+        // Closing takes the activation away with it, as the dialog hides (the desktop may tell
+        // that before the hide or after it); a dialog left for another program keeps its place.
+        const bool closing = type == QEvent::Hide ? QApplication::activeWindow() == dialog : dialog->isHidden();
+        if (!closing)
+            return false;
+        QPointer<QWidget> previous;
+        for (auto it = open_.begin(); it != open_.end(); ++it) {
+            if (it->dialog == dialog) {
+                previous = it->previous;
+                open_.erase(it);
+                break;
+            }
+        }
+        QWidget* from = dialog->parentWidget() ? topLevelShowing(dialog->parentWidget()) : Window::keyWindow();
+        QMetaObject::invokeMethod(
+            this, [dialog = QPointer<QWidget>(dialog), from = QPointer<QWidget>(from), previous] {
+                if (!from || !from->isVisible() || from->isMinimized())
+                    return;
+                // Something else took the keys meanwhile (another dialog, another program): they
+                // stay there.
+                if (QWidget* active = QApplication::activeWindow(); active && active != dialog && active->isVisible())
+                    return;
+                from->activateWindow();
+                giveKeysBack(previous);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    struct Opened {
+        QPointer<QWidget> dialog;
+        QPointer<QWidget> previous; // where the keys were as it opened
+    };
+    std::vector<Opened> open_;
+};
 } // namespace
 
 void Device::beginGeneratingDeviceOrientationNotifications()
@@ -72,6 +144,7 @@ Window::Window(QWidget* parent)
     // Quitting by key goes the way closing the window goes, so the open page is written.
     auto* quitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quitShortcut, &QShortcut::activated, this, &QWidget::close);
+    DialogKeysReturn::watch();
 }
 
 Window::~Window()

@@ -8,8 +8,11 @@
 // (Ctrl+R, the rotate command, turns the window itself). It opens at the largest size that fits
 // the screen's free area, at most one point per pixel.
 //
-// A window destroyed from outside (by a desktop tool) is told by destroyedFromOutside(); it cannot
-// show again.
+// When a dialog of the desktop's (a file dialog, a message box, the print dialog) closes, the
+// window it came from is made active again and the keys go back where they were, so that typing
+// and shortcuts work without a click (without a window manager, or with one that leaves the focus
+// where it fell, nothing would be active). A window destroyed from outside (by a desktop tool) is
+// told by destroyedFromOutside(); it cannot show again.
 
 #include "kit/ui/geometry.h"
 #include "kit/ui/view.h"

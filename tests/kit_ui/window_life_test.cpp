@@ -1,6 +1,6 @@
 // The window's life on the desktop: the socket later starts reach it by lies in a folder of the
 // user's own; a window destroyed from outside ends the application as quitting does; a hand-over
-// brings the window to the front.
+// brings the window to the front; after a dialog of the desktop's the window has the keys again.
 
 #include "kit/ui/application.h"
 #include "kit/ui/button.h"
@@ -244,6 +244,98 @@ TEST(WindowLife, BroughtToTheFrontTheWindowShowsRestoredWithTheKeys)
         EXPECT_FALSE(window.isMinimized());
         EXPECT_EQ(QApplication::activeWindow(), &window);
     }
+}
+
+// ---- the keys after a dialog ----
+
+class Page : public ViewController {
+public:
+    QLineEdit* field = nullptr;
+
+protected:
+    void loadView() override
+    {
+        auto* root = new View(QRectF(0, 0, 768, 1004));
+        setView(root);
+        field = new QLineEdit(root);
+        setFrame(field, QRectF(10, 100, 200, 30));
+    }
+};
+
+// Runs the events until done() holds, for at most five seconds.
+bool settle(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+TEST(WindowLife, AfterADialogClosesTheWindowHasTheKeysWhereTheyWere)
+{
+    struct Dialog {
+        const char* what;
+        std::function<QDialog*(QWidget* from)> open;
+        std::function<void(QDialog*)> close;
+    } dialogs[] = {
+        {"a file dialog",
+         [](QWidget* from) -> QDialog* { return openFileDialog(from, "Choose", QDir::tempPath(), "PDF (*.pdf)"); },
+         [](QDialog* d) { d->reject(); }},
+        {"a message box",
+         [](QWidget* from) -> QDialog* {
+             return new QMessageBox(QMessageBox::Warning, "Title", "Message", QMessageBox::Ok, topLevelShowing(from));
+         },
+         [](QDialog* d) { static_cast<QMessageBox*>(d)->button(QMessageBox::Ok)->click(); }},
+        {"a dialog of a module (the print dialog)", [](QWidget* from) { return new QDialog(topLevelShowing(from)); },
+         [](QDialog* d) { d->accept(); }},
+    };
+    for (const bool scaled : {false, true}) {
+        for (const Dialog& d : dialogs) {
+            SCOPED_TRACE(std::string(d.what) + (scaled ? ", scaled window" : ", one point per pixel"));
+            Page page;
+            Window window;
+            window.setRootViewController(&page);
+            window.makeKeyAndVisible();
+            if (scaled)
+                window.resize(384, 502);
+            ASSERT_TRUE(settle([&] { return QApplication::activeWindow() == &window; }));
+            page.field->setFocus();
+            ASSERT_EQ(keyFocusWidget(), page.field);
+
+            QPointer<QDialog> dialog = d.open(page.field);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+            ASSERT_TRUE(settle([&] { return QApplication::activeWindow() == dialog; }));
+            d.close(dialog);
+            EXPECT_TRUE(settle([&] { return QApplication::activeWindow() == &window; }));
+            EXPECT_EQ(keyFocusWidget(), page.field);
+            // Typing goes on where it was, without a click.
+            QTest::keyClick(window.windowHandle(), Qt::Key_A);
+            QTest::keyClick(window.windowHandle(), Qt::Key_B);
+            EXPECT_EQ(page.field->text(), "ab");
+            window.setRootViewController(nullptr);
+        }
+    }
+}
+
+// A dialog left open while the user works in another program is no reason to take the keys back.
+TEST(WindowLife, ADialogClosedWhileAnotherWindowIsActiveLeavesTheKeysThere)
+{
+    Window window;
+    window.makeKeyAndVisible();
+    ASSERT_TRUE(settle([&] { return QApplication::activeWindow() == &window; }));
+    QPointer<QDialog> dialog = new QDialog(&window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    ASSERT_TRUE(settle([&] { return QApplication::activeWindow() == dialog; }));
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_TRUE(settle([&] { return QApplication::activeWindow() == &elsewhere; }));
+    dialog->reject();
+    for (int round = 0; round < 10; ++round) // whatever was posted runs
+        QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &elsewhere);
 }
 
 } // namespace

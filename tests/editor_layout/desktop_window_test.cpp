@@ -1,0 +1,65 @@
+// The real application's window on the desk screen of the run: after a file dialog the window has
+// the keys again where they were.
+
+#include "tests/editor_layout/desktop_app.h"
+
+#include "editor/images/photo_services.h"
+#include "editor/page_text/page_text_view_sub.h"
+#include "kit/ui/key_scope.h"
+#include "kit/ui/popover.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DesktopWindow : public test_support::DesktopApp {
+protected:
+    // Runs the desktop's events until done() holds, for at most five seconds.
+    static bool settle(const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(5000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    }
+};
+
+TEST_F(DesktopWindow, AfterAFileDialogTypingGoesOnInThePageWithoutAClick)
+{
+    for (const double shrink : {1.0, 0.8}) {
+        SCOPED_TRACE(shrink < 1 ? "a scaled window" : "the window as it opened");
+        editor::indPadViewCont* screen = openNotebookToDraw();
+        ASSERT_NE(screen, nullptr);
+        window()->resize(window()->size() * shrink);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(settle([&] { return QApplication::activeWindow() == window(); }));
+        screen->setStateText();
+        QWidget* text = screen->pageTextView()->viewport();
+        QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, inWindow(text, QPointF(100, 15)).toPoint());
+        wait(1.0);
+        QWidget* typing = kit::ui::keyFocusWidget();
+        ASSERT_NE(typing, nullptr);
+
+        editor::PhotoServices::desktop().choosePhotoFile(screen->view(), [](const QString&) {});
+        QPointer<QFileDialog> dialog = window()->findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(settle([&] { return QApplication::activeWindow() == dialog; }));
+        dialog->reject();
+        EXPECT_TRUE(settle([&] { return QApplication::activeWindow() == window(); }));
+        EXPECT_EQ(kit::ui::keyFocusWidget(), typing);
+        for (const char c : QByteArrayLiteral("Mass"))
+            QTest::keyClick(window()->windowHandle(), c);
+        wait(1.0);
+        EXPECT_TRUE(screen->pageTextView()->text().value_or(QString()).contains(QStringLiteral("Mass")));
+        running.reset();
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        clock.runPosted();
+    }
+}
+
+} // namespace
