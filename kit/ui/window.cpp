@@ -197,9 +197,7 @@ void Window::makeKeyAndVisible()
         const QRect inside = roomOnScreen();
         const QSize size = openingSize(QSizeF(inside.size()), screenSize(orientation_));
         resize(size);
-        const QPoint edge = geometry().topLeft() - frameGeometry().topLeft();
-        move(inside.topLeft() + QPoint((inside.width() - size.width()) / 2, (inside.height() - size.height()) / 2) -
-             edge);
+        moveIntoRoom(inside, size, true);
     }
     placeScreen();
     show();
@@ -223,16 +221,28 @@ void Window::setInterfaceOrientation(InterfaceOrientation o)
 {
     if (o == orientation_)
         return;
+    const bool filling = fillsRoom();
     applyOrientation(o);
-    // Bring the window's shape along, so that the next resize does not turn it back. The size is
-    // the one the user chose, turned: the scale of the screen area stays (as far as the turned
-    // shape fits the screen), so turning back and forth gives back the window it started from.
+    // Bring the window's shape along, so that the next resize does not turn it back. A window as
+    // large as the screen lets it be turns into the largest window of the turned shape, as it
+    // would open; one the user made smaller keeps its scale (as far as the turned shape fits the
+    // screen). Either way turning back and forth gives back the window it started from.
     if (isLandscape(orientation_) != (width() > height())) {
-        double scale = std::min(1.0, chosenScale_);
-        if (const QRect room = roomOnScreen(); !room.isEmpty())
-            scale = std::min(scale, fitScale(QSizeF(room.size()), screenSize(orientation_)));
-        turnedTo_ = (screenSize(orientation_) * scale).toSize();
-        resize(turnedTo_);
+        const QRect room = roomOnScreen();
+        QSize turned;
+        if (filling) {
+            turned = openingSize(QSizeF(room.size()), screenSize(orientation_));
+        } else {
+            double scale = std::min(1.0, chosenScale_);
+            if (!room.isEmpty())
+                scale = std::min(scale, fitScale(QSizeF(room.size()), screenSize(orientation_)));
+            turned = (screenSize(orientation_) * scale).toSize();
+        }
+        // The resize it asks for is told apart from one the user makes (which sets the scale).
+        turnedTo_ = turned;
+        resize(turned);
+        if (!room.isEmpty())
+            moveIntoRoom(room, turned, filling);
     }
 }
 
@@ -355,6 +365,30 @@ QRect Window::roomOnScreen() const
     const QMargins edge(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
     return shown->availableGeometry().marginsRemoved(edge);
+}
+
+bool Window::fillsRoom() const
+{
+    const QRect room = roomOnScreen();
+    if (room.isEmpty())
+        return false;
+    // A pixel or two of rounding, or of a frame the desktop drew differently, still fills it.
+    const QSize fitted = openingSize(QSizeF(room.size()), screenSize(orientation_));
+    return std::abs(width() - fitted.width()) <= 2 && std::abs(height() - fitted.height()) <= 2;
+}
+
+void Window::moveIntoRoom(const QRect& room, const QSize& size, bool centre)
+{
+    // move() places the frame; room is where the inside may lie.
+    const QPoint edge = geometry().topLeft() - frameGeometry().topLeft();
+    QPoint inside = geometry().topLeft();
+    if (centre) {
+        inside = room.topLeft() + QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2);
+    } else {
+        inside.setX(std::clamp(inside.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        inside.setY(std::clamp(inside.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    move(inside - edge);
 }
 
 bool Window::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)

@@ -6,7 +6,8 @@
 // scaled, and mouse, pen, touch, wheel, keys and drops reach its views at their own points. A
 // window made wider than tall turns the interface to landscape, taller than wide back to portrait
 // (Ctrl+R, the rotate command, turns the window itself). It opens at the largest size that fits
-// the screen's free area, at most one point per pixel.
+// the screen's free area, at most one point per pixel; turned while that large, it takes the
+// largest size of the turned shape, so each orientation fits the screen as at the first start.
 //
 // When a dialog of the desktop's (a file dialog, a message box, the print dialog) closes, the
 // window it came from is made active again and the keys go back where they were, so that typing
@@ -106,6 +107,12 @@ private:
     void placeScreen();
     // Where the window may lie on its screen, inside its frame; empty without a screen.
     QRect roomOnScreen() const;
+    // Whether the window is as large as its screen lets it be in the current orientation (the size
+    // it opens at).
+    bool fillsRoom() const;
+    // Moves the window (of the given inside size) into room: centred, as it opens, or only as far
+    // as needed to lie inside it.
+    void moveIntoRoom(const QRect& room, const QSize& size, bool centre);
 
     View* screen_ = nullptr;
     ScaledStage* stage_ = nullptr;

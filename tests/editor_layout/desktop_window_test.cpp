@@ -1,5 +1,6 @@
-// The real application's window on the desk screen of the run: after a file dialog the window has
-// the keys again where they were.
+// The real application's window on the desk screen of the run: turned by its command it takes the
+// largest size of the turned shape, as it opens; after a file dialog the window has the keys again
+// where they were.
 
 #include "tests/editor_layout/desktop_app.h"
 
@@ -28,6 +29,31 @@ protected:
         return done();
     }
 };
+
+TEST_F(DesktopWindow, EachOrientationFitsTheScreenAsAtTheFirstStart)
+{
+    launchApp();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize upright = kit::ui::openingSize(QSizeF(free.size()), QSizeF(768, 1004));
+    const QSize turned = kit::ui::openingSize(QSizeF(free.size()), QSizeF(1024, 748));
+    ASSERT_EQ(window()->size(), upright);
+    for (const QSize expected : {turned, upright, turned}) {
+        press(QKeySequence(Qt::CTRL | Qt::Key_R));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window()->size(), expected);
+        EXPECT_TRUE(free.contains(window()->frameGeometry())) << "inside the screen";
+        EXPECT_EQ(window()->interfaceOrientation(), expected == turned ? kit::ui::InterfaceOrientation::LandscapeLeft
+                                                                       : kit::ui::InterfaceOrientation::Portrait);
+    }
+
+    // A window the user made smaller keeps its scale when it turns.
+    window()->resize(window()->size() / 2);
+    QCoreApplication::processEvents();
+    const double chosen = window()->screenScale();
+    press(QKeySequence(Qt::CTRL | Qt::Key_R));
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(window()->screenScale(), chosen, 0.01);
+}
 
 TEST_F(DesktopWindow, AfterAFileDialogTypingGoesOnInThePageWithoutAClick)
 {
