@@ -1,6 +1,6 @@
 // The real application's window on the desk screen of the run: turned by its command it takes the
-// largest size of the turned shape, as it opens; after a file dialog the window has the keys again
-// where they were.
+// largest size of the turned shape, as it opens; a popover open as the window turns follows its
+// tile, whole on the screen; after a file dialog the window has the keys again where they were.
 
 #include "tests/editor_layout/desktop_app.h"
 
@@ -53,6 +53,47 @@ TEST_F(DesktopWindow, EachOrientationFitsTheScreenAsAtTheFirstStart)
     press(QKeySequence(Qt::CTRL | Qt::Key_R));
     QCoreApplication::processEvents();
     EXPECT_NEAR(window()->screenScale(), chosen, 0.01);
+}
+
+TEST_F(DesktopWindow, ANewNotebookPopoverOpenAsTheWindowTurnsFollowsItsTileWholeOnTheScreen)
+{
+    RootViewController* library = launchApp();
+    ASSERT_NE(library, nullptr);
+    newNotebook(running->app, QStringLiteral("Physics"));
+    window()->resize(700, 1000);
+    QCoreApplication::processEvents();
+    wait(1.0);
+    library->addPadButton();
+    wait(1.0);
+    kit::ui::PopoverController* popover = library->popoverController();
+    ASSERT_TRUE(popover && popover->isPopoverVisible());
+
+    window()->resize(1000, 900);
+    QCoreApplication::processEvents();
+    wait(1.0);
+    ASSERT_EQ(window()->interfaceOrientation(), kit::ui::InterfaceOrientation::LandscapeLeft);
+    ASSERT_TRUE(popover->isPopoverVisible()) << "what was typed in it stays";
+    const QRectF area = window()->bounds();
+    EXPECT_TRUE(area.contains(popover->panelFrame()));
+    // Every button of it (Create, Import PDF, Link Dropbox) lies on the screen, where a click reaches.
+    QWidget* content = popover->contentViewController()->view();
+    QWidget* screenArea = window()->screenView();
+    const QList<QAbstractButton*> buttons = content->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QAbstractButton* button : buttons) {
+        if (!button->isVisibleTo(content))
+            continue;
+        const QRectF shown(button->mapTo(screenArea, QPointF(0, 0)), QSizeF(button->size()));
+        EXPECT_TRUE(area.contains(shown)) << button->text().toStdString();
+    }
+    // Beside the "+" tile where the turned grid put it.
+    QWidget* tile = nullptr;
+    for (QWidget* w : library->tableView()->findChildren<QWidget*>(QStringLiteral("addPad")))
+        if (w->isVisible())
+            tile = w;
+    ASSERT_NE(tile, nullptr);
+    const QRectF tileShown(tile->mapTo(screenArea, QPointF(0, 0)), QSizeF(tile->size()));
+    EXPECT_FALSE(popover->panelFrame().intersects(tileShown));
 }
 
 TEST_F(DesktopWindow, AfterAFileDialogTypingGoesOnInThePageWithoutAClick)

@@ -1,6 +1,7 @@
 // The window's life on the desktop: the socket later starts reach it by lies in a folder of the
 // user's own; a window destroyed from outside ends the application as quitting does; a hand-over
-// brings the window to the front; after a dialog of the desktop's the window has the keys again.
+// brings the window to the front; after a dialog of the desktop's the window has the keys again;
+// a popover follows its anchor when the window turns.
 
 #include "kit/ui/application.h"
 #include "kit/ui/button.h"
@@ -336,6 +337,94 @@ TEST(WindowLife, ADialogClosedWhileAnotherWindowIsActiveLeavesTheKeysThere)
     for (int round = 0; round < 10; ++round) // whatever was posted runs
         QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &elsewhere);
+}
+
+// ---- a popover when the window turns ----
+
+// A screen whose button moves when the screen turns, or is built anew, or goes.
+class Tiles : public ViewController {
+public:
+    enum class OnTurn { Move, Rebuild, Remove };
+    OnTurn onTurn = OnTurn::Move;
+    QPointer<Button> tile;
+
+    QRectF tileFrame() const { return tile ? frame(tile) : QRectF(); }
+
+protected:
+    void loadView() override
+    {
+        setView(new View(QRectF(0, 0, 768, 1004)));
+        tile = new Button(view());
+        setFrame(tile, QRectF(560, 800, 200, 180)); // low on the upright screen
+    }
+    void willAnimateRotationToInterfaceOrientation(InterfaceOrientation to, double) override
+    {
+        const QRectF place = isLandscape(to) ? QRectF(800, 520, 200, 180) : QRectF(560, 800, 200, 180);
+        switch (onTurn) {
+        case OnTurn::Move:
+            setFrame(tile, place);
+            break;
+        case OnTurn::Rebuild:
+            removeFromSuperview(tile);
+            tile = new Button(view());
+            setFrame(tile, place);
+            tile->show();
+            break;
+        case OnTurn::Remove:
+            removeFromSuperview(tile);
+            break;
+        }
+    }
+};
+
+class Content : public ViewController {
+protected:
+    void loadView() override { setView(new View(QRectF(0, 0, 300, 440))); }
+};
+
+class TurningPopover : public test::VirtualClockTest {};
+
+TEST_F(TurningPopover, FollowsItsAnchorIntoTheTurnedScreenOrClosesWhenItIsGone)
+{
+    for (const Tiles::OnTurn onTurn : {Tiles::OnTurn::Move, Tiles::OnTurn::Rebuild, Tiles::OnTurn::Remove}) {
+        SCOPED_TRACE(int(onTurn));
+        Tiles screen;
+        screen.onTurn = onTurn;
+        Window window;
+        window.setRootViewController(&screen);
+        window.makeKeyAndVisible();
+        PopoverController popover(std::make_unique<Content>());
+        int dismissed = 0;
+        QObject::connect(&popover, &PopoverController::didDismiss, [&] { ++dismissed; });
+        popover.setPopoverContentSize(QSizeF(300, 440));
+        popover.presentPopoverFromRect(QRectF(QPointF(0, 0), screen.tileFrame().size()), screen.tile,
+                                       PopoverArrowDirection::Any, false);
+        if (onTurn == Tiles::OnTurn::Rebuild)
+            popover.setAnchorFinder([&screen]() -> QWidget* { return screen.tile; });
+        ASSERT_TRUE(popover.isPopoverVisible());
+
+        window.rotate();
+        clock.advance(1.0);
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        if (onTurn == Tiles::OnTurn::Remove) {
+            EXPECT_FALSE(popover.isPopoverVisible());
+            EXPECT_EQ(dismissed, 1);
+        } else {
+            ASSERT_TRUE(popover.isPopoverVisible());
+            const QRectF panel = popover.panelFrame();
+            const QRectF area = window.bounds();
+            EXPECT_TRUE(area.contains(panel)) << "the whole panel, its buttons included, is on the screen";
+            const QRectF tile = screen.tileFrame();
+            EXPECT_FALSE(panel.intersects(tile)) << "beside its tile, not over it";
+            // The panel lies against the tile where it now is.
+            const double gap = std::min({std::abs(panel.right() - tile.left()), std::abs(panel.left() - tile.right()),
+                                         std::abs(panel.bottom() - tile.top()), std::abs(panel.top() - tile.bottom())});
+            EXPECT_LT(gap, 1.0);
+            EXPECT_EQ(dismissed, 0);
+        }
+        popover.dismissPopoverAnimated(false);
+        window.setRootViewController(nullptr);
+    }
 }
 
 } // namespace
