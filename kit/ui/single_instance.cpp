@@ -92,7 +92,12 @@ bool SingleInstance::listen()
         // claim: a socket under the name was left by one of ours that ended, so it can go.
         QLocalServer::removeServer(name_);
         if (!server->listen(name_)) {
-            listenError_ = QStringLiteral("%1: %2").arg(name_, server->errorString());
+            // The server's own words say little when a file or folder stands in the socket's place.
+            struct stat st = {};
+            const bool foreign = ::lstat(QFile::encodeName(name_).constData(), &st) == 0 && !S_ISSOCK(st.st_mode);
+            listenError_ = QStringLiteral("%1: %2").arg(
+                name_, foreign ? QStringLiteral("a file or folder that is not a socket lies in its place")
+                               : server->errorString());
             delete server;
             return false;
         }

@@ -160,7 +160,7 @@ TEST(InstanceSocket, AStaleSocketIsReplacedAndWhatCannotBeIsSaid)
     SingleInstance second(QStringLiteral("blocked"));
     ASSERT_TRUE(QDir().mkpath(second.serverName() + "/inside"));
     EXPECT_FALSE(second.listen());
-    EXPECT_TRUE(second.listenError().startsWith(second.serverName())) << second.listenError().toStdString();
+    EXPECT_EQ(second.listenError(), second.serverName() + ": a file or folder that is not a socket lies in its place");
     EXPECT_TRUE(QFileInfo(second.serverName() + "/inside").isDir()) << "left as it was";
 }
 
