@@ -154,7 +154,8 @@ TEST(InstanceSocket, AStaleSocketIsReplacedAndWhatCannotBeIsSaid)
     // Quitting: the socket goes, and a later start finds nobody to hand its files to.
     first.close();
     EXPECT_FALSE(QFileInfo::exists(first.serverName()));
-    EXPECT_EQ(SingleInstance(QStringLiteral("stale")).handToRunningInstance("x", 200), SingleInstance::HandOver::NoAnswer);
+    EXPECT_EQ(SingleInstance(QStringLiteral("stale")).handToRunningInstance("x", 200),
+              SingleInstance::HandOver::NoAnswer);
 
     // Something at the socket's place that can be neither removed nor listened on (root too).
     SingleInstance second(QStringLiteral("blocked"));

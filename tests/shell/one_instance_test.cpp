@@ -209,7 +209,8 @@ TEST_F(OneInstance, AStartThatCannotMakeItsSocketSaysSo)
     {
         const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        socket = kit::ui::SingleInstance(QString::fromStdString(kit::InstanceLock(dataFolder()).file().string())).serverName();
+        const QString lock = QString::fromStdString(kit::InstanceLock(dataFolder()).file().string());
+        socket = kit::ui::SingleInstance(lock).serverName();
         qputenv("XDG_RUNTIME_DIR", before);
     }
     ASSERT_TRUE(socket.startsWith(runtime.path())) << socket.toStdString();
