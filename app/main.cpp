@@ -90,6 +90,24 @@ void tellUser(const QString& title, const QString& message)
         QMessageBox::warning(nullptr, title, message);
 }
 
+// The running application could not make the socket that later starts hand their files to: said
+// over its window, since files opened with it from elsewhere will not reach it.
+void tellCannotListen(QWidget* window, const QString& why)
+{
+    const QString title = QStringLiteral("Inkwright cannot receive files from elsewhere");
+    const QString message =
+        QStringLiteral("While this window is open, files opened with Inkwright from a file manager or another "
+                       "program cannot reach it: the way to hand them over could not be made (%1). Import them "
+                       "from the library instead, or quit Inkwright and start it again.")
+            .arg(why);
+    kit::log(QStringLiteral("%1: %2").arg(title, message));
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !window)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 enum class Start { First, HandedOver, Refused, NoAnswer, FolderUnusable };
 
 // Becomes the running instance (the lock is taken) or hands the files to the one holding it. Two
@@ -200,8 +218,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // The lock is ours, so a socket left under the name belongs to an instance that has ended.
-    if (!instance.listen())
-        kit::log(QStringLiteral("Inkwright: could not listen for a second start"));
+    const bool listening = instance.listen();
     quitOnTerminationSignals(&qtApp);
 
     return kit::ui::runGuarded([&] {
@@ -209,11 +226,8 @@ int main(int argc, char** argv)
         TessaronAppDelegate delegate(app::standardEnvironment());
         kit::ui::Application application(delegate);
         instance.setReceiver([&](const QByteArray& message) {
-            if (auto* window = delegate.window()) {
-                window->showNormal();
-                window->raise();
-                window->activateWindow();
-            }
+            if (auto* window = delegate.window())
+                window->bringToFront();
             // Each file is taken or not; the second start hears whether all of them were.
             bool taken = true;
             for (const QUrl& handed : urlsOfMessage(message))
@@ -225,6 +239,11 @@ int main(int argc, char** argv)
         for (qsizetype i = 1; i < urls.size(); ++i)
             application.openURL(urls[i]);
         application.watchWindow(delegate.window());
+        // Files handed over while the application ends would be taken and never opened: from the
+        // first step of quitting a second start waits for the data folder to be free instead.
+        QObject::connect(&application, &kit::ui::Application::terminating, &instance, &kit::ui::SingleInstance::close);
+        if (!listening)
+            tellCannotListen(delegate.window(), instance.listenError());
         // The screen locking is leaving the application as much as minimising it is.
         kit::ScreenLockWatch screenLock;
         QObject::connect(&screenLock, &kit::ScreenLockWatch::lockedChanged, &application,

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-multimedia-dev qtkeychain-qt6-dev
   libicu-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libavcodec-dev libavformat-dev libavutil-dev libswresample-dev
-  fonts-liberation2 fontconfig xdg-utils
+  fonts-liberation2 fontconfig xdg-utils libxcb1-dev xvfb xdotool
   libgles-dev libegl-dev libgles1 libegl-mesa0
   clang libclang-rt-dev
 )

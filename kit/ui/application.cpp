@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QSysInfo>
+#include <QThread>
 
 namespace kit::ui {
 
@@ -146,8 +147,10 @@ void Application::watchWindow(Window* window)
     if (window_)
         disconnect(window_, nullptr, this, nullptr);
     window_ = window;
-    if (window_)
-        connect(window_, &Window::minimizedChanged, this, &Application::platformStateChanged);
+    if (!window_)
+        return;
+    connect(window_, &Window::minimizedChanged, this, &Application::platformStateChanged);
+    connect(window_, &Window::destroyedFromOutside, this, [this] { exit(0); });
 }
 
 void Application::platformStateChanged()
@@ -169,13 +172,17 @@ void Application::setScreenLocked(bool locked)
 void Application::terminate()
 {
     kit::clock().cancelAll(this);
+    if (lifeCycle_.state() != LifeCycle::State::Terminated)
+        emit terminating();
     lifeCycle_.terminate();
 }
 
 void Application::exit(int status)
 {
     terminate();
-    QCoreApplication::exit(status);
+    // With no loop running there is nothing to end (and Qt would end the next loop as it starts).
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(status);
 }
 
 } // namespace kit::ui

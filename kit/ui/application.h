@@ -6,7 +6,10 @@
 // Life cycle on the desktop: the application is active while one of its windows has the focus,
 // inactive while another program has it, and in the background while its window is minimised or
 // hidden. Quitting passes through the background (so that everything is saved there) before
-// termination. The decisions live in LifeCycle, a plain state machine that tests drive directly.
+// termination. A window destroyed from outside (a desktop tool that destroys it) can never show
+// again: the application then ends as quitting does, so that the open page and the store are saved
+// and a later start opens a window of its own. The decisions live in LifeCycle, a plain state
+// machine that tests drive directly.
 
 #include <QByteArray>
 #include <QObject>
@@ -93,7 +96,8 @@ public:
     // A push message for the running application (handed on to the delegate).
     void deliverRemoteNotification(const QVariantMap& message);
 
-    // The window whose minimised state counts as "in the background".
+    // The window whose minimised state counts as "in the background", and whose loss ends the
+    // application.
     void watchWindow(Window* window);
     // The desktop's state changed (wired to Qt's application state; tests call it directly).
     void platformStateChanged();
@@ -104,6 +108,10 @@ public:
     void terminate();
     // Ends the process with status: the life cycle ends, then the event loop.
     void exit(int status);
+
+signals:
+    // Quitting has begun (the first call of terminate()): nothing new should be taken on.
+    void terminating();
 
 private:
     ApplicationDelegate& delegate_;

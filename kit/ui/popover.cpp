@@ -169,9 +169,10 @@ public:
     {
     }
 
-    void setArrow(PopoverArrowDirection arrow)
+    void setArrow(PopoverArrowDirection arrow, const QPointF& anchorCentre)
     {
         arrow_ = arrow;
+        anchorCentre_ = anchorCentre;
         update();
     }
 
@@ -274,7 +275,7 @@ void PopoverController::replace()
     placement_ = popoverPlacement(anchor_, popoverContentSize(), QRectF(QPointF(0, 0), area_->size()), permitted_);
     QPointer<Panel> panel = panel_;
     QPointer<QWidget> contentView = content_->view();
-    panel->setArrow(placement_.arrow);
+    panel->setArrow(placement_.arrow, anchor_.center());
     const PopoverPlacement to = placement_;
     animate(kPopoverResizeDuration, [panel, contentView, to] {
         if (panel)
@@ -296,6 +297,23 @@ QRectF PopoverController::panelFrame() const
     return visible_ ? placement_.frame : QRectF();
 }
 
+namespace {
+// The button the bars show for item, or null while none shows. The bars mark each widget they make
+// for an item with the item.
+QWidget* barItemWidget(BarButtonItem* item)
+{
+    if (!item)
+        return nullptr;
+    if (QWidget* custom = item->customView())
+        return custom;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (w->isVisible() && w->property("kit_bar_item").value<QObject*>() == item)
+                return w;
+    return nullptr;
+}
+} // namespace
+
 void PopoverController::presentPopoverFromRect(const QRectF& rect, QWidget* view, PopoverArrowDirections permitted,
                                                bool animated)
 {
@@ -304,6 +322,8 @@ void PopoverController::presentPopoverFromRect(const QRectF& rect, QWidget* view
         return;
     const QPointF origin = view->mapTo(area, QPointF(0, 0));
     present(rect.translated(origin), area, permitted, animated);
+    anchorView_ = view;
+    anchorRect_ = rect;
 }
 
 void PopoverController::presentPopoverFromBarButtonItem(BarButtonItem* item, PopoverArrowDirections permitted,
@@ -311,20 +331,7 @@ void PopoverController::presentPopoverFromBarButtonItem(BarButtonItem* item, Pop
 {
     if (!item)
         return;
-    // The bars mark each widget they make for an item with the item.
-    QWidget* anchor = item->customView();
-    if (!anchor) {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            for (QWidget* w : top->findChildren<QWidget*>()) {
-                if (w->isVisible() && w->property("kit_bar_item").value<QObject*>() == item) {
-                    anchor = w;
-                    break;
-                }
-            }
-            if (anchor)
-                break;
-        }
-    }
+    QWidget* anchor = barItemWidget(item);
     if (!anchor) {
         // Not on screen: point at the top of the key window.
         Window* window = Window::keyWindow();
@@ -334,6 +341,7 @@ void PopoverController::presentPopoverFromBarButtonItem(BarButtonItem* item, Pop
         return;
     }
     presentPopoverFromRect(QRectF(QPointF(0, 0), anchor->size()), anchor, permitted, animated);
+    anchorItem_ = item;
 }
 
 void PopoverController::present(const QRectF& anchorInArea, QWidget* area, PopoverArrowDirections permitted,
@@ -348,8 +356,16 @@ void PopoverController::present(const QRectF& anchorInArea, QWidget* area, Popov
     QWidget* contentView = content_->view();
     const QSizeF size = contentSize_.isEmpty() ? fallback : contentSize_;
     anchor_ = anchorInArea;
+    if (area_ != area) {
+        if (area_)
+            area_->removeEventFilter(this);
+        area->installEventFilter(this);
+    }
     area_ = area;
     permitted_ = permitted;
+    anchorView_ = nullptr;
+    anchorItem_ = nullptr;
+    anchorFinder_ = nullptr;
     placement_ = popoverPlacement(anchorInArea, size, QRectF(QPointF(0, 0), area->size()), permitted);
 
     auto* shield = new Shield(area, [this] { closePanel(true, true); });
@@ -382,6 +398,45 @@ void PopoverController::present(const QRectF& anchorInArea, QWidget* area, Popov
     } else {
         content_->endAppearanceTransition();
     }
+}
+
+bool PopoverController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == area_ && event->type() == QEvent::Resize && visible_) {
+        if (shield_)
+            shield_->setGeometry(area_->rect());
+        // The screens lay themselves out for the new shape as it comes (a library builds its grid
+        // anew): the anchor is looked for once they are done.
+        timers_.cancel(follow_);
+        follow_ = timers_.after(0, [this] { followAnchor(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PopoverController::followAnchor()
+{
+    if (!visible_ || !area_)
+        return;
+    QWidget* anchor = nullptr;
+    QRectF rect;
+    if (anchorFinder_ || anchorItem_) {
+        anchor = anchorFinder_ ? anchorFinder_() : barItemWidget(anchorItem_);
+        if (anchor)
+            rect = QRectF(QPointF(0, 0), anchor->size());
+    } else if (anchorView_) {
+        anchor = anchorView_;
+        rect = anchorRect_;
+    } else {
+        // Shown from a point of the screen area itself: that point stays, the panel kept inside.
+        replace();
+        return;
+    }
+    if (!anchor || !anchor->isVisible() || !area_->isAncestorOf(anchor)) {
+        closePanel(true, true);
+        return;
+    }
+    anchor_ = rect.translated(anchor->mapTo(area_, QPointF(0, 0)));
+    replace();
 }
 
 void PopoverController::dismissPopoverAnimated(bool animated)

@@ -4,7 +4,14 @@
 // the tablet; so does Escape, and Return presses the content's default button (KeyScope). Where
 // the panel goes is decided by popoverPlacement(), plain geometry that tests
 // call directly; the panel is laid over the window's screen area, above everything else.
+//
+// When the screen area changes shape (the window turns), a shown panel is placed again beside its
+// anchor where that now lies, once the screens have laid themselves out for the new shape: the bar
+// item's button, the view it was shown from, or the widget the anchor finder names (for an anchor
+// that the screen builds anew as it turns). A panel whose anchor is gone closes, as a tap outside
+// closes it.
 
+#include "kit/foundation/clock.h"
 #include "kit/ui/view_controller.h"
 
 #include <QFlags>
@@ -64,6 +71,10 @@ public:
     // Shows the panel pointing at the bar item's button (found on the bars of the key window).
     void presentPopoverFromBarButtonItem(BarButtonItem* item, PopoverArrowDirections permitted, bool animated);
 
+    // The widget the panel points at (whole) when it is placed again for a new shape of the screen
+    // area; null when it is gone. Set after presenting, for an anchor the screen builds anew.
+    void setAnchorFinder(std::function<QWidget*()> finder) { anchorFinder_ = std::move(finder); }
+
     bool isPopoverVisible() const { return visible_; }
     PopoverArrowDirection arrowDirection() const { return placement_.arrow; }
     // The panel's frame in the screen area's points (empty while hidden).
@@ -73,14 +84,19 @@ public:
     void dismissPopoverAnimated(bool animated);
 
 signals:
-    // The user closed the panel by tapping outside it.
+    // The user closed the panel by tapping outside it (or its anchor went as the screen turned).
     void didDismiss();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Panel;
     class Shield;
     void present(const QRectF& anchorInArea, QWidget* area, PopoverArrowDirections permitted, bool animated);
     void replace();
+    // Places the shown panel again beside its anchor where it now lies, or closes it.
+    void followAnchor();
     void closePanel(bool animated, bool byUser);
 
     std::unique_ptr<ViewController> content_;
@@ -90,6 +106,13 @@ private:
     QRectF anchor_;
     QPointer<QWidget> area_;
     PopoverArrowDirections permitted_;
+    // The anchor as given: a rectangle of a view, or a bar item's button.
+    QPointer<QWidget> anchorView_;
+    QRectF anchorRect_;
+    QPointer<BarButtonItem> anchorItem_;
+    std::function<QWidget*()> anchorFinder_;
+    kit::Timers timers_;
+    kit::TimerId follow_ = 0;
     QPointer<Shield> shield_;
     QPointer<Panel> panel_;
     QPointer<Panel> fading_; // a closed panel still fading out

@@ -1,6 +1,7 @@
 #include "kit/ui/window.h"
 
 #include "kit/foundation/notification_center.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/scaled_stage.h"
 #include "kit/ui/view_controller.h"
@@ -12,14 +13,87 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kit::ui {
 
 namespace {
 bool generatingOrientation = false;
 QPointer<Window> keyWindowPtr;
+
+// Gives the keys back when a dialog of the desktop's closes. The desktop makes nothing active then
+// when it has no window manager (and some managers leave the focus where it fell), so every key
+// typed would be lost until a click: the window the dialog came from is made active again, and the
+// keys go back to where they were as the dialog opened (or to whatever lies in front now).
+class DialogKeysReturn : public QObject {
+public:
+    using QObject::QObject;
+
+    static void watch()
+    {
+        static QPointer<DialogKeysReturn> installed;
+        if (installed || !QCoreApplication::instance())
+            return;
+        installed = new DialogKeysReturn(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(installed);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowDeactivate)
+            return false;
+        if (!watched->isWidgetType())
+            return false;
+        auto* dialog = static_cast<QWidget*>(watched);
+        if (!dialog->isWindow() || (dialog->windowType() != Qt::Dialog && dialog->windowType() != Qt::Sheet))
+            return false;
+        if (type == QEvent::Show) {
+            std::erase_if(open_, [dialog](const Opened& o) { return !o.dialog || o.dialog == dialog; });
+            open_.push_back({dialog, keyFocusWidget()});
+            return false;
+        }
+        // Closing takes the activation away with it, as the dialog hides (the desktop may tell
+        // that before the hide or after it); a dialog left for another program keeps its place.
+        const bool closing = type == QEvent::Hide ? QApplication::activeWindow() == dialog : dialog->isHidden();
+        if (!closing)
+            return false;
+        QPointer<QWidget> previous;
+        for (auto it = open_.begin(); it != open_.end(); ++it) {
+            if (it->dialog == dialog) {
+                previous = it->previous;
+                open_.erase(it);
+                break;
+            }
+        }
+        QWidget* from = dialog->parentWidget() ? topLevelShowing(dialog->parentWidget()) : Window::keyWindow();
+        QMetaObject::invokeMethod(
+            this, [dialog = QPointer<QWidget>(dialog), from = QPointer<QWidget>(from), previous] {
+                if (!from || !from->isVisible() || from->isMinimized())
+                    return;
+                // Something else took the keys meanwhile (another dialog, another program): they
+                // stay there.
+                if (QWidget* active = QApplication::activeWindow(); active && active != dialog && active->isVisible())
+                    return;
+                from->activateWindow();
+                giveKeysBack(previous);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    struct Opened {
+        QPointer<QWidget> dialog;
+        QPointer<QWidget> previous; // where the keys were as it opened
+    };
+    std::vector<Opened> open_;
+};
 } // namespace
 
 void Device::beginGeneratingDeviceOrientationNotifications()
@@ -70,6 +144,7 @@ Window::Window(QWidget* parent)
     // Quitting by key goes the way closing the window goes, so the open page is written.
     auto* quitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quitShortcut, &QShortcut::activated, this, &QWidget::close);
+    DialogKeysReturn::watch();
 }
 
 Window::~Window()
@@ -122,9 +197,7 @@ void Window::makeKeyAndVisible()
         const QRect inside = roomOnScreen();
         const QSize size = openingSize(QSizeF(inside.size()), screenSize(orientation_));
         resize(size);
-        const QPoint edge = geometry().topLeft() - frameGeometry().topLeft();
-        move(inside.topLeft() + QPoint((inside.width() - size.width()) / 2, (inside.height() - size.height()) / 2) -
-             edge);
+        moveIntoRoom(inside, size, true);
     }
     placeScreen();
     show();
@@ -134,20 +207,42 @@ void Window::makeKeyAndVisible()
         root_->endAppearanceTransition();
 }
 
+void Window::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
 void Window::setInterfaceOrientation(InterfaceOrientation o)
 {
     if (o == orientation_)
         return;
+    const bool filling = fillsRoom();
     applyOrientation(o);
-    // Bring the window's shape along, so that the next resize does not turn it back. The size is
-    // the one the user chose, turned: the scale of the screen area stays (as far as the turned
-    // shape fits the screen), so turning back and forth gives back the window it started from.
+    // Bring the window's shape along, so that the next resize does not turn it back. A window as
+    // large as the screen lets it be turns into the largest window of the turned shape, as it
+    // would open; one the user made smaller keeps its scale (as far as the turned shape fits the
+    // screen). Either way turning back and forth gives back the window it started from.
     if (isLandscape(orientation_) != (width() > height())) {
-        double scale = std::min(1.0, chosenScale_);
-        if (const QRect room = roomOnScreen(); !room.isEmpty())
-            scale = std::min(scale, fitScale(QSizeF(room.size()), screenSize(orientation_)));
-        turnedTo_ = (screenSize(orientation_) * scale).toSize();
-        resize(turnedTo_);
+        const QRect room = roomOnScreen();
+        QSize turned;
+        if (filling) {
+            turned = openingSize(QSizeF(room.size()), screenSize(orientation_));
+        } else {
+            double scale = std::min(1.0, chosenScale_);
+            if (!room.isEmpty())
+                scale = std::min(scale, fitScale(QSizeF(room.size()), screenSize(orientation_)));
+            turned = (screenSize(orientation_) * scale).toSize();
+        }
+        // The resize it asks for is told apart from one the user makes (which sets the scale).
+        turnedTo_ = turned;
+        resize(turned);
+        if (!room.isEmpty())
+            moveIntoRoom(room, turned, filling);
     }
 }
 
@@ -270,6 +365,45 @@ QRect Window::roomOnScreen() const
     const QMargins edge(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                         frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
     return shown->availableGeometry().marginsRemoved(edge);
+}
+
+bool Window::fillsRoom() const
+{
+    const QRect room = roomOnScreen();
+    if (room.isEmpty())
+        return false;
+    // A pixel or two of rounding, or of a frame the desktop drew differently, still fills it.
+    const QSize fitted = openingSize(QSizeF(room.size()), screenSize(orientation_));
+    return std::abs(width() - fitted.width()) <= 2 && std::abs(height() - fitted.height()) <= 2;
+}
+
+void Window::moveIntoRoom(const QRect& room, const QSize& size, bool centre)
+{
+    // move() places the frame; room is where the inside may lie.
+    const QPoint edge = geometry().topLeft() - frameGeometry().topLeft();
+    QPoint inside = geometry().topLeft();
+    if (centre) {
+        inside = room.topLeft() + QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2);
+    } else {
+        inside.setX(std::clamp(inside.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+        inside.setY(std::clamp(inside.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+    }
+    move(inside - edge);
+}
+
+bool Window::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // Qt forgets its own windows before it destroys them, so a destruction told here is someone
+    // else's doing: the window is gone and no request can bring it back.
+    if (eventType == "xcb_generic_event_t" && !destroyedOutside_) {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) == XCB_DESTROY_NOTIFY &&
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == internalWinId()) {
+            destroyedOutside_ = true;
+            QMetaObject::invokeMethod(this, &Window::destroyedFromOutside, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void Window::changeEvent(QEvent* event)

@@ -6,7 +6,14 @@
 // scaled, and mouse, pen, touch, wheel, keys and drops reach its views at their own points. A
 // window made wider than tall turns the interface to landscape, taller than wide back to portrait
 // (Ctrl+R, the rotate command, turns the window itself). It opens at the largest size that fits
-// the screen's free area, at most one point per pixel.
+// the screen's free area, at most one point per pixel; turned while that large, it takes the
+// largest size of the turned shape, so each orientation fits the screen as at the first start.
+//
+// When a dialog of the desktop's (a file dialog, a message box, the print dialog) closes, the
+// window it came from is made active again and the keys go back where they were, so that typing
+// and shortcuts work without a click (without a window manager, or with one that leaves the focus
+// where it fell, nothing would be active). A window destroyed from outside (by a desktop tool) is
+// told by destroyedFromOutside(); it cannot show again.
 
 #include "kit/ui/geometry.h"
 #include "kit/ui/view.h"
@@ -67,6 +74,9 @@ public:
     // and upside down when the screens allow only those).
     void rotate();
     bool isMinimizedNow() const { return isMinimized(); }
+    // Shows the window in front of the others with the keys: restored when minimised, shown when
+    // hidden.
+    void bringToFront();
 
     // Pixels of the window per point of the screen area (1 unless the window is smaller or larger
     // than the screen area).
@@ -81,10 +91,14 @@ public:
 signals:
     void minimizedChanged(bool minimized);
     void orientationChanged(kit::ui::InterfaceOrientation orientation);
+    // The desktop's window was destroyed by someone else (told once, on the next turn of the
+    // event loop).
+    void destroyedFromOutside();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void applyOrientation(InterfaceOrientation o);
@@ -93,6 +107,12 @@ private:
     void placeScreen();
     // Where the window may lie on its screen, inside its frame; empty without a screen.
     QRect roomOnScreen() const;
+    // Whether the window is as large as its screen lets it be in the current orientation (the size
+    // it opens at).
+    bool fillsRoom() const;
+    // Moves the window (of the given inside size) into room: centred, as it opens, or only as far
+    // as needed to lie inside it.
+    void moveIntoRoom(const QRect& room, const QSize& size, bool centre);
 
     View* screen_ = nullptr;
     ScaledStage* stage_ = nullptr;
@@ -104,6 +124,7 @@ private:
     QPointer<ViewController> root_;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool rotating_ = false;
+    bool destroyedOutside_ = false;
 };
 
 } // namespace kit::ui

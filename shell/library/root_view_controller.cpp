@@ -713,18 +713,37 @@ void RootViewController::enableEditing()
 
 // ---- tiles' buttons ----
 
-void RootViewController::openPopover(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size, const QRectF& rect,
-                                     QWidget* from)
+namespace {
+// The widget of a tile's button, found by its name in the table (the one shown, should a tile that
+// is going still be there).
+QWidget* tileWidget(kit::ui::TableView* table, const QString& name)
+{
+    if (!table)
+        return nullptr;
+    const QList<QWidget*> found = table->findChildren<QWidget*>(name);
+    for (QWidget* w : found)
+        if (w->isVisible())
+            return w;
+    return found.value(0);
+}
+} // namespace
+
+void RootViewController::openPopover(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size,
+                                     const QString& tileName)
 {
     if (popoverController_ && popoverController_->isPopoverVisible()) {
         popoverController_->dismissPopoverAnimated(true);
         return;
     }
-    if (!dialog || !from)
+    QWidget* tile = tileWidget(table_, tileName);
+    if (!dialog || !tile)
         return;
     popoverController_ = std::make_unique<kit::ui::PopoverController>(std::move(dialog));
     popoverController_->setPopoverContentSize(size);
-    popoverController_->presentPopoverFromRect(rect, from, kit::ui::PopoverArrowDirection::Any, true);
+    popoverController_->presentPopoverFromRect(QRectF(QPointF(0, 0), tile->size()), tile,
+                                               kit::ui::PopoverArrowDirection::Any, true);
+    // A turn builds the tiles anew (4 or 5 a row): the popover follows the button of that name.
+    popoverController_->setAnchorFinder([this, tileName] { return tileWidget(table_, tileName); });
 }
 
 void RootViewController::openPopoverFromBarItem(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size,
@@ -747,16 +766,6 @@ std::unique_ptr<kit::ui::ViewController> make(const library::ScreenFactory& fact
     return factory ? factory() : nullptr;
 }
 
-// The widget of a tile's button, found by its name in the table.
-QWidget* tileWidget(kit::ui::TableView* table, const QString& name)
-{
-    return table ? table->findChild<QWidget*>(name) : nullptr;
-}
-
-QRectF frameIn(QWidget* w)
-{
-    return w ? kit::ui::frame(w) : QRectF();
-}
 } // namespace
 
 void RootViewController::addPad()
@@ -768,17 +777,13 @@ void RootViewController::addPad()
 void RootViewController::addPadButton()
 {
     manager_->addPad();
-    QWidget* tile = tileWidget(table_, QStringLiteral("addPad"));
-    openPopover(makeDialog(Dialog::AddPad), QSizeF(notebooks::kAddPadPopoverSize), frameIn(tile),
-                tile ? tile->parentWidget() : nullptr);
+    openPopover(makeDialog(Dialog::AddPad), QSizeF(notebooks::kAddPadPopoverSize), QStringLiteral("addPad"));
 }
 
 void RootViewController::addFolderButton()
 {
     manager_->addFolder();
-    QWidget* tile = tileWidget(table_, QStringLiteral("addFolder"));
-    openPopover(makeDialog(Dialog::AddPad), QSizeF(notebooks::kAddPadPopoverSize), frameIn(tile),
-                tile ? tile->parentWidget() : nullptr);
+    openPopover(makeDialog(Dialog::AddPad), QSizeF(notebooks::kAddPadPopoverSize), QStringLiteral("addFolder"));
 }
 
 void RootViewController::editnotebook(const QString& padID)
@@ -786,27 +791,24 @@ void RootViewController::editnotebook(const QString& padID)
     // The shared state is written whether or not the popover then opens.
     if (!manager_->editnotebook(padID))
         return;
-    QWidget* button = tileWidget(table_, QStringLiteral("editPad:") + padID);
-    openPopover(makeDialog(Dialog::Edit), QSizeF(notebooks::kEditNotebookPopoverSize), frameIn(button),
-                button ? button->parentWidget() : nullptr);
+    openPopover(makeDialog(Dialog::Edit), QSizeF(notebooks::kEditNotebookPopoverSize),
+                QStringLiteral("editPad:") + padID);
 }
 
 void RootViewController::editfolder(const QString& folderID)
 {
     if (!manager_->editfolder(folderID))
         return;
-    QWidget* button = tileWidget(table_, QStringLiteral("editFolder:") + folderID);
-    openPopover(makeDialog(Dialog::Edit), QSizeF(notebooks::kEditFolderPopoverSize), frameIn(button),
-                button ? button->parentWidget() : nullptr);
+    openPopover(makeDialog(Dialog::Edit), QSizeF(notebooks::kEditFolderPopoverSize),
+                QStringLiteral("editFolder:") + folderID);
 }
 
 void RootViewController::movenotebook(const QString& padID)
 {
     if (!manager_->movenotebook(padID))
         return;
-    QWidget* button = tileWidget(table_, QStringLiteral("movePad:") + padID);
     openPopover(makeDialog(Dialog::MoveToFolder), QSizeF(notebooks::kMoveToFolderPopoverSize),
-                frameIn(button), button ? button->parentWidget() : nullptr);
+                QStringLiteral("movePad:") + padID);
 }
 
 void RootViewController::movenotebookroot(const QString& padID)

@@ -198,9 +198,9 @@ private:
     void refillLists(bool withFolders);
     kit::store::Object notebookWithKey(const QString& padID) const;
     kit::store::Object folderWithKey(const QString& folderID) const;
-    // Opens `dialog` in the popover slot from a rectangle of a view, or only dismisses the one
-    // shown; the popover is sized `size`.
-    void openPopover(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size, const QRectF& rect, QWidget* from);
+    // Opens `dialog` in the popover slot beside the tile's button of that name (it follows the
+    // button when the screen turns), or only dismisses the one shown; the popover is sized `size`.
+    void openPopover(std::unique_ptr<kit::ui::ViewController> dialog, QSizeF size, const QString& tileName);
     void presentFormSheet(std::unique_ptr<kit::ui::ViewController> screen, bool coverVertical);
     // Pushes a new page editor for the notebook the shared state names.
     void pushEditor();

@@ -2,12 +2,15 @@
 // folder, whatever the first one is doing.
 
 #include "kit/foundation/instance_lock.h"
+#include "kit/ui/single_instance.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -35,8 +38,9 @@ protected:
         }
     }
 
-    // A start of the application with args, which waits waitMs for a running one to answer.
-    QProcess* start(const QStringList& args, int waitMs = 60000)
+    // A start of the application with args, which waits waitMs for a running one to answer; more
+    // adds to (or replaces in) its environment.
+    QProcess* start(const QStringList& args, int waitMs = 60000, const QProcessEnvironment& more = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,6 +48,7 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("INKWRIGHT_HANDOVER_WAIT_MS", QString::number(waitMs));
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        env.insert(more);
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(INKWRIGHT_BINARY), args);
         EXPECT_TRUE(process->waitForStarted(30000));
@@ -190,6 +195,94 @@ TEST_F(OneInstance, WithAStoreThatCannotBeUsedASecondStartHearsItsFileWasNotTake
         EXPECT_FALSE(log.contains("Opening file")) << log.toStdString();
         EXPECT_EQ(pipe ? std::filesystem::is_fifo(store) : std::filesystem::is_directory(store), true);
     }
+}
+
+// The socket later starts reach the running one by cannot be made: its place is taken by what can
+// be neither removed nor listened on. The start runs all the same and says so, where before it was
+// only written on standard error.
+TEST_F(OneInstance, AStartThatCannotMakeItsSocketSaysSo)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
+    QString socket;
+    {
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString lock = QString::fromStdString(kit::InstanceLock(dataFolder()).file().string());
+        socket = kit::ui::SingleInstance(lock).serverName();
+        qputenv("XDG_RUNTIME_DIR", before);
+    }
+    ASSERT_TRUE(socket.startsWith(runtime.path())) << socket.toStdString();
+    ASSERT_TRUE(QDir().mkpath(socket + "/inside"));
+
+    QProcessEnvironment env;
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess* first = start({}, 60000, env);
+    QString said;
+    QDeadlineTimer deadline(60000);
+    while (!said.contains("cannot receive files") && !deadline.hasExpired() && first->state() == QProcess::Running) {
+        first->waitForReadyRead(1000);
+        said += QString::fromUtf8(first->readAllStandardError());
+    }
+    EXPECT_TRUE(said.contains("cannot receive files from elsewhere")) << said.toStdString();
+    EXPECT_TRUE(said.contains(socket)) << said.toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running) << "it runs all the same";
+    endAndLog(first);
+}
+
+// A desktop tool destroys the window (the X window itself, as xdotool's windowclose does): the
+// application ends as quitting does, and the next start comes up with a window of its own instead
+// of handing its files to a process that has none.
+TEST_F(OneInstance, AWindowDestroyedFromOutsideEndsTheApplicationAndTheNextStartRuns)
+{
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool, which scripts/deps.sh installs";
+    // An X server of the test's own, on the first free display.
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1366x768x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(30000));
+    const auto stopServer = qScopeGuard([&server] {
+        server.kill();
+        server.waitForFinished(10000);
+    });
+    QByteArray display;
+    for (QDeadlineTimer deadline(30000); !display.endsWith('\n') && !deadline.hasExpired();) {
+        server.waitForReadyRead(1000);
+        display += server.readAllStandardOutput();
+    }
+    ASSERT_TRUE(display.endsWith('\n')) << "the X server did not start";
+    QProcessEnvironment env;
+    env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+
+    QProcess* first = start({}, 60000, env);
+    ASSERT_EQ(runningOneOf({first}), first);
+    QProcessEnvironment onDisplay = QProcessEnvironment::systemEnvironment();
+    onDisplay.insert(env);
+    auto xdotoolSays = [&](const QStringList& args) {
+        QProcess tool;
+        tool.setProcessEnvironment(onDisplay);
+        tool.start(xdotool, args);
+        tool.waitForFinished(10000);
+        return QString::fromLatin1(tool.readAllStandardOutput());
+    };
+    QStringList windows;
+    for (QDeadlineTimer deadline(30000); windows.isEmpty() && !deadline.hasExpired();)
+        windows = xdotoolSays({"search", "--onlyvisible", "--pid", QString::number(first->processId())})
+                      .split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(windows.isEmpty()) << "the window never showed";
+    for (const QString& id : windows)
+        xdotoolSays({"windowclose", id});
+
+    ASSERT_TRUE(first->waitForFinished(60000)) << "the process stayed without a window";
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
+    QProcess* second = start({}, 60000, env);
+    EXPECT_EQ(runningOneOf({second}), second);
+    endAndLog(second);
 }
 
 } // namespace
