@@ -8,7 +8,9 @@
 #include "kit/store/store.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/button.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
+#include "kit/ui/modal.h"
 #include "kit/ui/navigation_bar.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
@@ -23,12 +25,15 @@
 #include "shell/store/model.h"
 #include "tests/kit_graphics/test_pdfs.h"
 #include "tests/support/launched_library.h"
+#include "tests/support/print_qstring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QToolTip>
@@ -561,6 +566,41 @@ TEST_F(LibraryScreen, EditButtonOpensTheEditorForItsNotebook)
     EXPECT_NE(dynamic_cast<notebooks::EditNBViewController*>(library->popoverController()->contentViewController()),
               nullptr);
     EXPECT_EQ(library->popoverController()->popoverContentSize(), QSizeF(400, 300));
+}
+
+// Every cover shows its title whole, smaller when it must, or visibly shortened: no word split
+// across two lines and no line cut by the label's top or bottom edge, on notebook and folder tiles.
+TEST_F(LibraryScreen, CoverTitlesShowWholeWordsWithinTheirLabels)
+{
+    const QStringList titles = {"Thermodynamics Lab", "Notes on my summer", "import_me_with_a_l"};
+    for (int i = 0; i < titles.size(); ++i) {
+        addNotebook(QStringLiteral("P%1").arg(i), titles[i], i + 1);
+        addFolder(QStringLiteral("F%1").arg(i), titles[i], i + 1);
+    }
+    launch();
+    QList<kit::ui::Label*> labels;
+    for (kit::ui::Label* label : library->tableView()->findChildren<kit::ui::Label*>())
+        if (titles.contains(label->text()))
+            labels << label;
+    ASSERT_EQ(labels.size(), 2 * titles.size());
+    for (kit::ui::Label* label : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QSizeF size = kit::ui::frame(label).size();
+        const auto laid = kit::ui::Label::wrappedLines(label->text(), label->textFont(), size, label->overflow());
+        EXPECT_LE(laid.lines.size() * laid.lineHeight, size.height() + 0.5);
+        const QString shown = laid.lines.join(QLatin1Char(' '));
+        EXPECT_TRUE(shown == label->text() || shown.contains(QChar(0x2026))) << shown.toStdString();
+        // No word split across two lines ("Thermodyna" / "mics"); one wider than its line is shortened.
+        const QStringList words = label->text().split(QLatin1Char(' '));
+        qsizetype next = 0;
+        for (const QString& line : laid.lines)
+            for (const QString& token : line.split(QLatin1Char(' '))) {
+                ASSERT_LT(next, words.size()) << shown.toStdString();
+                const QString& word = words[next++];
+                EXPECT_TRUE(token == word || (token.endsWith(QChar(0x2026)) && word.startsWith(token.chopped(1))))
+                    << "a word split: " << laid.lines.join(QLatin1Char('/')).toStdString();
+            }
+    }
 }
 
 // The lock's own code does the covering; the library calls it at the moments it is due.
