@@ -568,6 +568,32 @@ TEST_F(LibraryScreen, EditButtonOpensTheEditorForItsNotebook)
     EXPECT_EQ(library->popoverController()->popoverContentSize(), QSizeF(400, 300));
 }
 
+// The title dialogs open with the name in their field selected as the keys come to it: typing
+// replaces the name rather than running on after it.
+TEST_F(LibraryScreen, TitleDialogsOpenWithTheNameSelected)
+{
+    addFolder("F1", "Work", 1);
+    addNotebook("B", "Beta", 2);
+    launch();
+    QApplication::setActiveWindow(app->window());
+    struct Case {
+        const char* button;
+        QString name;
+    } cases[] = {{"addPad", kit::localized("Title")}, {"editPad:B", "Beta"}, {"editFolder:F1", "Work"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        tap(c.button);
+        clock.advance(0.5);
+        auto* field = qobject_cast<QLineEdit*>(kit::ui::keyFocusWidget());
+        ASSERT_NE(field, nullptr) << "the keys are in the dialog's field";
+        EXPECT_EQ(field->selectedText(), c.name);
+        QTest::keyClicks(field, "Physics");
+        EXPECT_EQ(field->text(), "Physics");
+        library->popoverController()->dismissPopoverAnimated(false);
+        clock.advance(0.5);
+    }
+}
+
 // Every cover shows its title whole, smaller when it must, or visibly shortened: no word split
 // across two lines and no line cut by the label's top or bottom edge, on notebook and folder tiles.
 TEST_F(LibraryScreen, CoverTitlesShowWholeWordsWithinTheirLabels)
