@@ -710,6 +710,40 @@ TEST_F(LibraryScreen, SeveralPdfsDroppedAreEachImportedInOrder)
     EXPECT_EQ(app->store().count(entity::Pad), 3);
 }
 
+// A PDF handed over as the library first starts: its import's progress and Cancel show in front
+// of the welcome screen that comes up while it runs, and Cancel there stops it.
+TEST_F(LibraryScreen, AnImportHandedOverAtTheFirstStartShowsInFrontOfTheWelcomeScreen)
+{
+    kit::UserDefaults::standard().remove("FirstStart2");
+    library::hooks().makeFirstUseScreen = [](library::FirstUseScreen) {
+        return std::make_unique<kit::ui::ViewController>();
+    };
+    const QString path = QString::fromStdString((home.root() / "Handed.pdf").string());
+    test_pdfs::writePages(path, {{}, {}});
+    LaunchedLibrary::launch(); // the welcome screen comes 0.8 s after the library loads
+    clock.advance(0.3);        // the file handed over at the start comes 0.3 s after it
+    app->launchURL = QUrl::fromLocalFile(path).toString();
+    kit::postNotification(QStringLiteral("importPDF"));
+    clock.advance(1.0);
+
+    ASSERT_NE(kit::ui::presentedViewController(nav.get()), nullptr) << "the welcome screen is up";
+    const auto overlays = kit::ui::ActivityOverlay::overlaysOf(QStringLiteral("ImportingPDF"));
+    ASSERT_EQ(overlays.size(), 1u);
+    kit::ui::ActivityOverlay* overlay = overlays.front();
+    QWidget* area = overlay->parentWidget();
+    QWidget* front = area->childAt(area->rect().center());
+    EXPECT_TRUE(front == overlay || overlay->isAncestorOf(front)) << "the import lies in front";
+    ASSERT_NE(overlay->cancelButton(), nullptr);
+    overlay->cancelButton()->click();
+    const QDeadlineTimer deadline(30000);
+    while (library->notebookManager().isImporting() && !deadline.hasExpired()) {
+        clock.advance(0.1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(library->notebookManager().isImporting());
+    EXPECT_EQ(app->store().count(entity::Pad), 0) << "cancelled there, nothing was made";
+}
+
 TEST_F(LibraryScreen, StyleNotificationsTintBothBars)
 {
     launch();
