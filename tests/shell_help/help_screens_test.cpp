@@ -7,6 +7,7 @@
 #include "shell/help/support.h"
 
 #include "kit/foundation/clock.h"
+#include "kit/text/text_environment.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
@@ -16,12 +17,16 @@
 #include "shell/library/library_hooks.h"
 #include "shell/library/load_schedule.h"
 #include "tests/support/child_at.h"
+#include "tests/support/print_qstring.h"
 #include "tests/support/settings_home.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -313,6 +318,23 @@ TEST_F(HelpScreens, TheHelpScreenShowsItsTextsAndTheLiteralStylusCaption)
     EXPECT_EQ(childAt<kit::ui::Label>(sheet, QRectF(230, 440, 250, 30))->text(), kit::localized("Boxwave"));
     EXPECT_EQ(childAt<kit::ui::Label>(sheet, QRectF(350, 440, 250, 30))->text(), kit::localized("Bamboo"));
 
+}
+
+// Every sheet draws its texts in one font, the first after a start as any later one: the first
+// page shown, which brings in the page's fonts, changes nothing on the sheets.
+TEST_F(HelpScreens, EverySheetDrawsItsTextsInTheSameFont)
+{
+    auto fontShown = [&] {
+        QWidget* sheet = present(std::make_unique<help::Support>(recorder()));
+        auto* text = childAt<help::SheetTextView>(sheet, QRectF(50, 180, 150, 40));
+        const QFontInfo shown(text ? text->document()->defaultFont() : QFont());
+        kit::ui::dismissViewController(presented(), false);
+        clock.advance(kit::ui::kModalTransitionDuration);
+        return std::pair{shown.family(), shown.pixelSize()};
+    };
+    const auto first = fontShown();
+    kit::text::installFontAliases(); // what the first page shown does
+    EXPECT_EQ(fontShown(), first);
 }
 
 TEST_F(HelpScreens, EveryPictureTheScreensNameIsPainted)
