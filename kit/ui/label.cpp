@@ -144,10 +144,8 @@ Label::Lines Label::wrappedLines(const QString& text, const QFont& font, const Q
     if (laid.lines.size() > room) {
         const QString rest = QStringList(laid.lines.mid(room - 1)).join(QLatin1Char(' '));
         laid.lines.resize(room);
+        // The ellipsis goes in before shortening: a last line that fits whole still says more followed.
         laid.lines.back() = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, size.width());
-        // elidedText only marks what it cut; text that fits whole still says that more followed.
-        if (!laid.lines.back().endsWith(QChar(0x2026)))
-            laid.lines.back() += QChar(0x2026);
     }
     for (QString& line : laid.lines)
         if (metrics.horizontalAdvance(line) > size.width() + kSlack)
