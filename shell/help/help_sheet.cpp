@@ -17,8 +17,8 @@ constexpr int kCaptionFontSize = 16;
 // How strongly a disabled picture still shows.
 constexpr double kDisabledPictureAlpha = 0.4;
 
-// A picture as a link that leads nowhere shows it: in grey and faint. Only faded, a picture of
-// greys (the guided tour's) looks on the sheet's grey much as it does when it works.
+// The picture of a link that leads nowhere: in grey and faint. Only faded, a picture of greys (the
+// guided tour's) looks on the sheet's grey much as it does when it works.
 kit::ui::Image disabledLook(const kit::ui::Image& picture)
 {
     if (picture.isNull())
