@@ -66,6 +66,13 @@ namespace {
 
 const QColor kLabelBrown(153, 102, 51);
 
+// "Page" and the number, ending clear of the scroll indicator that lies over the page's right edge
+// while the page scrolls (as it does while typing): right-aligned, a longer number grows to the left.
+constexpr double kPageLabelWidth = 100;
+constexpr double kPageLabelGap = 3;
+constexpr QRectF kPageLabelFrame(768 - kit::ui::ScrollView::kIndicatorThickness - kPageLabelGap - kPageLabelWidth, 10,
+                                 kPageLabelWidth, 20);
+
 // One point is one logical pixel of the window.
 QFont fontOfSize(const QString& family, int points)
 {
@@ -577,10 +584,11 @@ void indPadViewCont::buildPageControls()
     if (state_.currentPage > 1)
         kit::ui::setAlpha(leftButton_, 1);
 
-    pageLabel_ = new Label(QRectF(700, 10, 100, 20), QString());
+    pageLabel_ = new Label(kPageLabelFrame, QString());
     setPageLabel(state_.currentPage);
     pageLabel_->setTextFont(boldFont(14));
     pageLabel_->setTextColor(kLabelBrown);
+    pageLabel_->setTextAlignment(Qt::AlignRight);
     kit::ui::addSubview(padView_, pageLabel_);
     kit::ui::addSubview(padView_, labelStatus_);
 

@@ -24,6 +24,7 @@
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/widgets/custom_alert_view.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -429,9 +430,15 @@ void ShareController::exportPDF()
 void ShareController::exportPDF2()
 {
     // The file stays in the Documents folder, where the desktop reaches it.
-    renderForHandOver([this](const QString&) {
+    renderForHandOver([this](const QString& path) {
         endAction();
-        showAlert(QStringLiteral("ExportAlertTitle"), QStringLiteral("ExportAlert"), 2);
+        // Named as it is on this computer: the data folder may lie anywhere (INKWRIGHT_HOME).
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        auto* alert = new CustomAlertView(QStringLiteral("ExportAlertTitle"),
+                                          CustomAlertView::MessageText{kit::localized(QStringLiteral("ExportAlert")).arg(folder)},
+                                          QStringLiteral("OK"), {});
+        alert->setStyle(2);
+        alert->show();
         later(kRemoveActivityDelay, &ShareController::removeActivity);
     });
 }

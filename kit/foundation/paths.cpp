@@ -1,6 +1,7 @@
 #include "kit/foundation/paths.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -40,6 +41,16 @@ fs::path settingsFile()
     if (const char* h = home())
         return fs::path(h) / "Preferences" / "Inkwright.ini";
     return standard(QStandardPaths::GenericConfigLocation) / "Inkwright" / "Inkwright.ini";
+}
+
+void keepQtSettingsInHome()
+{
+    const char* h = home();
+    if (!h)
+        return;
+    const QString folder = QString::fromStdString((fs::path(h) / "Preferences").string());
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder);
 }
 
 fs::path resources()

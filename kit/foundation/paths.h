@@ -16,6 +16,12 @@ std::filesystem::path resources();
 // A file the build puts beside the executable (a helper program, a module opened on first use).
 std::filesystem::path besideProgram(const char* name);
 
+// With INKWRIGHT_HOME, points Qt's own user settings (the file dialog's last folder and sizes,
+// which Qt keeps in QtProject.conf in the user's configuration folder) at DIR/Preferences, so that
+// nothing is written outside DIR; without it, leaves them where Qt keeps them. Called once at start,
+// before any of Qt's dialogs opens.
+void keepQtSettingsInHome();
+
 // Creates the folder (and its parents) when it is missing; false when that failed.
 bool ensureDirectory(const std::filesystem::path& dir);
 

@@ -1,5 +1,6 @@
 #include "kit/text/text_environment.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -27,3 +28,15 @@ bool firstInputLanguageIsRightToLeft()
 }
 
 } // namespace kit::text
+
+namespace {
+// Left to the first page shown, the aliases would change the interface's "Arial" from the system's
+// stand-in to Liberation Sans in the middle of a run: a sheet shown before a notebook was opened
+// would be drawn in another, larger font than the same sheet after.
+void installFontAliasesAtStart()
+{
+    kit::text::installFontAliases();
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installFontAliasesAtStart)

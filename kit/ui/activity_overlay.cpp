@@ -28,6 +28,14 @@ std::vector<ActivityOverlay*>& shownOverlays()
     static std::vector<ActivityOverlay*> overlays;
     return overlays;
 }
+
+// An alert stays above the overlays: its question must stay within reach while work goes on.
+void raiseAlertsOver(QWidget* host)
+{
+    for (AlertView* alert : AlertView::visibleAlerts())
+        if (QWidget* backdrop = alert->parentWidget(); backdrop && backdrop->parentWidget() == host)
+            backdrop->raise();
+}
 } // namespace
 
 ActivityOverlay* ActivityOverlay::show(QWidget* host, const QString& text, Kind kind, const QString& work)
@@ -39,12 +47,19 @@ ActivityOverlay* ActivityOverlay::show(QWidget* host, const QString& text, Kind 
     auto* overlay = new ActivityOverlay(host, text, kind, work);
     overlay->View::show();
     overlay->raise();
-    // An alert already up stays above: its question must stay within reach while work goes on.
-    for (AlertView* alert : AlertView::visibleAlerts())
-        if (QWidget* backdrop = alert->parentWidget(); backdrop && backdrop->parentWidget() == host)
-            backdrop->raise();
+    raiseAlertsOver(host);
     shownOverlays().push_back(overlay);
     return overlay;
+}
+
+void ActivityOverlay::raiseOverlaysOver(QWidget* host)
+{
+    if (!host)
+        return;
+    for (ActivityOverlay* overlay : shownOverlays())
+        if (overlay->parentWidget() == host)
+            overlay->raise();
+    raiseAlertsOver(host);
 }
 
 std::vector<ActivityOverlay*> ActivityOverlay::overlaysOf(const QString& work)

@@ -47,6 +47,10 @@ public:
     static void removeOverlaysOf(const QString& work, bool animated);
     // Every overlay shown now, oldest first.
     static std::vector<ActivityOverlay*> visibleOverlays();
+    // Puts the overlays shown over host back on top of what has been laid on host since they came
+    // (a sheet, a popover), the oldest lowest: work under way and its Cancel stay in front of any
+    // screen that comes up while it runs. Alerts shown over host stay above them.
+    static void raiseOverlaysOver(QWidget* host);
     // Removes every overlay shown, fading out over 0.3 s when animated. Only for tearing everything
     // down (a test's end): work removes its own overlays, never another's.
     static void removeAll(bool animated);

@@ -1,6 +1,7 @@
 #include "kit/ui/guarded_application.h"
 
 #include "kit/foundation/log.h"
+#include "kit/foundation/paths.h"
 
 #include <QFontDatabase>
 
@@ -33,6 +34,7 @@ QString describe(const std::exception_ptr& failure)
 GuardedApplication::GuardedApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    kit::paths::keepQtSettingsInHome();
     // The font database is set up on its first use, the first text laid out, and setting it up
     // (every font of the system looked at) takes longer than anything else of the start: it runs
     // on a thread of its own (its functions may be called from any) while the program makes its

@@ -4,7 +4,8 @@
 // point logs it as
 //     CRASH: <what the exception says>
 //     Stack Trace: <the call stack where it was caught, one frame a line>
-// and returns with status 1. Nothing else is run after the failure.
+// and returns with status 1. Nothing else is run after the failure. With INKWRIGHT_HOME, Qt's own
+// settings are kept inside it from the start (kit::paths::keepQtSettingsInHome).
 
 #include <QApplication>
 #include <QStringList>

@@ -3,7 +3,6 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -28,12 +27,14 @@ Label::Label(const QRectF& f, const QString& text, QWidget* parent)
 void Label::setText(const QString& text)
 {
     text_ = text;
+    laidOut_.reset();
     update();
 }
 
 void Label::setTextFont(const QFont& font)
 {
     font_ = interfaceFont(font);
+    laidOut_.reset();
     update();
 }
 
@@ -52,6 +53,7 @@ void Label::setTextAlignment(Qt::Alignment alignment)
 void Label::setNumberOfLines(int lines)
 {
     lines_ = std::max(0, lines);
+    laidOut_.reset();
     update();
 }
 
@@ -67,6 +69,91 @@ void Label::setShadowOffset(const QPointF& offset)
     update();
 }
 
+void Label::setOverflow(Overflow overflow)
+{
+    overflow_ = overflow;
+    laidOut_.reset();
+    update();
+}
+
+namespace {
+
+struct LaidOut {
+    QStringList lines;
+    double widest = 0;
+};
+
+LaidOut layOut(const QString& text, const QFont& font, double width, QTextOption::WrapMode wrap)
+{
+    QString prepared = text;
+    prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(prepared, font);
+    QTextOption option;
+    option.setWrapMode(wrap);
+    layout.setTextOption(option);
+    LaidOut laid;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString shown = prepared.mid(line.textStart(), line.textLength());
+        shown.remove(QChar::LineSeparator);
+        laid.lines << shown.trimmed();
+        laid.widest = std::max(laid.widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return laid;
+}
+
+int pixelSizeOf(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+} // namespace
+
+Label::Lines Label::wrappedLines(const QString& text, const QFont& font, const QSizeF& size, Overflow overflow,
+                                 int maxLines)
+{
+    // Half a pixel of slack: a width measured in fractions is not cut by its own rounding.
+    constexpr double kSlack = 0.5;
+    const bool shrinks = overflow == Overflow::ShrinkThenShorten;
+    const QTextOption::WrapMode wrap = shrinks ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const int full = std::max(1, pixelSizeOf(font));
+    const int smallest = shrinks ? std::max(1, int(std::ceil(full * kSmallestFontFactor))) : full;
+
+    Lines result;
+    result.font = font;
+    LaidOut laid;
+    for (int px = full;; --px) {
+        result.font.setPixelSize(px);
+        result.lineHeight = QFontMetricsF(result.font).height();
+        laid = layOut(text, result.font, size.width(), wrap);
+        const bool fits = laid.widest <= size.width() + kSlack &&
+                          laid.lines.size() * result.lineHeight <= size.height() + kSlack &&
+                          (maxLines <= 0 || laid.lines.size() <= maxLines);
+        if (fits || px <= smallest)
+            break;
+    }
+
+    // What still does not fit is shortened where the reader sees it: the last line the frame holds
+    // ends in an ellipsis when more follows, and a word wider than the frame ends in one.
+    const QFontMetricsF metrics(result.font);
+    auto room = std::max<qsizetype>(1, qsizetype((size.height() + kSlack) / result.lineHeight));
+    if (maxLines > 0)
+        room = std::min<qsizetype>(room, maxLines);
+    if (laid.lines.size() > room) {
+        const QString rest = QStringList(laid.lines.mid(room - 1)).join(QLatin1Char(' '));
+        laid.lines.resize(room);
+        // The ellipsis goes in before shortening: a last line that fits whole still says more followed.
+        laid.lines.back() = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, size.width());
+    }
+    for (QString& line : laid.lines)
+        if (metrics.horizontalAdvance(line) > size.width() + kSlack)
+            line = metrics.elidedText(line, Qt::ElideRight, size.width());
+    result.lines = laid.lines;
+    return result;
+}
+
 void Label::paintEvent(QPaintEvent* event)
 {
     View::paintEvent(event);
@@ -74,34 +161,27 @@ void Label::paintEvent(QPaintEvent* event)
         return;
     QPainter p(this);
     const QRectF area = rect();
+    if (lines_ != 1) {
+        drawLines(p, area);
+        return;
+    }
     const Qt::Alignment align = alignment_ | Qt::AlignVCenter;
     QString shown = text_;
     int flags = int(align);
     QFont font = font_;
-    if (lines_ == 1) {
-        // Too long for the frame: smaller first, then on two lines where the frame has the room,
-        // and only then cut.
-        const double width = QFontMetricsF(font).horizontalAdvance(text_);
-        if (width > area.width() && width > 0) {
-            const double size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
-            const double fitted = std::max(size * kSmallestFontFactor, size * area.width() / width);
-            font.setPixelSize(std::max(1, int(std::floor(fitted))));
-            const QFontMetricsF metrics(font);
-            if (metrics.horizontalAdvance(text_) > area.width()) {
-                if (area.height() >= 2 * metrics.lineSpacing() && text_.contains(QLatin1Char(' ')))
-                    flags |= Qt::TextWordWrap;
-                else
-                    shown = metrics.elidedText(text_, Qt::ElideRight, area.width());
-            }
-        }
-    } else {
-        flags |= Qt::TextWordWrap;
-        if (hasWordWiderThan(font, shown, area.width())) {
-            // A word wider than the frame (a file name as a title) breaks where the line ends, as
-            // the platform's label breaks it, rather than spilling past both sides of the frame.
-            p.setFont(font);
-            drawBrokenAnywhere(p, area, shown);
-            return;
+    // Too long for the frame: smaller first, then on two lines where the frame has the room, and
+    // only then cut.
+    const double width = QFontMetricsF(font).horizontalAdvance(text_);
+    if (width > area.width() && width > 0) {
+        const double size = pixelSizeOf(font);
+        const double fitted = std::max(size * kSmallestFontFactor, size * area.width() / width);
+        font.setPixelSize(std::max(1, int(std::floor(fitted))));
+        const QFontMetricsF metrics(font);
+        if (metrics.horizontalAdvance(text_) > area.width()) {
+            if (area.height() >= 2 * metrics.lineSpacing() && text_.contains(QLatin1Char(' ')))
+                flags |= Qt::TextWordWrap;
+            else
+                shown = metrics.elidedText(text_, Qt::ElideRight, area.width());
         }
     }
     p.setFont(font);
@@ -113,36 +193,26 @@ void Label::paintEvent(QPaintEvent* event)
     p.drawText(area, flags, shown);
 }
 
-bool Label::hasWordWiderThan(const QFont& font, const QString& text, double width)
+void Label::drawLines(QPainter& p, const QRectF& area) const
 {
-    const QFontMetricsF metrics(font);
-    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    return std::any_of(words.begin(), words.end(),
-                       [&](const QString& word) { return metrics.horizontalAdvance(word) > width; });
-}
-
-void Label::drawBrokenAnywhere(QPainter& p, const QRectF& area, const QString& text) const
-{
-    QTextLayout layout(text, p.font(), p.device());
-    QTextOption option(alignment_);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    double height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        line.setPosition(QPointF(0, height));
-        height += line.height();
+    if (!laidOut_ || laidOutSize_ != area.size())
+        laidOut_ = wrappedLines(text_, font_, area.size(), overflow_, lines_);
+    laidOutSize_ = area.size();
+    const Lines& laid = *laidOut_;
+    p.setFont(laid.font);
+    // Centred in the frame's height, as a single line is.
+    double y = area.top() + (area.height() - laid.lines.size() * laid.lineHeight) / 2;
+    const int flags = int(alignment_ | Qt::AlignVCenter);
+    for (const QString& line : laid.lines) {
+        const QRectF row(area.left(), y, area.width(), laid.lineHeight);
+        if (shadowColor_.isValid()) {
+            p.setPen(shadowColor_);
+            p.drawText(row.translated(shadowOffset_), flags, line);
+        }
+        p.setPen(color_);
+        p.drawText(row, flags, line);
+        y += laid.lineHeight;
     }
-    layout.endLayout();
-    // Centred in the frame's height, as the other lines are.
-    const QPointF origin(area.left(), area.top() + (area.height() - height) / 2);
-    if (shadowColor_.isValid()) {
-        p.setPen(shadowColor_);
-        layout.draw(&p, origin + shadowOffset_);
-    }
-    p.setPen(color_);
-    layout.draw(&p, origin);
 }
 
 } // namespace kit::ui

@@ -5,6 +5,9 @@
 #include "kit/ui/view.h"
 
 #include <QFont>
+#include <QStringList>
+
+#include <optional>
 
 class QPainter;
 
@@ -29,10 +32,34 @@ public:
     Qt::Alignment textAlignment() const { return alignment_; }
     // 1 (default) draws one line; text too long for it is drawn smaller (down to
     // kSmallestFontFactor of its size), then on two lines when the frame is tall enough, and only
-    // then cut with an ellipsis. 0 wraps into as many lines as fit, breaking a word that is wider
-    // than the frame where the line ends.
+    // then cut with an ellipsis. 0 wraps into as many lines as the frame holds, more than 1 into at
+    // most that many (see Overflow); the last line drawn ends in an ellipsis when more text
+    // follows, so no line is ever cut by the frame's top or bottom edge.
     void setNumberOfLines(int lines);
     int numberOfLines() const { return lines_; }
+
+    // What text of several lines does with a word wider than the frame, or with more lines than
+    // the frame holds.
+    enum class Overflow {
+        // The word breaks where the line ends (a path in a message must be read whole).
+        BreakWords,
+        // Words break only between words: the text is drawn smaller, down to kSmallestFontFactor
+        // of its size, until it fits; what still does not fit is shortened with an ellipsis (a
+        // title on a cover).
+        ShrinkThenShorten,
+    };
+    void setOverflow(Overflow overflow);
+    Overflow overflow() const { return overflow_; }
+
+    // The lines text is drawn as in a frame of the given size, at most maxLines of them (0: as
+    // many as the frame holds), and their font.
+    struct Lines {
+        QFont font;
+        QStringList lines;
+        double lineHeight = 0;
+    };
+    static Lines wrappedLines(const QString& text, const QFont& font, const QSizeF& size, Overflow overflow,
+                              int maxLines = 0);
     // No shadow while the colour is invalid (the default).
     void setShadowColor(const QColor& color);
     QColor shadowColor() const { return shadowColor_; }
@@ -43,16 +70,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static bool hasWordWiderThan(const QFont& font, const QString& text, double width);
-    void drawBrokenAnywhere(QPainter& p, const QRectF& area, const QString& text) const;
+    void drawLines(QPainter& p, const QRectF& area) const;
 
     QString text_;
     QFont font_;
     QColor color_ = Qt::black;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int lines_ = 1;
+    Overflow overflow_ = Overflow::BreakWords;
     QColor shadowColor_;
     QPointF shadowOffset_{0, -1};
+    // The lines of the last paint, kept while text, font and frame stay.
+    mutable std::optional<Lines> laidOut_;
+    mutable QSizeF laidOutSize_;
 };
 
 } // namespace kit::ui

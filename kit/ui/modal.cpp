@@ -1,5 +1,6 @@
 #include "kit/ui/modal.h"
 
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/alert_view.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/key_scope.h"
@@ -173,6 +174,8 @@ bool presentViewController(ViewController* host, std::unique_ptr<ViewController>
         if (guard && !guard->escapePressed())
             dismissViewController(guard, true);
     });
+    // Work under way (a PDF being imported) keeps its progress and Cancel in front of the sheet.
+    ActivityOverlay::raiseOverlaysOver(area);
     AlertView::raiseShownAlerts();
     Presentation* raw = p.get();
     p->watcher = new AreaWatcher(area, [raw] { place(*raw); });

@@ -1,5 +1,6 @@
 #include "kit/ui/popover.h"
 
+#include "kit/ui/activity_overlay.h"
 #include "kit/ui/alert_view.h"
 #include "kit/ui/key_scope.h"
 
@@ -383,7 +384,9 @@ void PopoverController::present(const QRectF& anchorInArea, QWidget* area, Popov
     panel->raise();
     panel_ = panel;
     keys_ = new KeyScope(panel, [this] { closePanel(true, true); });
-    // An alert shown as the panel opened (a first-use tip) stays above it.
+    // Work under way keeps its progress and Cancel in front of the panel, and an alert shown as
+    // the panel opened (a first-use tip) stays above it.
+    ActivityOverlay::raiseOverlaysOver(area);
     AlertView::raiseShownAlerts();
 
     visible_ = true;

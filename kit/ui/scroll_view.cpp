@@ -23,7 +23,6 @@
 namespace kit::ui {
 
 namespace {
-constexpr int kIndicatorThickness = 7;
 constexpr double kWheelZoomStep = 1.1;     // scale factor for one notch of the wheel
 constexpr double kAnimationFrameSeconds = 1.0 / 60;
 
@@ -509,7 +508,7 @@ void ScrollView::placeIndicators()
         indicator->setVisible(shown);
         indicator->raise();
     };
-    constexpr int k = kIndicatorThickness;
+    constexpr int k = ScrollView::kIndicatorThickness;
     place(horizontalIndicator_, Qt::Horizontal, horizontalScrollBar(), horizontal,
           QRect(0, h - k, w - (vertical ? k : 0), k));
     place(verticalIndicator_, Qt::Vertical, verticalScrollBar(), vertical, QRect(w - k, 0, k, h - (horizontal ? k : 0)));

@@ -56,7 +56,8 @@ public:
     void scrollRectToVisible(const QRectF& rect, bool animated = false);
 
     // Indicators are shown (while there is somewhere to scroll) by default; hiding one keeps the
-    // view scrollable.
+    // view scrollable. They are this many points thick, over the content's right and bottom edges.
+    static constexpr int kIndicatorThickness = 7;
     void setShowsHorizontalScrollIndicator(bool shows);
     void setShowsVerticalScrollIndicator(bool shows);
     // Dark indicators by default; White for content that is dark itself.

@@ -14,7 +14,27 @@ namespace help {
 
 namespace {
 constexpr int kCaptionFontSize = 16;
+// How strongly a disabled picture still shows.
+constexpr double kDisabledPictureAlpha = 0.4;
+
+// The picture of a link that leads nowhere: in grey and faint. Only faded, a picture of greys (the
+// guided tour's) looks on the sheet's grey much as it does when it works.
+kit::ui::Image disabledLook(const kit::ui::Image& picture)
+{
+    if (picture.isNull())
+        return picture;
+    QImage pixels = picture.pixels().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int grey = qGray(row[x]);
+            row[x] = qRgba(grey, grey, grey, int(qAlpha(row[x]) * kDisabledPictureAlpha));
+        }
+    }
+    const kit::ui::Image greyed(pixels, picture.name());
+    return picture.isResizable() ? greyed.resizable(picture.capInsets()) : greyed;
 }
+} // namespace
 
 HelpSheet::HelpSheet(UrlOpener opener, QObject* parent)
     : kit::ui::ViewController(parent), opener_(std::move(opener))
@@ -35,7 +55,15 @@ void HelpSheet::closeModal()
 
 kit::ui::Button* HelpSheet::linkedTo(kit::ui::Button* button, HelpLink link)
 {
-    button->setEnabled(!helpLinkAddress(link, kit::UserDefaults::standard()).isEmpty());
+    const bool leads = !helpLinkAddress(link, kit::UserDefaults::standard()).isEmpty();
+    button->setEnabled(leads);
+    if (!leads && button->title(kit::ui::Button::State::Normal).isEmpty()) {
+        using State = kit::ui::Button::State;
+        if (const kit::ui::Image picture = button->image(State::Normal); !picture.isNull())
+            button->setImage(disabledLook(picture), State::Disabled);
+        if (const kit::ui::Image picture = button->backgroundImage(State::Normal); !picture.isNull())
+            button->setBackgroundImage(disabledLook(picture), State::Disabled);
+    }
     return button;
 }
 

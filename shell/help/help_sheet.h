@@ -47,7 +47,8 @@ protected:
     // Opens link in the browser; the screen stays as it is.
     void open(HelpLink link);
     // A button that opens link is shown disabled while the link's address is not configured, so
-    // that it never looks as if it should do something. Returns button.
+    // that it never looks as if it should do something: a title faded, a picture alone in grey and
+    // faint. Returns button.
     kit::ui::Button* linkedTo(kit::ui::Button* button, HelpLink link);
 
     // ---- building blocks for viewDidLoad(), each laid on top of what is there ----

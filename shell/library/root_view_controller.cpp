@@ -92,6 +92,8 @@ kit::ui::Label* titleLabel(QWidget* parent, const QRectF& frame, const QString& 
     label->setTextColor(color);
     label->setTextAlignment(Qt::AlignHCenter);
     label->setNumberOfLines(0);
+    // A title is read whole or visibly shortened, never split inside a word or cut by the tile.
+    label->setOverflow(kit::ui::Label::Overflow::ShrinkThenShorten);
     label->show();
     return label;
 }

@@ -48,6 +48,7 @@ void EditNBViewController::loadView()
     titleTextField_ = new TitleField(root);
     kit::ui::setFrame(titleTextField_, QRectF(100, 50, 200, 30));
     titleTextField_->setText(appDelegate_.editNBTitle);
+    titleTextField_->setSelectsWhenOpened(true);
 
     if (!folder_) {
         const NotebookStats stats = notebookStats(store_, appDelegate_.currentPadIndex);

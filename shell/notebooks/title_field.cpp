@@ -62,6 +62,13 @@ bool TitleField::event(QEvent* event)
 void TitleField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    if (selectsWhenOpened_ && !selectedOnOpening_ && kit::ui::isRoutingFocus()) {
+        // Once: coming back to the field later keeps the cursor where the user left it.
+        selectedOnOpening_ = true;
+        selectAll();
+        remember();
+        return;
+    }
     // Once, when the user first comes to the field: coming back from another window or from the
     // field's own context menu keeps what was typed.
     if (clearsOnBeginEditing_ && !clearedOnce_ && kit::ui::isRoutingFocus()) {

@@ -35,6 +35,9 @@ public:
     // keys come to it as its popover opens, the text is selected instead (typing replaces it, Return
     // keeps it).
     void setClearsOnBeginEditing(bool clears) { clearsOnBeginEditing_ = clears; }
+    // When on, the text is selected when the keys come to the field as its popover opens, so that
+    // typing replaces it (a name being edited) and Return keeps it.
+    void setSelectsWhenOpened(bool selects) { selectsWhenOpened_ = selects; }
 
 protected:
     bool event(QEvent* event) override;
@@ -50,6 +53,8 @@ private:
     int selectionLength_ = 0;
     bool clearsOnBeginEditing_ = false;
     bool clearedOnce_ = false;
+    bool selectsWhenOpened_ = false;
+    bool selectedOnOpening_ = false;
 };
 
 } // namespace notebooks

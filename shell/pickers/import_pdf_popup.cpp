@@ -11,6 +11,7 @@
 #include "shell/pickers/pdf_choices.h"
 #include "shell/pickers/picker_parts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTextDocument>
@@ -37,8 +38,12 @@ void ImportPDFPopup::loadView()
     auto* icon = new kit::ui::ImageView(kit::ui::Image::named(QStringLiteral("PDFImportIcon.png")), sheet);
     kit::ui::setFrame(icon, QRectF(25, 25, 150, 150));
 
-    auto* support = new help::SheetTextView(QRectF(175, 40, 325, 200), kit::localized(QStringLiteral("ImportPDFSupport")),
-                                            Qt::AlignLeft, sheet);
+    // The folder as it is named on this computer (the data folder may lie anywhere). The text ends
+    // above the button under it and scrolls when a long folder name makes it longer.
+    const QString folder = QDir::toNativeSeparators(QFile::decodeName(kit::paths::documents().c_str()));
+    auto* support = new help::SheetTextView(QRectF(175, 40, 325, 95),
+                                            kit::localized(QStringLiteral("ImportPDFSupport")).arg(folder), Qt::AlignLeft,
+                                            sheet);
     QFont font(QStringLiteral("ArialMT"));
     font.setPixelSize(14);
     support->document()->setDefaultFont(font);

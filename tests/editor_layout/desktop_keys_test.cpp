@@ -320,13 +320,13 @@ TEST_F(DesktopKeys, ReturnConfirmsEachPopoverAndSheetAndEscapeCancels)
     ASSERT_TRUE(alpha) << "Return creates the notebook";
     const QString padId = alpha.text(shell::store::pad::PadID);
 
-    // Edit notebook: Return saves.
+    // Edit notebook: the name comes selected, so what is typed replaces it; Return saves.
     library->editnotebook(padId);
     wait(0.5);
-    type("2");
+    type("Beta");
     press(QKeySequence(Qt::Key_Return));
     EXPECT_EQ(running->app.store().fetchFirst(entity::Pad, kit::store::Predicate("(PadID == %@)", {padId})).text(shell::store::pad::Title),
-              "Alpha2");
+              "Beta");
 
     editor::indPadViewCont* screen = openNotebook(running->app, padId);
     ASSERT_NE(screen, nullptr);

@@ -16,6 +16,7 @@
 #include "kit/ui/segmented_control.h"
 
 #include <QPointingDevice>
+#include <QScrollBar>
 #include <QTabletEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -140,6 +141,48 @@ TEST_F(PageEditor, ThePageStandsBesideTheMenuOnlyInLandscapeWithTheMenuAtTheLeft
         clock.advance(0.5);
         QWidget* hit = editor->view()->childAt(QPoint(int(c.x) + 740, 500));
         EXPECT_TRUE(hit && editor->padView()->isAncestorOf(hit));
+        goBack();
+    }
+}
+
+// While the page scrolls in text mode (the page area shortened by typing, or turned), the scroll
+// indicator lies over the page's right edge: the page number stays clear of it, every digit shown.
+TEST_F(PageEditor, ThePageNumberStaysClearOfTheScrollIndicator)
+{
+    struct Case {
+        kit::ui::InterfaceOrientation orientation;
+        int toolSide;
+    };
+    const Case cases[] = {
+        {kit::ui::InterfaceOrientation::Portrait, 0},
+        {kit::ui::InterfaceOrientation::LandscapeLeft, 0},
+        {kit::ui::InterfaceOrientation::LandscapeLeft, 1},
+    };
+    addPad();
+    addPage(1011);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.toolSide << " landscape " << kit::ui::isLandscape(c.orientation));
+        kit::UserDefaults::standard().setInteger(QStringLiteral("toolSide"), c.toolSide);
+        window->setInterfaceOrientation(c.orientation);
+        open(1011);
+        clock.advance(0.5);
+        kit::ui::ScrollView* scroll = editor->padScroll();
+        if (!kit::ui::isLandscape(c.orientation))
+            kit::ui::setFrame(scroll, QRectF(0, 0, 768, 656)); // as while typing with the key row
+        clock.advance(0.5);
+        QScrollBar* indicator = nullptr;
+        for (auto* bar : scroll->findChildren<QScrollBar*>())
+            if (bar->isVisible() && bar->orientation() == Qt::Vertical && bar->parentWidget() == scroll)
+                indicator = bar;
+        ASSERT_NE(indicator, nullptr) << "the page scrolls";
+
+        kit::ui::Label* label = editor->pageLabel();
+        ASSERT_EQ(label->text(), "Page 1011");
+        const QRect shown(label->mapTo(scroll, QPoint(0, 0)), label->size());
+        EXPECT_FALSE(shown.intersects(indicator->geometry()))
+            << "label " << shown.x() << ".." << shown.right() << ", indicator from " << indicator->x();
+        EXPECT_LE(QFontMetricsF(label->textFont()).horizontalAdvance(label->text()), label->width())
+            << "the whole number at its size";
         goBack();
     }
 }

@@ -189,7 +189,7 @@ TEST_F(ShareTest, DocumentsKeepsThePdfUnderTheTitleAndSaysSo)
     EXPECT_EQ(host.reports.last(), "usage:Export PDF");
     advance(0.1);
     EXPECT_EQ(pdfPages(exported()), 4);
-    EXPECT_EQ(alerts(), QStringList{alert("ExportAlertTitle", "ExportAlert", 2)});
+    EXPECT_EQ(alerts(), QStringList{savedAlert()});
     advance(0.5);
     EXPECT_EQ(overlayCount(), 0);
 }
@@ -253,7 +253,7 @@ TEST_F(ShareTest, ASecondActionWhilePrintRendersDoesNotDropThePrint)
     EXPECT_FALSE(host.popover);
     controller->printShownPage();
     advance(0.1);
-    EXPECT_EQ(alerts(), QStringList{alert("ExportAlertTitle", "ExportAlert", 2)});
+    EXPECT_EQ(alerts(), QStringList{savedAlert()});
     EXPECT_EQ(pdfPages(exported()), 4);
     advance(1);
     EXPECT_EQ(printer.jobs.size(), 1u);
@@ -329,7 +329,7 @@ TEST_F(ShareTest, TheOverlayShowsThePagesDoneAndItsCancelLeavesNoFile)
         } else {
             EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
             EXPECT_EQ(pdfPages(exported()), 4);
-            EXPECT_EQ(alerts(), QStringList{alert("ExportAlertTitle", "ExportAlert", 2)});
+            EXPECT_EQ(alerts(), QStringList{savedAlert()});
         }
         advance(1);
     }

@@ -9,6 +9,8 @@
 #include "kit/ui/strings.h"
 #include "shell/widgets/custom_alert_view.h"
 
+#include <QDir>
+
 namespace share_test {
 
 void ShareFixture::SetUp()
@@ -100,6 +102,12 @@ QString ShareFixture::alert(const QString& titleKey, const QString& messageKey, 
 {
     return kit::localized(titleKey) + "|" + (messageKey.isEmpty() ? QString() : kit::localized(messageKey)) + "|"
            + QString::number(style);
+}
+
+QString ShareFixture::savedAlert() const
+{
+    const QString folder = QDir::toNativeSeparators(QString::fromStdString(documents().string()));
+    return kit::localized("ExportAlertTitle") + "|" + kit::localized("ExportAlert").arg(folder) + "|2";
 }
 
 int ShareFixture::overlayCount() const

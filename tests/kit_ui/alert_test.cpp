@@ -2,6 +2,9 @@
 #include "kit/ui/alert_view.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
+#include "kit/ui/modal.h"
+#include "kit/ui/popover.h"
+#include "kit/ui/view_controller.h"
 #include "kit/ui/window.h"
 
 #include "ui_fixture.h"
@@ -122,6 +125,55 @@ TEST_F(Alerts, EachOverlayIsRemovedByItsOwnWorkAlone)
     printing.show(&host, "Printing");
     kit::ui::setFrame(&host, QRectF(0, 0, 500, 400));
     EXPECT_EQ(printing->frame(), QRectF(0, 0, 500, 400));
+}
+
+// Work under way keeps its overlay in front of a sheet or a popover that comes up while it runs
+// (a file handed over as the welcome sheet shows): its progress and Cancel stay within reach, and
+// an alert stays above them all.
+TEST_F(Alerts, AnOverlayStaysInFrontOfSheetsAndPopoversThatComeAfterIt)
+{
+    kit::ui::ViewController screen;
+    window.setRootViewController(&screen);
+    QWidget* area = window.screenView();
+    const QPoint middle = area->rect().center();
+    auto frontAtMiddle = [&]() -> QWidget* {
+        QWidget* top = area->childAt(middle);
+        while (top && top->parentWidget() != area)
+            top = top->parentWidget();
+        return top;
+    };
+
+    kit::ui::OwnedActivityOverlay import;
+    import.show(area, "Importing PDF", kit::ui::ActivityOverlay::Kind::Bezel);
+    import->setCancelHandler([] {});
+
+    auto sheet = std::make_unique<kit::ui::ViewController>();
+    ASSERT_TRUE(kit::ui::presentViewController(&screen, std::move(sheet), {kit::ui::ModalPresentationStyle::FormSheet},
+                                               false));
+    clock.advance(0.5);
+    EXPECT_EQ(frontAtMiddle(), import.get()) << "over the sheet";
+
+    auto content = std::make_unique<kit::ui::ViewController>();
+    kit::ui::PopoverController popover(std::move(content));
+    popover.setPopoverContentSize(QSizeF(300, 300));
+    popover.presentPopoverFromRect(QRectF(middle, QSizeF(1, 1)), area, kit::ui::PopoverArrowDirection::Any, false);
+    EXPECT_EQ(frontAtMiddle(), import.get()) << "over the popover";
+
+    auto* alert = new kit::ui::AlertView("Cannot Import PDF", "The file is damaged.", "OK", {});
+    alert->show();
+    auto sheet2 = std::make_unique<kit::ui::ViewController>();
+    popover.dismissPopoverAnimated(false);
+    kit::ui::dismissViewController(&screen, false);
+    clock.advance(0.5);
+    ASSERT_TRUE(kit::ui::presentViewController(&screen, std::move(sheet2), {kit::ui::ModalPresentationStyle::FormSheet},
+                                               false));
+    QWidget* top = area->childAt(middle);
+    EXPECT_TRUE(top == alert || alert->isAncestorOf(top)) << "the alert above the overlay";
+    alert->dismissWithClickedButtonIndex(0, false);
+    kit::ui::dismissViewController(&screen, false);
+    import.remove(false);
+    clock.advance(0.5);
+    window.setRootViewController(nullptr);
 }
 
 } // namespace

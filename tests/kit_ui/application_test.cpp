@@ -1,4 +1,5 @@
 #include "kit/ui/application.h"
+#include "kit/ui/file_dialog.h"
 #include "kit/ui/guarded_application.h"
 #include "kit/ui/pasteboard.h"
 #include "kit/ui/single_instance.h"
@@ -6,11 +7,16 @@
 #include "ui_fixture.h"
 
 #include "kit/foundation/notification_center.h"
+#include "kit/foundation/paths.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <optional>
@@ -230,6 +236,26 @@ TEST(Pasteboard, OwnWritesCountAndNotifyNamedDataIsFoundByItsType)
     auto named = kit::Pasteboard::named("InkwrightCopySQLITE", "application/x-test-store");
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->dataForType("application/x-test-store"), "SQLite format 3");
+}
+
+// With a data home (INKWRIGHT_HOME), what Qt keeps of its own dialogs (a file dialog's last folder
+// and size) lands inside it, as everything else does; the user's configuration folder stays as it
+// was. The application object points Qt there at start, as this test does.
+TEST(QtSettings, AFileDialogWritesNothingOutsideTheDataHome)
+{
+    QTemporaryDir userConfig, dataHome;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldHome = qgetenv("INKWRIGHT_HOME");
+    qputenv("XDG_CONFIG_HOME", userConfig.path().toUtf8());
+    qputenv("INKWRIGHT_HOME", dataHome.path().toUtf8());
+    kit::paths::keepQtSettingsInHome();
+
+    QDir(dataHome.path()).mkpath("Documents");
+    delete kit::ui::openFileDialog(nullptr, "Choose a PDF", dataHome.path() + "/Documents", "PDF files (*.pdf)");
+
+    EXPECT_TRUE(QFileInfo::exists(dataHome.path() + "/Preferences/QtProject.conf"));
+    EXPECT_TRUE(QDir(userConfig.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    for (auto [name, old] : {std::pair{"XDG_CONFIG_HOME", oldConfig}, {"INKWRIGHT_HOME", oldHome}})
+        old.isNull() ? qunsetenv(name) : qputenv(name, old);
 }
 
 } // namespace

@@ -194,7 +194,7 @@ TEST(LabelLines, AWordWiderThanTheFrameBreaksWithinTheFrame)
         bool wraps;
     } cases[] = {
         {QStringLiteral("import_me_with_a_long_name.pdf"), true},
-        {QStringLiteral("Meeting notes for the spring term"), true},
+        {QStringLiteral("Notes for the spring term"), true},
         {QStringLiteral("Alpha"), false},
     };
     for (const Case& c : cases) {
@@ -223,6 +223,93 @@ TEST(LabelLines, AWordWiderThanTheFrameBreaksWithinTheFrame)
         EXPECT_GT(left, 0) << "nothing runs past the left side";
         EXPECT_LT(right, shown.width() - 1) << "nothing runs past the right side";
         EXPECT_EQ(bottom - top > 30, c.wraps) << "on more than one line";
+    }
+}
+
+// Whether lines show text in whole words, in order: a word wider than its line may be shortened
+// with an ellipsis, and an ellipsis may end the text early, but no word is split across two lines.
+bool inWholeWords(const QStringList& lines, const QString& text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype next = 0;
+    for (const QString& line : lines)
+        for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (next >= words.size())
+                return false;
+            const QString& word = words[next++];
+            if (token != word && !(token.endsWith(QChar(0x2026)) && word.startsWith(token.chopped(1))))
+                return false;
+        }
+    return next > 0;
+}
+
+// A title that may only break between words (a cover's) is drawn whole, smaller when it must, and
+// otherwise visibly shortened: every line fits the frame's width, the lines fit its height, no word
+// is split across two lines, and whatever is left out is marked by an ellipsis.
+TEST(LabelLines, ATitleKeptInWholeWordsFitsItsFrameOrEndsInAnEllipsis)
+{
+    const QChar ellipsis(0x2026);
+    struct Case {
+        QString text;
+        bool whole; // every word shows
+    } cases[] = {
+        {QStringLiteral("Thermodynamics Lab"), true},
+        {QStringLiteral("Week 1 to week 4"), true},
+        {QStringLiteral("Notes on my summer trip to Rome"), true},
+        {QStringLiteral("import_me_with_a_l"), false},
+        {QStringLiteral("The quick brown fox jumps over the lazy dog and runs on and on and on"), false},
+    };
+    const QSizeF frame(115, 70);
+    for (const char* family : {"ArialHebrew", "ArialHebrew-Bold"}) {
+        QFont font(QString::fromLatin1(family));
+        font.setPixelSize(18);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text.toStdString());
+            const auto laid = kit::ui::Label::wrappedLines(c.text, font, frame,
+                                                           kit::ui::Label::Overflow::ShrinkThenShorten);
+            ASSERT_FALSE(laid.lines.isEmpty());
+            EXPECT_GE(laid.font.pixelSize(), int(18 * kit::ui::Label::kSmallestFontFactor));
+            EXPECT_LE(laid.lines.size() * laid.lineHeight, frame.height() + 0.5) << "no line cut at the top or bottom";
+            const QFontMetricsF metrics(laid.font);
+            for (const QString& line : laid.lines)
+                EXPECT_LE(metrics.horizontalAdvance(line), frame.width() + 0.5) << line.toStdString();
+
+            const QString shown = laid.lines.join(QLatin1Char(' '));
+            EXPECT_EQ(shown == c.text, c.whole) << shown.toStdString();
+            EXPECT_TRUE(inWholeWords(laid.lines, c.text)) << laid.lines.join(QLatin1Char('/')).toStdString();
+            if (!c.whole)
+                EXPECT_TRUE(shown.contains(ellipsis)) << "what is left out is marked";
+        }
+    }
+}
+
+// Text of several lines whose frame holds fewer lines than it needs shows the lines that fit, the
+// last of them ending in an ellipsis, and never half a line; a limit on the lines holds the same way.
+TEST(LabelLines, MoreLinesThanTheFrameHoldsEndInAnEllipsis)
+{
+    QFont font;
+    font.setPixelSize(15);
+    const QString text = QStringLiteral("The notebook could not be written because the disk is full");
+    const double line = QFontMetricsF(font).height();
+    struct Case {
+        QSizeF frame;
+        int maxLines;
+        qsizetype lines;
+    } cases[] = {
+        {{140, 2 * line + 1}, 0, 2},
+        {{140, 10 * line}, 3, 3},
+        {{140, 10 * line}, 0, -1}, // room enough: every line, no ellipsis
+    };
+    for (const Case& c : cases) {
+        const auto laid = kit::ui::Label::wrappedLines(text, font, c.frame, kit::ui::Label::Overflow::BreakWords,
+                                                       c.maxLines);
+        if (c.lines < 0) {
+            EXPECT_EQ(laid.lines.join(QLatin1Char(' ')), text);
+            continue;
+        }
+        EXPECT_EQ(laid.lines.size(), c.lines);
+        EXPECT_TRUE(laid.lines.back().endsWith(QChar(0x2026))) << laid.lines.back().toStdString();
+        EXPECT_EQ(laid.font.pixelSize(), 15) << "breaking words never shrinks the text";
     }
 }
 

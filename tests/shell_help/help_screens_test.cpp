@@ -7,6 +7,7 @@
 #include "shell/help/support.h"
 
 #include "kit/foundation/clock.h"
+#include "kit/text/text_environment.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
@@ -16,12 +17,16 @@
 #include "shell/library/library_hooks.h"
 #include "shell/library/load_schedule.h"
 #include "tests/support/child_at.h"
+#include "tests/support/print_qstring.h"
 #include "tests/support/settings_home.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -313,6 +318,83 @@ TEST_F(HelpScreens, TheHelpScreenShowsItsTextsAndTheLiteralStylusCaption)
     EXPECT_EQ(childAt<kit::ui::Label>(sheet, QRectF(230, 440, 250, 30))->text(), kit::localized("Boxwave"));
     EXPECT_EQ(childAt<kit::ui::Label>(sheet, QRectF(350, 440, 250, 30))->text(), kit::localized("Bamboo"));
 
+}
+
+// Every sheet draws its texts in one font, the first after a start as any later one: the first
+// page shown, which brings in the page's fonts, changes nothing on the sheets.
+TEST_F(HelpScreens, EverySheetDrawsItsTextsInTheSameFont)
+{
+    auto fontShown = [&] {
+        QWidget* sheet = present(std::make_unique<help::Support>(recorder()));
+        auto* text = childAt<help::SheetTextView>(sheet, QRectF(50, 180, 150, 40));
+        const QFontInfo shown(text ? text->document()->defaultFont() : QFont());
+        kit::ui::dismissViewController(presented(), false);
+        clock.advance(kit::ui::kModalTransitionDuration);
+        return std::pair{shown.family(), shown.pixelSize()};
+    };
+    const auto first = fontShown();
+    kit::text::installFontAliases(); // what the first page shown does
+    EXPECT_EQ(fontShown(), first);
+}
+
+// A picture that leads nowhere (no address configured) looks it, as the faded titles of the
+// manual and questions buttons do: in grey and faint, where the working picture shows its colours.
+TEST_F(HelpScreens, APictureLinkWithoutAnAddressLooksDisabled)
+{
+    struct Look {
+        int colour = 0;     // the largest spread between a pixel's channels, where it shows
+        double strength = 0; // the mean opacity
+    };
+    auto lookOf = [](QWidget* button) {
+        // The button alone, without the sheet behind it.
+        QImage drawn(button->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        button->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QImage pixels = drawn.convertToFormat(QImage::Format_ARGB32);
+        Look look;
+        double alpha = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                alpha += qAlpha(p);
+                if (qAlpha(p) > 20)
+                    look.colour = std::max(look.colour, std::max({qRed(p), qGreen(p), qBlue(p)}) -
+                                                            std::min({qRed(p), qGreen(p), qBlue(p)}));
+            }
+        look.strength = alpha / (255.0 * pixels.width() * pixels.height());
+        return look;
+    };
+    struct Case {
+        std::function<std::unique_ptr<kit::ui::ViewController>()> make;
+        QRectF button;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<help::FirstStart>(); }, QRectF(150, 400, 250, 142)},
+        {[] { return std::make_unique<help::Support>(); }, QRectF(250, 245, 250, 142)},
+        {[] { return std::make_unique<help::Support>(); }, QRectF(70, 465, 92, 146)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button.x() << "," << c.button.y());
+        Look looks[2];
+        for (const bool configured : {true, false}) {
+            if (!configured) {
+                home.defaults().remove(help::kWebSiteAddressKey);
+                home.defaults().remove(help::kJaJaStylusAddressKey);
+            }
+            QWidget* sheet = present(c.make());
+            auto* button = childAt<kit::ui::Button>(sheet, c.button);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->isEnabled(), configured);
+            looks[configured ? 0 : 1] = lookOf(button);
+            kit::ui::dismissViewController(presented(), false);
+            clock.advance(kit::ui::kModalTransitionDuration);
+        }
+        home.defaults().setString(help::kWebSiteAddressKey, "https://inkwright.example/");
+        home.defaults().setString(help::kJaJaStylusAddressKey, "https://stylus.example/jaja");
+        EXPECT_GT(looks[0].colour, 60) << "the working picture has its colours";
+        EXPECT_LT(looks[1].colour, 8) << "the one leading nowhere is grey";
+        EXPECT_LT(looks[1].strength, 0.5 * looks[0].strength) << "and faint";
+    }
 }
 
 TEST_F(HelpScreens, EveryPictureTheScreensNameIsPainted)

@@ -8,7 +8,9 @@
 #include "kit/store/store.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/button.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
+#include "kit/ui/modal.h"
 #include "kit/ui/navigation_bar.h"
 #include "kit/ui/navigation_controller.h"
 #include "kit/ui/popover.h"
@@ -23,12 +25,15 @@
 #include "shell/store/model.h"
 #include "tests/kit_graphics/test_pdfs.h"
 #include "tests/support/launched_library.h"
+#include "tests/support/print_qstring.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QToolTip>
@@ -563,6 +568,67 @@ TEST_F(LibraryScreen, EditButtonOpensTheEditorForItsNotebook)
     EXPECT_EQ(library->popoverController()->popoverContentSize(), QSizeF(400, 300));
 }
 
+// The title dialogs open with the name in their field selected as the keys come to it: typing
+// replaces the name rather than running on after it.
+TEST_F(LibraryScreen, TitleDialogsOpenWithTheNameSelected)
+{
+    addFolder("F1", "Work", 1);
+    addNotebook("B", "Beta", 2);
+    launch();
+    QApplication::setActiveWindow(app->window());
+    struct Case {
+        const char* button;
+        QString name;
+    } cases[] = {{"addPad", kit::localized("Title")}, {"editPad:B", "Beta"}, {"editFolder:F1", "Work"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        tap(c.button);
+        clock.advance(0.5);
+        auto* field = qobject_cast<QLineEdit*>(kit::ui::keyFocusWidget());
+        ASSERT_NE(field, nullptr) << "the keys are in the dialog's field";
+        EXPECT_EQ(field->selectedText(), c.name);
+        QTest::keyClicks(field, "Physics");
+        EXPECT_EQ(field->text(), "Physics");
+        library->popoverController()->dismissPopoverAnimated(false);
+        clock.advance(0.5);
+    }
+}
+
+// Every cover shows its title whole, smaller when it must, or visibly shortened: no word split
+// across two lines and no line cut by the label's top or bottom edge, on notebook and folder tiles.
+TEST_F(LibraryScreen, CoverTitlesShowWholeWordsWithinTheirLabels)
+{
+    const QStringList titles = {"Thermodynamics Lab", "Notes on my summer", "import_me_with_a_l"};
+    for (int i = 0; i < titles.size(); ++i) {
+        addNotebook(QStringLiteral("P%1").arg(i), titles[i], i + 1);
+        addFolder(QStringLiteral("F%1").arg(i), titles[i], i + 1);
+    }
+    launch();
+    QList<kit::ui::Label*> labels;
+    for (kit::ui::Label* label : library->tableView()->findChildren<kit::ui::Label*>())
+        if (titles.contains(label->text()))
+            labels << label;
+    ASSERT_EQ(labels.size(), 2 * titles.size());
+    for (kit::ui::Label* label : labels) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QSizeF size = kit::ui::frame(label).size();
+        const auto laid = kit::ui::Label::wrappedLines(label->text(), label->textFont(), size, label->overflow());
+        EXPECT_LE(laid.lines.size() * laid.lineHeight, size.height() + 0.5);
+        const QString shown = laid.lines.join(QLatin1Char(' '));
+        EXPECT_TRUE(shown == label->text() || shown.contains(QChar(0x2026))) << shown.toStdString();
+        // No word split across two lines ("Thermodyna" / "mics"); one wider than its line is shortened.
+        const QStringList words = label->text().split(QLatin1Char(' '));
+        qsizetype next = 0;
+        for (const QString& line : laid.lines)
+            for (const QString& token : line.split(QLatin1Char(' '))) {
+                ASSERT_LT(next, words.size()) << shown.toStdString();
+                const QString& word = words[next++];
+                EXPECT_TRUE(token == word || (token.endsWith(QChar(0x2026)) && word.startsWith(token.chopped(1))))
+                    << "a word split: " << laid.lines.join(QLatin1Char('/')).toStdString();
+            }
+    }
+}
+
 // The lock's own code does the covering; the library calls it at the moments it is due.
 TEST_F(LibraryScreen, LockIsAskedForAtLoadWhenLockedAndOnTheLifeCycleNotifications)
 {
@@ -642,6 +708,40 @@ TEST_F(LibraryScreen, SeveralPdfsDroppedAreEachImportedInOrder)
     }
     EXPECT_EQ(made, (QStringList{"One.pdf", "Two.pdf", "Three.pdf"}));
     EXPECT_EQ(app->store().count(entity::Pad), 3);
+}
+
+// A PDF handed over as the library first starts: its import's progress and Cancel show in front
+// of the welcome screen that comes up while it runs, and Cancel there stops it.
+TEST_F(LibraryScreen, AnImportHandedOverAtTheFirstStartShowsInFrontOfTheWelcomeScreen)
+{
+    kit::UserDefaults::standard().remove("FirstStart2");
+    library::hooks().makeFirstUseScreen = [](library::FirstUseScreen) {
+        return std::make_unique<kit::ui::ViewController>();
+    };
+    const QString path = QString::fromStdString((home.root() / "Handed.pdf").string());
+    test_pdfs::writePages(path, {{}, {}});
+    LaunchedLibrary::launch(); // the welcome screen comes 0.8 s after the library loads
+    clock.advance(0.3);        // the file handed over at the start comes 0.3 s after it
+    app->launchURL = QUrl::fromLocalFile(path).toString();
+    kit::postNotification(QStringLiteral("importPDF"));
+    clock.advance(1.0);
+
+    ASSERT_NE(kit::ui::presentedViewController(nav.get()), nullptr) << "the welcome screen is up";
+    const auto overlays = kit::ui::ActivityOverlay::overlaysOf(QStringLiteral("ImportingPDF"));
+    ASSERT_EQ(overlays.size(), 1u);
+    kit::ui::ActivityOverlay* overlay = overlays.front();
+    QWidget* area = overlay->parentWidget();
+    QWidget* front = area->childAt(area->rect().center());
+    EXPECT_TRUE(front == overlay || overlay->isAncestorOf(front)) << "the import lies in front";
+    ASSERT_NE(overlay->cancelButton(), nullptr);
+    overlay->cancelButton()->click();
+    const QDeadlineTimer deadline(30000);
+    while (library->notebookManager().isImporting() && !deadline.hasExpired()) {
+        clock.advance(0.1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(library->notebookManager().isImporting());
+    EXPECT_EQ(app->store().count(entity::Pad), 0) << "cancelled there, nothing was made";
 }
 
 TEST_F(LibraryScreen, StyleNotificationsTintBothBars)

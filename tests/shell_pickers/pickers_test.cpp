@@ -28,6 +28,7 @@
 #include "shell/widgets/custom_alert_view.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -156,9 +157,12 @@ TEST_F(DocumentsPickerTest, ShowsThePdfFilesOfTheDocumentsFolderBesideHowToPutTh
     auto* icon = childAt<kit::ui::ImageView>(sheet, QRectF(25, 25, 150, 150));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->image().name(), "PDFImportIcon.png");
-    auto* text = childAt<help::SheetTextView>(sheet, QRectF(175, 40, 325, 200));
+    // The text ends above the "Choose" button and names the folder the list shows, where it is.
+    auto* text = childAt<help::SheetTextView>(sheet, QRectF(175, 40, 325, 95));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text(), kit::localized("ImportPDFSupport"));
+    const QString folder = QDir::toNativeSeparators(QString::fromStdString(documents().string()));
+    EXPECT_EQ(text->text(), kit::localized("ImportPDFSupport").arg(folder));
+    EXPECT_TRUE(text->text().contains(folder)) << text->text().toStdString();
     EXPECT_EQ(text->document()->defaultFont().pixelSize(), 14);
     ASSERT_NE(childAt<kit::ui::View>(sheet, QRectF(25, 200, 490, 400)), nullptr);
     EXPECT_EQ(kit::ui::frame(list().view()), QRectF(0, 0, 490, 400));
