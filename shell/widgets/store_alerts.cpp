@@ -5,15 +5,21 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace store_alerts {
 
 namespace {
+
+// The longest path an alert shows whole, and the room its end keeps when it is shortened.
+constexpr qsizetype kLongestPath = 80;
+constexpr qsizetype kShortenedEnd = 48;
 
 // The text of key with the file put in for "%1" (texts that do not name it are left as they are).
 QString withFile(const QString& key, const std::filesystem::path& file)
 {
     QString text = kit::localized(key);
-    text.replace(QLatin1String("%1"), QString::fromStdString(file.string()));
+    text.replace(QLatin1String("%1"), shownPath(file));
     return text;
 }
 
@@ -24,6 +30,16 @@ QPointer<CustomAlertView>& shownSaveFailure()
 }
 
 } // namespace
+
+QString shownPath(const std::filesystem::path& path)
+{
+    const QString text = QString::fromStdString(path.string());
+    if (text.size() <= kLongestPath)
+        return text;
+    const QString name = QString::fromStdString(path.filename().string());
+    const qsizetype end = std::min(std::max(name.size() + 1, kShortenedEnd), kLongestPath - 16);
+    return text.left(kLongestPath - 1 - end) + QChar(0x2026) + text.right(end);
+}
 
 QString saveFailureCause(const kit::store::Status& status, const std::filesystem::path& storeFile)
 {
@@ -59,6 +75,14 @@ QString storeRefusalMessage(const kit::store::Status& status, const std::filesys
     case Code::Io: key = QStringLiteral("StoreUnusableIo"); break;
     default: key = QStringLiteral("StoreUnusableOther"); break;
     }
+    const QString storeFile = QString::fromStdString(file.string());
+    QStringList blocking;
+    for (const QString& blocker : status.files)
+        if (blocker != storeFile)
+            blocking << shownPath(blocker.toStdString());
+    if (status.code == Code::ReadOnly && !blocking.isEmpty())
+        return kit::localized(QStringLiteral("StoreUnusableReadOnlyFiles"))
+            .arg(shownPath(file), blocking.join(QStringLiteral(", ")));
     return withFile(key, file);
 }
 
