@@ -548,6 +548,18 @@ Status checkBeforeOpening(const std::filesystem::path& file, const Model& model,
 {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // The engine opens no path longer than its file layer takes, counting the longest name it
+    // gives a journal beside the file ("-journal"): said as it is, not as a file it cannot open.
+    if (const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr)) {
+        const std::string full = fs::absolute(file, ec).string();
+        constexpr std::size_t kJournalSuffix = sizeof("-journal") - 1;
+        if (!ec && full.size() + kJournalSuffix > std::size_t(vfs->mxPathname))
+            return Status::failure(Status::Code::Invalid,
+                                   QStringLiteral("the path %1 is longer than the %2 bytes the engine can open")
+                                       .arg(pathText(file))
+                                       .arg(std::size_t(vfs->mxPathname) - kJournalSuffix));
+        ec.clear();
+    }
     const fs::file_status status = fs::status(file, ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
         return Status::failure(Status::Code::Io,

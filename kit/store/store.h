@@ -138,6 +138,7 @@ public:
     // marks the file as a store and sets journal mode WAL; the folder must exist. The model is
     // copied. Before anything is written, and reading no more than the file's header and schema,
     // it refuses (with the file left as it was and nothing left beside it):
+    //   Invalid    the path is longer than the engine can open;
     //   NotAFile   the path names a folder, a pipe or a device;
     //   ReadOnly   the file, the journal files beside it or its folder may not be written, or the
     //              engine itself would only read them (another owner, a read-only disk); found by

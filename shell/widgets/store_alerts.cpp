@@ -73,16 +73,25 @@ QString storeRefusalMessage(const kit::store::Status& status, const std::filesys
     case Code::NotAFile: key = QStringLiteral("StoreUnusableNotAFile"); break;
     case Code::Busy: key = QStringLiteral("StoreUnusableBusy"); break;
     case Code::Io: key = QStringLiteral("StoreUnusableIo"); break;
+    case Code::Invalid: key = QStringLiteral("StoreUnusablePathTooLong"); break;
     default: key = QStringLiteral("StoreUnusableOther"); break;
     }
+    // Files beside the store that block it (another user's journal, the folder) are named; the
+    // store file alone is what the plain message says.
     const QString storeFile = QString::fromStdString(file.string());
-    QStringList blocking;
-    for (const QString& blocker : status.files)
-        if (blocker != storeFile)
-            blocking << shownPath(blocker.toStdString());
-    if (status.code == Code::ReadOnly && !blocking.isEmpty())
+    const bool besideTheStore =
+        std::any_of(status.files.begin(), status.files.end(), [&](const QString& f) { return f != storeFile; });
+    if (status.code == Code::ReadOnly && besideTheStore) {
+        // What lies in the store's folder by its name: the store's path is said just before.
+        QStringList blocking;
+        for (const QString& blocker : status.files) {
+            const std::filesystem::path path = blocker.toStdString();
+            blocking << (path.parent_path() == file.parent_path() ? QString::fromStdString(path.filename().string())
+                                                                 : shownPath(path));
+        }
         return kit::localized(QStringLiteral("StoreUnusableReadOnlyFiles"))
             .arg(shownPath(file), blocking.join(QStringLiteral(", ")));
+    }
     return withFile(key, file);
 }
 

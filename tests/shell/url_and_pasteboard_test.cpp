@@ -250,7 +250,7 @@ TEST_F(ShellTest, AStoreBlockedByAnotherUsersJournalOpensOnTryAgainOnceTheFilesA
     EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
     CustomAlertView* alert = lastAlert();
     ASSERT_NE(alert, nullptr);
-    const QString named = QStringLiteral("%1-wal, %1-shm").arg(QString::fromStdString(storeFile.string()));
+    const QString named = QStringLiteral("Tessaron.sqlite-wal, Tessaron.sqlite-shm");
     EXPECT_EQ(alert->message(),
               kit::localized("StoreUnusableReadOnlyFiles").arg(QString::fromStdString(storeFile.string()), named));
 
@@ -279,9 +279,10 @@ TEST_F(ShellTest, AStoreBlockedByAnotherUsersJournalOpensOnTryAgainOnceTheFilesA
     EXPECT_FALSE(journal.contains("platform.exit 1"));
 }
 
-// A store path of some six hundred characters is shortened in the middle, so that the alert still
-// shows the file's name, the cause and the advice whole, over the window.
-TEST_F(ShellTest, ALongStorePathLeavesTheCauseAndTheAdviceInTheAlert)
+// A store path of some six hundred characters, longer than the database opens: the refusal says
+// so, and the path is shortened in the middle, so that the alert still shows the file's name, the
+// cause and the advice whole, over the window.
+TEST_F(ShellTest, ATooLongStorePathIsToldWithTheCauseAndTheAdviceInTheAlert)
 {
     namespace fs = std::filesystem;
     const fs::path deep = fs::path(home.path().toStdString()) / std::string(200, 'a') / std::string(200, 'b')
@@ -290,18 +291,17 @@ TEST_F(ShellTest, ALongStorePathLeavesTheCauseAndTheAdviceInTheAlert)
     qputenv("INKWRIGHT_HOME", QByteArray::fromStdString(deep.string()));
     const fs::path storeFile = shell::store::storeLocation();
     ASSERT_GE(storeFile.string().size(), 600u);
-    fs::create_directory(storeFile); // a folder where the store should be
 
     makeDelegate();
     EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
+    EXPECT_FALSE(fs::exists(storeFile));
     CustomAlertView* alert = lastAlert();
     ASSERT_NE(alert, nullptr);
     const QString message = alert->message();
-    const QString text = kit::localized("StoreUnusableNotAFile");
-    const QString cause = text.mid(text.indexOf("%1") + 2);
-    EXPECT_TRUE(message.endsWith(cause)) << message.toStdString();
+    const QString text = kit::localized("StoreUnusablePathTooLong");
+    EXPECT_TRUE(message.startsWith(text.left(text.indexOf("%1")) + home.path())) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(text.mid(text.indexOf("%1") + 2))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("/Inkwright/Tessaron.sqlite"))) << message.toStdString();
-    EXPECT_TRUE(message.startsWith(home.path())) << message.toStdString();
     EXPECT_LT(message.size(), text.size() + 100);
     const QRectF frame = kit::ui::frame(alert);
     EXPECT_LE(frame.height(), 748 - 40);
