@@ -172,8 +172,9 @@ void AccountBackup::startBackup()
         pane_.statusKey = QStringLiteral("BackupWaitsForCheck");
         changed();
     }
-    store.whenChecked([this, run = runsEnded_](const kit::store::Status& s) {
-        if (run != runsEnded_ || phase_ != Phase::CheckingStore)
+    store.whenChecked([this, alive = std::weak_ptr<int>(alive_), run = runsEnded_](const kit::store::Status& s) {
+        // The client may have gone with the application, or the run ended, while the store was checked.
+        if (alive.expired() || run != runsEnded_ || phase_ != Phase::CheckingStore)
             return;
         if (!s) {
             storeNotSent(s);

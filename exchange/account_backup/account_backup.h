@@ -231,6 +231,8 @@ private:
     // The notebooks of the run, newest first, and the one being made.
     std::vector<kit::store::Object> renderPads_;
     std::size_t renderIndex_ = 0;
+    // Gone with the client: an answer that comes later (the store's check) does nothing.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Last: it stops, telling nothing, before anything above goes.
     std::unique_ptr<PdfRenderJob> job_;
 };
