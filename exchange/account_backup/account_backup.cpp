@@ -165,6 +165,40 @@ void AccountBackup::startBackup()
         connectFail(QStringLiteral("the store is not open"));
         return;
     }
+    // Nothing damaged goes up over the last good backup: the run goes on only once this run's full
+    // check of the store has passed, and says that it waits for it.
+    phase_ = Phase::CheckingStore;
+    if (!store.checkOutcome()) {
+        pane_.statusKey = QStringLiteral("BackupWaitsForCheck");
+        changed();
+    }
+    store.whenChecked([this, alive = std::weak_ptr<int>(alive_), run = runsEnded_](const kit::store::Status& s) {
+        // The client may have gone with the application, or the run ended, while the store was checked.
+        if (alive.expired() || run != runsEnded_ || phase_ != Phase::CheckingStore)
+            return;
+        if (!s) {
+            storeNotSent(s);
+            return;
+        }
+        pane_.statusKey = QStringLiteral("Uploading");
+        changed();
+        renderAllNotebooks();
+    });
+}
+
+void AccountBackup::storeNotSent(const kit::store::Status& why)
+{
+    kit::log(QStringLiteral("Account backup: the store was not sent: %1").arg(kit::store::describe(why)));
+    backToIdle(QStringLiteral("EnterCredentials"));
+    const bool damaged =
+        why.code == kit::store::Status::Code::Corrupt || why.code == kit::store::Status::Code::NotAStore;
+    alert(QStringLiteral("BackupNotMadeTitle"),
+          damaged ? QStringLiteral("BackupStoreDamaged") : QStringLiteral("BackupStoreUnchecked"));
+}
+
+void AccountBackup::renderAllNotebooks()
+{
+    kit::store::Store& store = *env_.store;
     const std::vector<kit::store::Object> pads =
         store.fetchAll(shell::store::entity::Pad, shell::store::pad::CreationDate, false);
     if (pads.empty()) {
@@ -245,7 +279,11 @@ void AccountBackup::renderingDone()
         if (run != runsEnded_ || phase_ != Phase::Rendering)
             return;
         if (!s) {
-            connectFail(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
+            // The copy is checked before it is sent: one that does not pass never goes up.
+            if (s.code == kit::store::Status::Code::Corrupt || s.code == kit::store::Status::Code::NotAStore)
+                storeNotSent(s);
+            else
+                connectFail(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
             return;
         }
         uploads_.setStoreSize(getFileSize(snapshot_));

@@ -8,11 +8,14 @@
 //   checking   the credential check script is asked with the typed e-mail and password (60 s);
 //              a body of exactly one byte, with a success status, accepts the account; anything
 //              else refuses it ("AuthFailTitle" / "AuthFail"), no answer is no connection
-//   accepted   the e-mail and password go to the credential store; every notebook, newest first,
+//   accepted   the e-mail and password go to the credential store; nothing goes on until this
+//              run's full check of the store has passed ("BackupWaitsForCheck" meanwhile): a
+//              damaged store is never sent ("BackupNotMadeTitle" / "BackupStoreDamaged", and the
+//              run ends); then every notebook, newest first,
 //              is registered with the service, and each that has pages is rendered on a worker
 //              thread into "<e-mail>-<PadID>.pdf" in a temporary folder of the run, the pages
 //              made counted on the pane (cancel() ends the run there); a consistent snapshot of
-//              the store is taken off the main thread
+//              the store is taken off the main thread and checked before anything is sent
 //   sending    the PDFs go up one after the other (PDF account), then the snapshot as
 //              "<e-mail>-Tessaron.sql" (store account), with both bars
 //   finishing  the service is told the backup date; "Uploading4" for 3 s, then the screen closes
@@ -135,7 +138,7 @@ struct AccountBackupEnvironment {
 
 class AccountBackup {
 public:
-    enum class Phase { Idle, Checking, Rendering, Sending, Finishing, Downloading, Restored };
+    enum class Phase { Idle, Checking, CheckingStore, Rendering, Sending, Finishing, Downloading, Restored };
 
     explicit AccountBackup(AccountBackupEnvironment environment);
     ~AccountBackup();
@@ -176,6 +179,8 @@ private:
     void checked(const kit::net::HttpResponse& response);
     void keepCredentials();
     void startBackup();
+    void renderAllNotebooks();
+    void storeNotSent(const kit::store::Status& why);
     void registerNotebook(const kit::store::Object& pad);
     void renderNextNotebook();
     void notebookRendered(const RenderResult& pdf, const QString& title);
@@ -226,6 +231,8 @@ private:
     // The notebooks of the run, newest first, and the one being made.
     std::vector<kit::store::Object> renderPads_;
     std::size_t renderIndex_ = 0;
+    // Gone with the client: an answer that comes later (the store's check) does nothing.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // Last: it stops, telling nothing, before anything above goes.
     std::unique_ptr<PdfRenderJob> job_;
 };

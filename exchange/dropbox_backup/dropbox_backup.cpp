@@ -59,6 +59,11 @@ QString dropboxUploadName(const QString& destPath)
     return name;
 }
 
+bool storeIsDamaged(const kit::store::Status& status)
+{
+    return status.code == kit::store::Status::Code::Corrupt || status.code == kit::store::Status::Code::NotAStore;
+}
+
 std::pair<QString, QString> restoreFailureAlert(DropboxError::Kind kind)
 {
     switch (kind) {
@@ -263,7 +268,32 @@ void DropboxBackup::backupSQLite()
     transferMark_ = true;
     phase_ = Phase::BackingUp;
     kit::postNotification(kProgressView);
-    startParentedUpload({QLatin1String(kStoreDropboxPath), QString()});
+    // Nothing damaged goes up over the last good backup: the store is sent only once this run's
+    // full check of it has passed. A backup due at launch comes before that check has ended, and
+    // waits for it, saying so.
+    if (!store_.checkOutcome())
+        state_.dbFilename = kit::localized(QStringLiteral("BackupWaitsForCheck"));
+    store_.whenChecked([this, alive = std::weak_ptr<int>(alive_), backup = ++backupsStarted_](const kit::store::Status& s) {
+        if (alive.expired() || backup != backupsStarted_ || phase_ != Phase::BackingUp || upload_)
+            return;
+        state_.dbFilename = QString();
+        if (!s) {
+            storeHeldBack(s);
+            return;
+        }
+        startParentedUpload({QLatin1String(kStoreDropboxPath), QString()});
+    });
+}
+
+void DropboxBackup::storeHeldBack(const kit::store::Status& why)
+{
+    failTransfer(QStringLiteral("the store was not sent: %1").arg(kit::store::describe(why)));
+    // Damage is told once: the backups that follow are held back for the same reason until the
+    // store is restored. A check that could not run is tried again at the next backup.
+    if (storeIsDamaged(why) && !toldDamage_) {
+        toldDamage_ = true;
+        alert(QStringLiteral("BackupNotMadeTitle"), QStringLiteral("BackupStoreDamaged"));
+    }
 }
 
 // ---- uploads ----
@@ -288,7 +318,8 @@ void DropboxBackup::uploadCurrent(const QString& parentRev)
     }
     // The store goes up as a snapshot of what it holds now: the live file may still have its
     // latest changes in the journal, and it changes while the upload reads it. A store of some
-    // hundred megabytes takes seconds to copy: the copy is made off the main thread.
+    // hundred megabytes takes seconds to copy: the copy is made off the main thread, beside the
+    // saves, and checked before it is sent.
     uploadFiles_ = transferFolder();
     if (!uploadFiles_) {
         failTransfer(QStringLiteral("no folder for the store snapshot"));
@@ -302,7 +333,11 @@ void DropboxBackup::uploadCurrent(const QString& parentRev)
             if (alive.expired() || !upload_ || upload_->id != id)
                 return;
             if (!s) {
-                failTransfer(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
+                // The copy is checked before it is sent: one that does not pass never goes up.
+                if (storeIsDamaged(s))
+                    storeHeldBack(s);
+                else
+                    failTransfer(QStringLiteral("store snapshot: %1").arg(kit::store::describe(s)));
                 return;
             }
             DropboxClient* client = restClient();

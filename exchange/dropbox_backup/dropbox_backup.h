@@ -26,8 +26,11 @@
 // "removeActivity" once a sync run's PDFs are made, and "restoreSucess" / "restoreFail" at the
 // end of a restore.
 //
-// Store files. A backup uploads a consistent snapshot of the open store (never the live file,
-// whose latest changes may still lie in its journal), copied on the store's writer thread;
+// Store files. Nothing damaged is sent over the last good backup: a backup waits for this run's
+// full check of the store (`dbFilename` then says so) and is not made when the check finds damage
+// (told once, "BackupNotMadeTitle" / "BackupStoreDamaged"). It uploads a consistent snapshot of
+// the open store (never the live file, whose latest changes may still lie in its journal), copied
+// off the main thread beside the saves and checked as a restore checks a file before it is sent;
 // "BackupDate" is written only once that upload has finished. A restore downloads into a
 // temporary file, checks that it is a sound notebook store, and only then replaces the store in
 // use through the store's own replacement (which deals with the old file's journal files). It
@@ -60,6 +63,7 @@ struct SharedEditingState;
 
 namespace kit::store {
 class Store;
+struct Status;
 }
 namespace kit::services {
 class DropboxSession;
@@ -159,6 +163,8 @@ private:
     void finishRun();
     void endTransfer();
     void failTransfer(const QString& why);
+    // The store was found unfit to send (damaged, or not checked): the backup ends unmade.
+    void storeHeldBack(const kit::store::Status& why);
 
     void restoreDownloaded(const QString& file);
     void restoreFailed(const QString& titleKey, const QString& messageKey);
@@ -190,6 +196,9 @@ private:
     QStringList runFiles_;
     std::optional<Upload> upload_;
     std::uint64_t uploadsStarted_ = 0;
+    // Tells the store check's answer for an earlier backup from this one's.
+    std::uint64_t backupsStarted_ = 0;
+    bool toldDamage_ = false;
     // The store snapshot being sent, or the restore's download; removed with the folder.
     std::unique_ptr<QTemporaryDir> uploadFiles_;
     std::unique_ptr<QTemporaryDir> restoreFiles_;
@@ -216,6 +225,9 @@ private:
 // The text shown as `dbFilename` for an upload to destPath: the path without its "/"s, or the text
 // of "DBBackup" for the store.
 QString dropboxUploadName(const QString& destPath);
+
+// Whether status says the store (or a copy of it) is not a sound store: it is never sent.
+bool storeIsDamaged(const kit::store::Status& status);
 
 // The alert (title key, message key) for a restore whose download failed with kind; no title for
 // a backup that is not there, which the screen reports itself.

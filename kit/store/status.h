@@ -1,8 +1,10 @@
 #pragma once
 // The one error discipline of the store: every operation that can fail reports a Status. A Status is
-// a small value (a code and a message for the log); Ok is the default.
+// a small value (a code, a message for the log, and the files to blame when the cause lies in
+// particular files); Ok is the default.
 
 #include <QString>
+#include <QStringList>
 
 namespace kit::store {
 
@@ -26,12 +28,18 @@ struct Status {
 
     Code code = Code::Ok;
     QString message;
+    // The files that keep the operation from going through, when the cause lies in them (the
+    // journal files another user's run left beside the store, say); empty otherwise.
+    QStringList files;
 
     bool ok() const { return code == Code::Ok; }
     explicit operator bool() const { return ok(); }
 
     static Status success() { return {}; }
-    static Status failure(Code code, QString message) { return {code, std::move(message)}; }
+    static Status failure(Code code, QString message, QStringList files = {})
+    {
+        return {code, std::move(message), std::move(files)};
+    }
 };
 
 // "Io: disk I/O error (while saving)" and the like, for logs.

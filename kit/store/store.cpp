@@ -17,6 +17,7 @@
 #include <set>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kit::store {
@@ -26,6 +27,70 @@ using namespace detail;
 namespace detail {
 std::unique_ptr<Context> makeContext(std::shared_ptr<StoreShared> shared, Connection* connection);
 std::shared_ptr<ContextState> stateOf(const Context& context);
+} // namespace detail
+
+namespace detail {
+
+// Work on a thread of its own over connections of its own (the full check, a copy): stop() ends
+// it, interrupting the engine where it is busy, and waits for the thread; work stopped tells
+// nothing.
+struct BackgroundTask {
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<sqlite3*> busy; // guarded by mutex: the connections the engine may be working on
+    bool released = false;      // guarded by mutex: the work may begin
+    std::atomic<bool> stopped{false};
+
+    // On the task's thread: c may be interrupted from now on; false when the task is stopped.
+    bool working(Connection& c)
+    {
+        std::lock_guard lock(mutex);
+        if (stopped)
+            return false;
+        busy.push_back(c.handle());
+        return true;
+    }
+    // On the task's thread, before c closes.
+    void done(Connection& c)
+    {
+        std::lock_guard lock(mutex);
+        std::erase(busy, c.handle());
+    }
+    // On the task's thread: waits until release() or stop(); false when stopped.
+    bool waitForRelease()
+    {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return released || stopped; });
+        return !stopped;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+        }
+        wake.notify_all();
+    }
+    // Main thread.
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopped = true;
+            for (sqlite3* db : busy)
+                sqlite3_interrupt(db);
+        }
+        wake.notify_all();
+        join();
+    }
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
 } // namespace detail
 
 namespace {
@@ -75,6 +140,7 @@ struct FileSchema {
     std::map<QString, QString> indexes; // name -> table
     QStringList others;                 // "type name" of views, triggers and the like
     std::int64_t mark = 0;              // the application id
+    std::int64_t version = 0;           // the user version, which other programs number their schemas by
 };
 
 Status readSchema(Connection& c, FileSchema& schema)
@@ -82,6 +148,12 @@ Status readSchema(Connection& c, FileSchema& schema)
     {
         Statement st(c, QStringLiteral("PRAGMA application_id"));
         schema.mark = st.next() ? st.integer(0) : 0;
+        if (!st.status().ok())
+            return st.status();
+    }
+    {
+        Statement st(c, QStringLiteral("PRAGMA user_version"));
+        schema.version = st.next() ? st.integer(0) : 0;
         if (!st.status().ok())
             return st.status();
     }
@@ -323,16 +395,54 @@ std::filesystem::path folderOf(const std::filesystem::path& file)
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// ReadOnly when the system would refuse to let us write path (permissions, a read-only disk).
-Status checkWritable(const std::filesystem::path& path, const char* what)
+// Whether path may be opened for writing: 0, or the system's reason. Tried through the engine's
+// own file layer (its system call for opening), so that what is named here is what the engine
+// would meet; nothing is created, truncated or written.
+int writeRefusal(const std::filesystem::path& path)
 {
-    if (::access(path.c_str(), W_OK) == 0)
+    using OpenCall = int (*)(const char*, int, int);
+    OpenCall openCall = nullptr;
+    if (sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr); vfs && vfs->iVersion >= 3 && vfs->xGetSystemCall)
+        openCall = reinterpret_cast<OpenCall>(vfs->xGetSystemCall(vfs, "open"));
+    // Not blocking: a pipe where a journal should be must not hold the start.
+    const int flags = O_RDWR | O_NONBLOCK | O_CLOEXEC;
+    const int fd = openCall ? openCall(path.c_str(), flags, 0) : ::open(path.c_str(), flags);
+    if (fd < 0)
+        return errno ? errno : EACCES;
+    ::close(fd);
+    return 0;
+}
+
+// What keeps the store at file from being written: the file, the journal and the journal's index
+// the engine keeps beside it (when they are there: another user's run may have left them), and
+// the folder, where the engine makes them. ReadOnly (Io for reasons other than permissions or a
+// read-only disk) naming each of them with the system's reason; Ok when nothing does.
+Status checkWritableFiles(const std::filesystem::path& file)
+{
+    QStringList blocking;
+    QStringList reasons;
+    bool permissions = true;
+    const auto blocked = [&](const std::filesystem::path& path, int error) {
+        blocking << pathText(path);
+        reasons << QStringLiteral("%1 (%2)").arg(pathText(path), QString::fromLocal8Bit(std::strerror(error)));
+        permissions = permissions && (error == EROFS || error == EACCES || error == EPERM);
+    };
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::filesystem::path path = withSuffix(file, suffix);
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+            continue;
+        if (const int error = writeRefusal(path))
+            blocked(path, error);
+    }
+    const std::filesystem::path folder = folderOf(file);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        blocked(folder, errno);
+    if (blocking.isEmpty())
         return {};
-    const int error = errno;
-    return Status::failure(error == EROFS || error == EACCES || error == EPERM ? Status::Code::ReadOnly
-                                                                               : Status::Code::Io,
-                           QStringLiteral("%1 %2 cannot be written: %3")
-                               .arg(QLatin1String(what), pathText(path), QString::fromLocal8Bit(std::strerror(error))));
+    return Status::failure(permissions ? Status::Code::ReadOnly : Status::Code::Io,
+                           QStringLiteral("cannot be written: %1").arg(reasons.join(QStringLiteral(", "))),
+                           blocking);
 }
 
 // What lay beside the file before it was opened, so that a refusal takes away only what opening
@@ -370,14 +480,26 @@ void tidyAfterRefusal(const std::filesystem::path& file, const FileBefore& befor
         std::filesystem::remove(file, ec);
 }
 
-// Whether the tables, indexes and other objects of the file are all of the model: tables named as
-// its entities, each keyed by "_pk", with no column the entity does not declare; indexes on those
-// tables; no views or triggers. A file carrying our mark may hold tables of a later version.
-Status checkOurSchema(const FileSchema& schema, const Model& model, bool marked)
+// Whether a file with this schema may be taken as a store of model: ours, or a fresh database.
+//   marked    our mark: ours whatever a later version added (tables, columns, indexes on either),
+//             so long as the model's tables are keyed as we key them and nothing in it runs by
+//             itself on our writes (no trigger) or stands in for a table (no view);
+//   unmarked  a store of a version that did not mark its stores yet: every table of the model, each
+//             keyed so, no column, table, index, view or trigger the model does not know, and no
+//             schema version number (other programs number their schemas in user_version);
+//   fresh     no application id, no schema version number, nothing in the schema at all.
+// Anything else is another program's database: NotAStore, with what gave it away.
+Status recognise(const FileSchema& schema, const Model& model)
 {
+    if (schema.mark != 0 && schema.mark != kStoreMark)
+        return Status::failure(Status::Code::NotAStore,
+                               QStringLiteral("the file is another program's database (application id %1)").arg(schema.mark));
+    const bool marked = schema.mark == kStoreMark;
     QStringList foreign = schema.others;
+    if (!marked && schema.version != 0)
+        foreign << QStringLiteral("schema version %1").arg(schema.version);
     for (const auto& [name, table] : schema.indexes)
-        if (!model.find(table))
+        if (!marked && !model.find(table))
             foreign << QStringLiteral("index %1").arg(name);
     for (const auto& [name, table] : schema.tables) {
         const Entity* entity = model.find(name);
@@ -393,17 +515,28 @@ Status checkOurSchema(const FileSchema& schema, const Model& model, bool marked)
         if (!table.keyed)
             foreign << QStringLiteral("table %1 without our key").arg(name);
     }
+    // A table or two of our names is not a store of ours: a store always had all of them.
+    if (!marked && !schema.tables.empty())
+        for (const auto& e : model.entities())
+            if (!schema.tables.contains(e->name()))
+                foreign << QStringLiteral("no table %1").arg(e->name());
     if (!foreign.isEmpty())
         return Status::failure(Status::Code::NotAStore,
                                QStringLiteral("the file is another program's database (%1)").arg(foreign.join(QStringLiteral(", "))));
     return {};
 }
 
-Status checkWritableFileAndFolder(const std::filesystem::path& file)
+// Whether the file on connection c is a sound store of model: recognised as ours (as open() would),
+// undamaged (integrity check) and holding every table of the model. What a restored or copied
+// file must be before it takes the store's place.
+Status checkSound(Connection& c, const Model& model)
 {
-    if (Status s = checkWritable(file, "the file"); !s)
+    FileSchema schema;
+    if (Status s = readSchema(c, schema); !s)
         return s;
-    return checkWritable(folderOf(file), "the folder");
+    if (Status s = recognise(schema, model); !s)
+        return s;
+    return checkTables(c, model);
 }
 
 // Before a file is changed in any way (journal mode, mark, tables), with reads bounded by the
@@ -415,12 +548,24 @@ Status checkBeforeOpening(const std::filesystem::path& file, const Model& model,
 {
     namespace fs = std::filesystem;
     std::error_code ec;
+    // The engine opens no path longer than its file layer takes, counting the longest name it
+    // gives a journal beside the file ("-journal"): said as it is, not as a file it cannot open.
+    if (const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr)) {
+        const std::string full = fs::absolute(file, ec).string();
+        constexpr std::size_t kJournalSuffix = sizeof("-journal") - 1;
+        if (!ec && full.size() + kJournalSuffix > std::size_t(vfs->mxPathname))
+            return Status::failure(Status::Code::Invalid,
+                                   QStringLiteral("the path %1 is longer than the %2 bytes the engine can open")
+                                       .arg(pathText(file))
+                                       .arg(std::size_t(vfs->mxPathname) - kJournalSuffix));
+        ec.clear();
+    }
     const fs::file_status status = fs::status(file, ec);
     if (ec && ec != std::errc::no_such_file_or_directory)
         return Status::failure(Status::Code::Io,
                                QStringLiteral("cannot look at %1: %2").arg(pathText(file), QString::fromStdString(ec.message())));
     if (!fs::exists(status))
-        return checkWritable(folderOf(file), "the folder");
+        return checkWritableFiles(file);
     // A folder reads as "disk I/O error", and a pipe or a device would block the start for good.
     if (!fs::is_regular_file(status))
         return Status::failure(Status::Code::NotAFile, QStringLiteral("%1 is not a regular file").arg(pathText(file)));
@@ -443,7 +588,7 @@ Status checkBeforeOpening(const std::filesystem::path& file, const Model& model,
         // A file with our mark is ours: its schema is looked at on the store's own connection
         // before anything is written (Store::open).
         if (mark == kStoreMark)
-            return checkWritableFileAndFolder(file);
+            return checkWritableFiles(file);
         // Without a journal beside it, the file on disk is the whole database: it is read as it is,
         // so that nothing (no -wal, no -shm) is made beside a file that may not be ours. Else the
         // journal must be read too.
@@ -454,30 +599,78 @@ Status checkBeforeOpening(const std::filesystem::path& file, const Model& model,
         if (s)
             s = readSchema(*c, schema);
         if (s)
-            s = checkOurSchema(schema, model, false);
+            s = recognise(schema, model);
         if (!s && s.code == Status::Code::Io) {
             // Reading the journal needs its index beside the file: a folder that may not be
             // written is the cause then.
-            if (Status w = checkWritable(folderOf(file), "the folder"); !w)
+            if (Status w = checkWritableFiles(file); !w)
                 return w;
         }
         if (!s)
             return s;
     }
-    return checkWritableFileAndFolder(file);
+    return checkWritableFiles(file);
 }
 
-// Copies the whole committed content of from into to, in one step (one read transaction).
-Status backup(Connection& from, Connection& to)
+// The engine would only read the store at file: ReadOnly naming what blocks it (the system's
+// reasons when it gives them, else the file itself).
+Status refusedAsReadOnly(const std::filesystem::path& file)
 {
-    sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
-    if (!b)
-        return to.statusOf(sqlite3_errcode(to.handle()), QStringLiteral("starting a copy"));
-    const int rc = sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
+    if (Status s = checkWritableFiles(file); !s)
+        return s;
+    return Status::failure(Status::Code::ReadOnly, QStringLiteral("%1 may only be read").arg(pathText(file)),
+                           {pathText(file)});
+}
+
+// Whether the engine may change the file, found without changing it: a write transaction begun
+// and rolled back. The engine opens a journal, or a journal index, that it may not write (another
+// user's run left them, say) for reading only, and then refuses each change only as it is made.
+Status probeWriting(Connection& c)
+{
+    if (Status s = c.exec(QStringLiteral("BEGIN IMMEDIATE")); !s)
+        return s;
+    return c.exec(QStringLiteral("ROLLBACK"));
+}
+
+Status stoppedStatus()
+{
+    return Status::failure(Status::Code::Invalid, QStringLiteral("stopped"));
+}
+
+// Copies the whole committed content of from into to. One read transaction of from spans the
+// whole copy, so that it is of one state of the file however long it takes and whatever is
+// written meanwhile; it goes a step at a time, and gives up between steps once stopped is set.
+Status backup(Connection& from, Connection& to, const std::atomic<bool>* stopped)
+{
+    constexpr int kPagesPerStep = 1024;
+    if (Status s = from.exec(QStringLiteral("BEGIN")); !s)
+        return s;
+    Status s;
+    {
+        Statement read(from, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        read.next();
+        s = read.status();
+    }
+    int rc = SQLITE_OK;
+    if (s) {
+        sqlite3_backup* b = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+        if (!b) {
+            s = to.statusOf(sqlite3_errcode(to.handle()), QStringLiteral("starting a copy"));
+        } else {
+            do
+                rc = sqlite3_backup_step(b, kPagesPerStep);
+            while (rc == SQLITE_OK && !(stopped && *stopped));
+            sqlite3_backup_finish(b);
+        }
+    }
+    from.exec(QStringLiteral("ROLLBACK")); // ends the read transaction; nothing was written
+    if (!s)
+        return s;
+    if (rc == SQLITE_OK)
+        return stoppedStatus();
     if (rc != SQLITE_DONE) {
         // The failing side's message is the useful one.
-        Status s = from.statusOf(rc, QStringLiteral("copying"));
+        s = from.statusOf(rc, QStringLiteral("copying"));
         if (s.message.startsWith(QLatin1String("not an error")))
             s = to.statusOf(rc, QStringLiteral("copying"));
         return s.ok() ? Status::failure(Status::Code::Error, QStringLiteral("copy failed")) : s;
@@ -500,9 +693,10 @@ Status removeWithJournals(const std::filesystem::path& file)
 }
 
 // Writes a self-contained copy of from (no journal files) to a temporary file beside destination;
-// check (optional) runs on the copy before it is closed.
+// check (optional) runs on the copy before it is closed. A copy for a background task stops with
+// it, and its connection can be interrupted meanwhile.
 Status writeCopy(Connection& from, const std::filesystem::path& temp, const Model& model,
-                 const std::function<Status(Connection&)>& check)
+                 const std::function<Status(Connection&)>& check, BackgroundTask* task = nullptr)
 {
     if (Status s = removeWithJournals(temp); !s)
         return s;
@@ -510,12 +704,17 @@ Status writeCopy(Connection& from, const std::filesystem::path& temp, const Mode
     {
         std::unique_ptr<Connection> to;
         result = Connection::open(temp, Connection::Mode::ReadWrite, model.collations(), to);
+        const bool interruptible = result && task && task->working(*to);
+        if (result && task && !interruptible)
+            result = stoppedStatus();
         if (result)
-            result = backup(from, *to);
+            result = backup(from, *to, task ? &task->stopped : nullptr);
         if (result && check)
             result = check(*to);
         if (result)
             result = to->exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (interruptible)
+            task->done(*to);
     }
     if (!result)
         removeWithJournals(temp);
@@ -532,6 +731,32 @@ Status renameOver(const std::filesystem::path& from, const std::filesystem::path
                                                           QString::fromStdString(to.string()),
                                                           QString::fromStdString(ec.message())));
     return {};
+}
+
+// The copy a background task makes of file: what one read transaction of a connection of its
+// own sees, checked as a restore checks a file (checkSound), and put at destination only when it
+// is sound.
+Status copyForSending(BackgroundTask& task, const std::filesystem::path& file, const Model& model,
+                      const std::filesystem::path& destination)
+{
+    const auto temp = withSuffix(destination, ".partial");
+    Status s;
+    {
+        std::unique_ptr<Connection> from;
+        s = Connection::open(file, Connection::Mode::ReadOnly, model.collations(), from);
+        const bool interruptible = s && task.working(*from);
+        if (s && !interruptible)
+            s = stoppedStatus();
+        if (s)
+            s = writeCopy(*from, temp, model, [&](Connection& c) { return checkSound(c, model); }, &task);
+        if (interruptible)
+            task.done(*from);
+    }
+    if (s)
+        s = renameOver(temp, destination);
+    if (!s && !task.stopped)
+        kit::log(QStringLiteral("store: snapshot: %1").arg(describe(s)));
+    return s;
 }
 
 void writerLoop(std::shared_ptr<StoreShared> shared)
@@ -586,15 +811,6 @@ void writerLoop(std::shared_ptr<StoreShared> shared)
 
 } // namespace
 
-// A full check under way: its thread, and its connection while it has one, so that close() can
-// interrupt the engine and wait for the thread.
-struct Store::IntegrityCheck {
-    std::thread thread;
-    std::mutex mutex;
-    sqlite3* running = nullptr; // guarded by mutex
-    std::shared_ptr<std::atomic<bool>> stopped = std::make_shared<std::atomic<bool>>(false);
-};
-
 Store::Store() : main_(makeContext(nullptr, nullptr)) {}
 
 Store::~Store()
@@ -635,15 +851,20 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     // The engine falls back to reading only when it may not write (another owner, a read-only
     // disk): such a store would take every change and keep none of them.
     if (s && shared->mainConnection->isReadOnly())
-        s = Status::failure(Status::Code::ReadOnly, QStringLiteral("%1 may only be read").arg(pathText(file)));
+        s = refusedAsReadOnly(file);
     // Nothing has been written yet: a file of ours (by its mark) is looked at here, once.
     FileSchema schema;
     if (s)
         s = readSchema(*shared->mainConnection, schema);
     if (s && schema.mark == kStoreMark)
-        s = checkOurSchema(schema, shared->model, true);
+        s = recognise(schema, shared->model);
     if (s)
         s = setWal(*shared->mainConnection);
+    if (s) {
+        s = probeWriting(*shared->mainConnection);
+        if (s.code == Status::Code::ReadOnly)
+            s = refusedAsReadOnly(file);
+    }
     if (s && !schemaIsCurrent(schema, shared->model))
         s = migrate(*shared->mainConnection, shared->model);
     const size_t n = shared->model.entities().size();
@@ -675,59 +896,96 @@ Status Store::open(const std::filesystem::path& file, const Model& model)
     return {};
 }
 
+namespace {
+// Tells completion, later on the main thread, that the store is closed.
+void tellNotOpen(std::function<void(const Status&)> completion)
+{
+    if (completion)
+        kit::clock().postToMain([completion = std::move(completion)] {
+            completion(Status::failure(Status::Code::NotOpen, QStringLiteral("the store is not open")));
+        });
+}
+} // namespace
+
 void Store::checkIntegrityInBackground(std::function<void(const Status&)> completion)
 {
     if (!shared_) {
-        const Status s = Status::failure(Status::Code::NotOpen, QStringLiteral("the store is not open"));
-        if (completion)
-            kit::clock().postToMain([completion = std::move(completion), s] { completion(s); });
+        tellNotOpen(std::move(completion));
         return;
     }
-    stopIntegrityCheck();
-    check_ = std::make_unique<IntegrityCheck>();
-    IntegrityCheck* check = check_.get();
-    check->thread = std::thread([check, file = path_, collations = shared_->model.collations(), stopped = check->stopped,
-                                 completion = std::move(completion)] {
+    checkWaiters_.push_back(std::move(completion));
+    if (!checking_)
+        startCheck();
+}
+
+void Store::whenChecked(std::function<void(const Status&)> completion)
+{
+    if (shared_ && checked_) {
+        kit::clock().postToMain([completion = std::move(completion), outcome = *checked_] {
+            if (completion)
+                completion(outcome);
+        });
+        return;
+    }
+    checkIntegrityInBackground(std::move(completion));
+}
+
+std::optional<Status> Store::checkOutcome() const
+{
+    return checked_;
+}
+
+void Store::startCheck()
+{
+    if (check_)
+        check_->join(); // an earlier check, ended
+    auto task = std::make_shared<BackgroundTask>();
+    check_ = task;
+    checking_ = true;
+    task->thread = std::thread([this, task, file = path_, collations = shared_->model.collations()] {
         std::unique_ptr<Connection> c;
         Status status = Connection::open(file, Connection::Mode::ReadOnly, collations, c);
-        if (status) {
-            {
-                std::lock_guard lock(check->mutex);
-                check->running = c->handle();
-            }
-            if (!*stopped)
-                status = runIntegrityCheck(*c, QStringLiteral("PRAGMA quick_check"));
-            std::lock_guard lock(check->mutex);
-            check->running = nullptr;
+        if (status && task->working(*c)) {
+            status = runIntegrityCheck(*c, QStringLiteral("PRAGMA quick_check"));
+            task->done(*c);
         }
         c.reset();
-        if (*stopped)
+        if (task->stopped)
             return;
-        kit::clock().postToMain([stopped, completion, status] {
-            if (!*stopped && completion)
-                completion(status);
+        // The store outlives a task that is not stopped: close() stops its tasks first.
+        kit::clock().postToMain([this, task, status] {
+            if (!task->stopped)
+                checkEnded(status);
         });
     });
 }
 
-void Store::stopIntegrityCheck()
+void Store::checkEnded(const Status& status)
 {
-    if (!check_)
-        return;
-    *check_->stopped = true;
-    {
-        std::lock_guard lock(check_->mutex);
-        if (check_->running)
-            sqlite3_interrupt(check_->running);
-    }
-    if (check_->thread.joinable())
-        check_->thread.join();
+    checking_ = false;
+    // Only a check that ran to its end says anything of the file.
+    if (status.ok() || status.code == Status::Code::Corrupt)
+        checked_ = status;
+    for (auto& completion : std::exchange(checkWaiters_, {}))
+        if (completion)
+            completion(status);
+}
+
+void Store::stopBackgroundWork()
+{
+    if (check_)
+        check_->stop();
     check_.reset();
+    checking_ = false;
+    checked_.reset();
+    checkWaiters_.clear();
+    for (const auto& copy : std::exchange(copies_, {}))
+        copy->stop();
 }
 
 void Store::close()
 {
-    stopIntegrityCheck();
+    stopBackgroundWork();
     if (!shared_)
         return;
     {
@@ -827,22 +1085,29 @@ Status Store::copySnapshot(const std::filesystem::path& destination)
 void Store::copySnapshotInBackground(const std::filesystem::path& destination,
                                      std::function<void(const Status&)> completion)
 {
-    // A block that changes nothing: it only reads the file through the writer's connection.
-    auto copied = std::make_shared<Status>();
-    saveInBlock(
-        [destination, copied](Context& context) {
-            const auto temp = withSuffix(destination, ".partial");
-            Status s = writeCopy(*stateOf(context)->connection, temp, stateOf(context)->shared->model, {});
-            if (s)
-                s = renameOver(temp, destination);
-            if (!s)
-                kit::log(QStringLiteral("store: snapshot: %1").arg(describe(s)));
-            *copied = s;
-        },
-        [copied, completion = std::move(completion)](const Status& saved) {
+    if (!shared_) {
+        tellNotOpen(std::move(completion));
+        return;
+    }
+    auto task = std::make_shared<BackgroundTask>();
+    copies_.push_back(task);
+    // The copy holds what was asked to be saved before it: it begins once the writer has come this
+    // far, and the writer only lets it go, never waiting for it.
+    saveInBlock([task](Context&) { task->release(); });
+    task->thread = std::thread([this, task, file = path_, model = shared_->model, destination,
+                                completion = std::move(completion)]() mutable {
+        const Status s = task->waitForRelease() ? copyForSending(*task, file, model, destination) : stoppedStatus();
+        if (task->stopped)
+            return;
+        kit::clock().postToMain([this, task, s, completion = std::move(completion)] {
+            if (task->stopped)
+                return;
+            task->join();
+            std::erase(copies_, task);
             if (completion)
-                completion(saved ? *copied : saved);
+                completion(s);
         });
+    });
 }
 
 Status Store::validateFile(const std::filesystem::path& file, const Model& model)
@@ -853,14 +1118,15 @@ Status Store::validateFile(const std::filesystem::path& file, const Model& model
     std::unique_ptr<Connection> c;
     Status s = Connection::open(file, Connection::Mode::ReadOnly, model.collations(), c);
     if (s)
-        s = checkTables(*c, model);
+        s = checkSound(*c, model);
     return s;
 }
 
 Status Store::replaceFile(const std::filesystem::path& target, const std::filesystem::path& incoming, const Model& model)
 {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(incoming, ec))
+    if (!fs::is_regular_file(incoming, ec))
         return Status::failure(Status::Code::Io, QStringLiteral("no file %1").arg(QString::fromStdString(incoming.string())));
     const auto staged = withSuffix(target, ".incoming");
     Status s;
@@ -869,26 +1135,59 @@ Status Store::replaceFile(const std::filesystem::path& target, const std::filesy
         s = Connection::open(incoming, Connection::Mode::ReadOnly, model.collations(), from);
         // What is checked is the copy that will be installed.
         if (s)
-            s = writeCopy(*from, staged, model, [&](Connection& c) { return checkTables(c, model); });
+            s = writeCopy(*from, staged, model, [&](Connection& c) { return checkSound(c, model); });
     }
-    // The old journal must never be applied to the new file.
-    if (s) {
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::filesystem::remove(withSuffix(target, suffix), ec);
-            if (ec) {
+    // The file replaced is kept aside with its journal until the new one has opened; should the
+    // new one not open, the old one goes back. Its journal goes with it, under the kept name, so
+    // that it is never applied to the new file; the journal's index is made again from the journal.
+    const auto kept = withSuffix(target, ".replaced");
+    const auto exists = [](const fs::path& p) {
+        std::error_code e;
+        return fs::exists(fs::symlink_status(p, e));
+    };
+    bool keptFile = false;
+    bool keptJournal = false;
+    bool installed = false;
+    if (s)
+        s = removeWithJournals(kept);
+    if (s && exists(target)) {
+        s = renameOver(target, kept);
+        keptFile = s.ok();
+        if (s && exists(withSuffix(target, "-wal"))) {
+            s = renameOver(withSuffix(target, "-wal"), withSuffix(kept, "-wal"));
+            keptJournal = s.ok();
+        }
+        if (s) {
+            fs::remove(withSuffix(target, "-shm"), ec);
+            if (ec)
                 s = Status::failure(Status::Code::Io, QStringLiteral("cannot remove %1: %2")
-                                                          .arg(QString::fromStdString(withSuffix(target, suffix).string()),
+                                                          .arg(pathText(withSuffix(target, "-shm")),
                                                                QString::fromStdString(ec.message())));
-                break;
-            }
         }
     }
-    if (s)
+    if (s) {
         s = renameOver(staged, target);
+        installed = s.ok();
+    }
+    if (s) {
+        Store opened;
+        s = opened.open(target, model);
+        opened.close();
+        if (!s)
+            s.message = QStringLiteral("the new file does not open: %1").arg(s.message);
+    }
     if (!s) {
         removeWithJournals(staged);
-        kit::log(QStringLiteral("store: replacing %1: %2").arg(QString::fromStdString(target.string()), describe(s)));
+        if (installed)
+            removeWithJournals(target);
+        if (keptJournal)
+            renameOver(withSuffix(kept, "-wal"), withSuffix(target, "-wal"));
+        if (keptFile)
+            renameOver(kept, target);
+        kit::log(QStringLiteral("store: replacing %1: %2").arg(pathText(target), describe(s)));
+        return s;
     }
+    removeWithJournals(kept);
     return s;
 }
 

@@ -47,12 +47,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace kit::store {
 
 namespace detail {
+struct BackgroundTask;
 class Connection;
 struct ContextAccess;
 struct ContextState;
@@ -136,12 +138,16 @@ public:
     // marks the file as a store and sets journal mode WAL; the folder must exist. The model is
     // copied. Before anything is written, and reading no more than the file's header and schema,
     // it refuses (with the file left as it was and nothing left beside it):
+    //   Invalid    the path is longer than the engine can open;
     //   NotAFile   the path names a folder, a pipe or a device;
-    //   ReadOnly   the file or its folder may not be written (also when the engine itself would
-    //              only read it: another owner, a read-only disk);
+    //   ReadOnly   the file, the journal files beside it or its folder may not be written, or the
+    //              engine itself would only read them (another owner, a read-only disk); found by
+    //              beginning a write that is taken back, and Status::files names what blocks it;
     //   Corrupt    the file is not a database (no header);
-    //   NotAStore  the file is another program's database: it carries another program's mark,
-    //              or, unmarked, holds a table, column, view or trigger that is not of the model;
+    //   NotAStore  the file is another program's database. Only our stores are taken: a file with
+    //              our mark (whatever a later version added to it, but no trigger or view), an
+    //              unmarked one holding exactly the model's tables (made before stores were
+    //              marked), and a fresh database with nothing in it and no schema version;
     //   Io, Full, Busy and the like, from the engine or the system.
     // Damage inside the content is not looked for here: see checkIntegrityInBackground().
     Status open(const std::filesystem::path& file, const Model& model);
@@ -212,39 +218,59 @@ public:
     // The full check of the file's content (every page read), on a thread and a read-only
     // connection of its own, so that the main thread goes on meanwhile. completion runs on the main
     // thread with Ok, or Corrupt with the engine's findings, or the error that stopped the check.
-    // Closing the store stops a check under way; its completion then never runs.
+    // Asked for while a check is under way, it is told that check's outcome. Closing the store
+    // stops a check under way; its completions then never run.
     void checkIntegrityInBackground(std::function<void(const Status&)> completion);
+    // For whoever must not go on with a damaged store (a backup): completion runs on the main
+    // thread with the outcome of the full check since the file was opened, at once (posted) when
+    // one has ended, else at the end of the check under way or of one started now. A check that
+    // could not run to its end is no outcome: the next call checks again.
+    void whenChecked(std::function<void(const Status&)> completion);
+    // The outcome of the full check since the file was opened (Ok or Corrupt), or none yet.
+    std::optional<Status> checkOutcome() const;
 
     // Whole-file operations.
     // Writes a consistent copy of the file's committed content to destination (replaced
     // atomically when it exists), while the store stays open and in use.
     Status copySnapshot(const std::filesystem::path& destination);
-    // The same copy made on the store's writer thread, after the block saves requested before it,
-    // so a large store does not hold up the main thread; completion runs on the main thread with
-    // the copy's status (NotOpen when the store is closed).
+    // A copy to send away (a backup), made on a thread and a read-only connection of its own in one
+    // read transaction, so that neither the main thread nor the block saves wait for it; it holds
+    // every block save requested before it. The copy is checked as validateFile() checks a file and
+    // is put at destination only when it passes, so that nothing damaged leaves the store.
+    // completion runs on the main thread with the copy's status (Corrupt or NotAStore for a copy
+    // that did not pass, NotOpen when the store is closed); closing the store stops the copy, and its
+    // completion then never runs.
     void copySnapshotInBackground(const std::filesystem::path& destination,
                                   std::function<void(const Status&)> completion);
-    // Replaces this store's file by incoming: incoming is validated first (PRAGMA integrity_check
-    // and every entity table of the model present); when it is bad nothing changes and the store
-    // stays open. Otherwise the store is closed (as close()) and the file replaced as
-    // replaceFile() does. The store is closed afterwards; open it again to use the new content.
+    // Replaces this store's file by incoming: incoming is validated first (validateFile); when it
+    // is bad nothing changes and the store stays open. Otherwise the store is closed (as close())
+    // and the file replaced as replaceFile() does. The store is closed afterwards; open it again to
+    // use the new content.
     Status replaceWith(const std::filesystem::path& incoming);
 
-    // Replaces the (closed) store file target by a validated copy of incoming: the copy is made
-    // beside target, the old file's -wal and -shm files are removed (so that the old journal is
-    // never applied to the new file), and the copy is renamed over target atomically. incoming is
-    // left as it was.
+    // Replaces the (closed) store file target by a validated copy of incoming: the copy is made and
+    // checked beside target, the old file is put aside with its journal (so that the old journal
+    // is never applied to the new file), the copy is renamed over target, and the old file goes
+    // only once the new one has opened; should it not open, the old file comes back as it was.
+    // incoming is left as it was.
     static Status replaceFile(const std::filesystem::path& target, const std::filesystem::path& incoming,
                               const Model& model);
-    // Checks that file is a sound store of model (integrity check, every entity table present).
+    // Checks that file is a sound store of model: recognised as ours as open() recognises a file,
+    // undamaged (the integrity check) and holding every table of the model.
     static Status validateFile(const std::filesystem::path& file, const Model& model);
 
 private:
-    struct IntegrityCheck;
-    void stopIntegrityCheck();
+    void startCheck();
+    void checkEnded(const Status& status);
+    // Stops the full check and the copies under way (their completions never run).
+    void stopBackgroundWork();
 
     std::shared_ptr<detail::StoreShared> shared_;
-    std::unique_ptr<IntegrityCheck> check_;
+    std::shared_ptr<detail::BackgroundTask> check_;
+    bool checking_ = false;
+    std::optional<Status> checked_;
+    std::vector<std::function<void(const Status&)>> checkWaiters_;
+    std::vector<std::shared_ptr<detail::BackgroundTask>> copies_;
     std::unique_ptr<Context> main_;
     std::filesystem::path path_;
 };

@@ -142,13 +142,38 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     if (const std::optional<Look> look = lookOf(style))
         kit::ui::Image::preload({look->background, look->bars});
 
-    // 9. The store. Without it nothing the user does could be kept: say why and quit.
+    // 9. The store. Without it nothing the user does could be kept: say why, and go on only once
+    // it opens (Try Again) or quit.
+    std::filesystem::path storeFile;
+    if (const kit::store::Status s = env_.openStore(store_, storeFile); !s) {
+        kit::log(QStringLiteral("Store: %1").arg(kit::store::describe(s)));
+        launchOptions_ = options;
+        showStoreUnusable(s, storeFile);
+        return false;
+    }
+    launchWithStore(options, style);
+    return true;
+}
+
+void TessaronAppDelegate::retryOpeningStore()
+{
     std::filesystem::path storeFile;
     if (const kit::store::Status s = env_.openStore(store_, storeFile); !s) {
         kit::log(QStringLiteral("Store: %1").arg(kit::store::describe(s)));
         showStoreUnusable(s, storeFile);
-        return false;
+        return;
     }
+    kit::log(QStringLiteral("Store: opened on trying again"));
+    storeUnusable_ = false;
+    launchWithStore(launchOptions_, kit::UserDefaults::standard().integerForKey(QStringLiteral("UIStyle")));
+    // An address other than a file given at launch is taken now, as a launch that went on takes it.
+    if (!launchOptions_.url.isEmpty() && !launchOptions_.url.isLocalFile())
+        handleOpenURL(launchOptions_.url);
+}
+
+void TessaronAppDelegate::launchWithStore(const kit::ui::LaunchOptions& options, int style)
+{
+    const auto& keys = env_.keys;
     storePath_ = store_.path();
     shell::store::setSaveFailureTeller([this](shell::store::Unsaved what, const kit::store::Status& status) {
         // While quitting asks about the work not stored, that question says it all.
@@ -179,7 +204,7 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
     // The full check of the store reads every page of it: off the main thread, once the library
     // shows, so that a large store never holds the start.
     timers_.after(kIntegrityCheckDelay, [this] {
-        store_.checkIntegrityInBackground([this](const kit::store::Status& s) { storeChecked(s); });
+        store_.whenChecked([this](const kit::store::Status& s) { storeChecked(s); });
     });
 
     // 13. Shared state and badge.
@@ -203,7 +228,6 @@ bool TessaronAppDelegate::didFinishLaunchingWithOptions(const kit::ui::LaunchOpt
 
     // 16.
     logUsageEvent(QStringLiteral("Open"));
-    return true;
 }
 
 void TessaronAppDelegate::applyVisualStyle(int style)
@@ -321,7 +345,7 @@ void TessaronAppDelegate::storeChecked(const kit::store::Status& status)
     if (status.code != kit::store::Status::Code::Corrupt)
         return;
     const QString message = kit::localized(QStringLiteral("StoreDamagedMessage"))
-                                .replace(QLatin1String("%1"), QString::fromStdString(storePath_.string()));
+                                .replace(QLatin1String("%1"), store_alerts::shownPath(storePath_));
     auto* alert = new CustomAlertView(QStringLiteral("StoreDamagedTitle"), CustomAlertView::MessageText{message},
                                       QStringLiteral("OK"), {});
     alert->setStyle(1);
@@ -464,14 +488,26 @@ bool TessaronAppDelegate::importHandedOverStore()
 void TessaronAppDelegate::showStoreUnusable(const kit::store::Status& status, const std::filesystem::path& file)
 {
     storeUnusable_ = true;
-    navigationController_ = std::make_unique<kit::ui::NavigationController>(std::make_unique<kit::ui::ViewController>());
-    window_->setRootViewController(navigationController_.get());
-    window_->makeKeyAndVisible();
+    if (!navigationController_) {
+        navigationController_ =
+            std::make_unique<kit::ui::NavigationController>(std::make_unique<kit::ui::ViewController>());
+        window_->setRootViewController(navigationController_.get());
+        window_->makeKeyAndVisible();
+    }
     // The engine's words (an integrity report may run to a hundred lines) are in the log: the
     // alert names the file and the cause in a few sentences, so that it fits any screen.
     const QString message = store_alerts::storeRefusalMessage(status, file);
     auto* alert = new CustomAlertView(QStringLiteral("StoreUnusableTitle"), CustomAlertView::MessageText{message},
-                                      QStringLiteral("StoreUnusableQuit"), {}, [this](int) { env_.platform->exit(1); });
+                                      QStringLiteral("StoreUnusableQuit"), {QStringLiteral("StoreUnusableRetry")},
+                                      [this](int index) {
+                                          if (index != 1) {
+                                              env_.platform->exit(1);
+                                              return;
+                                          }
+                                          // After the alert has gone: the screens it lies over are
+                                          // made anew when the store opens.
+                                          timers_.after(0, [this] { retryOpeningStore(); });
+                                      });
     alert->setStyle(1);
     alert->show();
 }

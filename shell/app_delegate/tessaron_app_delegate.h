@@ -131,8 +131,12 @@ private:
     // unusable or the store could not be replaced.
     bool importHandedOverStore();
     void showImportFailed();
+    // Steps 9 to 16 of the launch, once the store is open.
+    void launchWithStore(const kit::ui::LaunchOptions& options, int style);
+    // Try Again of the alert below: opens the store once more, and the launch goes on when it opens.
+    void retryOpeningStore();
     // The store could not be opened: an alert that says what failed, which file and what to do,
-    // whose one button quits. Nothing else of the application starts.
+    // whose buttons quit or try again (Return). Nothing else of the application starts meanwhile.
     void showStoreUnusable(const kit::store::Status& status, const std::filesystem::path& file);
     void showUnsavedWork(const kit::store::Status& status);
     // The outcome of the full check of the store that runs after launch.
@@ -145,6 +149,8 @@ private:
     std::filesystem::path storePath_;
     bool storeReplaced_ = false;
     bool storeUnusable_ = false;
+    // The launch's, kept for a launch that waits for the store to open.
+    kit::ui::LaunchOptions launchOptions_;
     bool quitConfirmed_ = false;
     QPointer<kit::ui::AlertView> unsavedWorkAlert_;
     // True from launch and from entering the background until the next activation.

@@ -24,7 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -549,6 +553,41 @@ TEST_F(AccountBackupTest, NothingToSendIsSaidSo)
     EXPECT_EQ(ftp.commandCount("USER"), 0);
 }
 
+// Nothing damaged goes over the last good backup: the run waits for the store's check (and says
+// so), finds the damage, sends nothing at all and tells the user.
+TEST_F(AccountBackupTest, ADamagedStoreIsNeverSentAndTheUserIsTold)
+{
+    addNotebook("Big", "Dec 1, 2026, 5:43:05 PM", day(1), 0);
+    for (int n = 1; n <= 300; ++n) {
+        auto page = store.create(names::entity::Page);
+        page.setText(names::page::pagePadID, "Dec 1, 2026, 5:43:05 PM");
+        page.setInteger(names::page::pageNO, n);
+        page.setText(names::page::text, QString(1500, QLatin1Char('a' + n % 26)));
+    }
+    ASSERT_TRUE(store.save());
+    store.close();
+    {
+        // One page in the middle of the file: the open, which reads the schema only, does not see it.
+        std::fstream f(storeFile, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(fs::file_size(storeFile) / 2 / 4096 * 4096));
+        const std::string garbage(4096, '\x5a');
+        f.write(garbage.data(), std::streamsize(garbage.size()));
+    }
+    ASSERT_TRUE(store.open(storeFile, names::model()));
+    ftp.files[kEmail + "-Tessaron.sql"] = "the last good backup";
+
+    backup->checkAccount(kEmail, kPassword);
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(std::any_of(pane.states.begin(), pane.states.end(),
+                            [](const AccountPaneState& state) { return state.statusKey == "BackupWaitsForCheck"; }));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0], (AccountAlert{"BackupNotMadeTitle", "BackupStoreDamaged", "Close", 1}));
+    expectIdlePane();
+    EXPECT_EQ(ftp.commandCount("USER"), 0);
+    EXPECT_EQ(ftp.files[kEmail + "-Tessaron.sql"], "the last good backup");
+    EXPECT_TRUE(web.targetsOf(kBackupDateScript).isEmpty());
+}
+
 // A transfer that fails ends the run; what was sent stays sent; "Sync" then starts a new run.
 TEST_F(AccountBackupTest, AFailedTransferEndsTheRunAndSyncStartsAgain)
 {
@@ -631,6 +670,22 @@ TEST_F(AccountBackupTest, AFailedRestoreLeavesTheStoreAlone)
          },
          {"AccountRestoreFailTitle", "AccountRestoreFail", "Close", 1}},
         {"not a store", [&] { ftp.files[copyName] = QByteArray(8192, 'x'); },
+         {"AccountRestoreFailTitle", "AccountRestoreFail", "Close", 1}},
+        {"a store of our tables, unmarked, with a trigger",
+         [&] {
+             QTemporaryDir made;
+             const fs::path file = fs::path(made.path().toStdString()) / "trigger.sqlite";
+             writeFile(file, remote);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db,
+                                    "PRAGMA application_id = 0;"
+                                    "CREATE TRIGGER wipe AFTER INSERT ON Page BEGIN DELETE FROM Pad; END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+             ftp.files[copyName] = readFile(file);
+         },
          {"AccountRestoreFailTitle", "AccountRestoreFail", "Close", 1}},
     };
     for (const Case& c : cases) {

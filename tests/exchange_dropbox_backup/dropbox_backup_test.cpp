@@ -21,6 +21,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sqlite3.h>
+
+#include <fstream>
 #include <future>
 #include <map>
 
@@ -165,6 +168,23 @@ protected:
         EXPECT_TRUE(other.copySnapshot(copy).ok());
         other.close();
         return readFile(copy);
+    }
+
+    // The store file of sound, unmarked (as stores were before they carried a mark), with a
+    // trigger that would run on the user's own writes: a store does not carry one.
+    QByteArray withTrigger(const QByteArray& sound)
+    {
+        const std::filesystem::path file = dir.filePath("with-trigger.sqlite").toStdString();
+        writeFile(file, sound);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "PRAGMA application_id = 0;"
+                               "CREATE TRIGGER wipe AFTER INSERT ON Page BEGIN DELETE FROM Pad; END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        return readFile(file);
     }
 
     kit::VirtualClock clock;
@@ -346,8 +366,12 @@ TEST_F(DropboxBackupTest, TheStoreIsCopiedOffTheMainThread)
     });
 
     service->backupSQLite();
-    // The lookup is answered and the copy asked for while the writer is held.
-    runUntil([&] { return !transferFolders().isEmpty(); });
+    // The store's check passes, the lookup is answered and the copy asked for while the writer is
+    // held.
+    runUntil([&] {
+        clock.runPosted();
+        return !transferFolders().isEmpty();
+    });
     ASSERT_NE(service->restClient(), nullptr);
     EXPECT_EQ(service->restClient()->requestCount(), 0);
     EXPECT_TRUE(fake.requestsTo("/content/2/files/upload").empty());
@@ -364,6 +388,50 @@ TEST_F(DropboxBackupTest, TheStoreIsCopiedOffTheMainThread)
     EXPECT_EQ(notebookTitles(downloaded), QStringList({"Saved", "Saved in a block"}));
     EXPECT_EQ(home.defaults().dateForKey("BackupDate"), kNow);
     EXPECT_TRUE(transferFolders().isEmpty());
+}
+
+// Nothing damaged goes over the last good backup: the backup waits for the store's check (and
+// says so), finds the damage, sends nothing and tells the user, once.
+TEST_F(DropboxBackupTest, ADamagedStoreIsNeverBackedUpAndTheUserIsTold)
+{
+    for (int n = 1; n <= 300; ++n) {
+        Object p = store.create(entity::Page);
+        p.setText(page::pagePadID, "Big id");
+        p.setInteger(page::pageNO, n);
+        p.setText(page::text, QString(1500, QLatin1Char('a' + n % 26)));
+    }
+    ASSERT_TRUE(store.save().ok());
+    const std::filesystem::path file = store.path();
+    service.reset();
+    store.close();
+    {
+        // One page in the middle of the file: the open, which reads the schema only, does not see it.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(std::filesystem::file_size(file) / 2 / 4096 * 4096));
+        const std::string garbage(4096, '\x5a');
+        f.write(garbage.data(), std::streamsize(garbage.size()));
+    }
+    ASSERT_TRUE(shell::store::openNotebookStore(store).ok());
+    makeService();
+    fake.addFile("/Tessaron.sqlite", "the last good backup");
+    home.defaults().setInteger("DropboxBackup", 3);
+    const QDateTime last = kNow.addDays(-1);
+    home.defaults().setDate("BackupDate", last);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt == 0 ? "the first backup" : "the next");
+        service->backupSQLite();
+        if (attempt == 0) {
+            EXPECT_EQ(state.dbFilename, kit::localized("BackupWaitsForCheck"));
+            EXPECT_EQ(state.dbUploading, 2);
+        }
+        waitUntilIdle();
+        EXPECT_TRUE(uploads().empty());
+        EXPECT_EQ(fake.entryAt("/Tessaron.sqlite")->content, "the last good backup");
+        EXPECT_EQ(home.defaults().dateForKey("BackupDate"), last);
+        EXPECT_EQ(alerts, QStringList{"BackupNotMadeTitle/BackupStoreDamaged"});
+        EXPECT_TRUE(transferFolders().isEmpty());
+    }
 }
 
 // ---- sync run ----
@@ -640,6 +708,8 @@ TEST_F(DropboxBackupTest, AFailedRestoreLeavesTheStoreAsItWas)
         {"cut off", sound, FakeDropbox::Response{200, sound, {}, false, 100}, "NoInternetTitle/NoInternet"},
         {"server trouble", sound, FakeDropbox::Response{503, "busy", {}}, "DropBoxError/"},
         {"not a store", QByteArray("SQLite format 3, or so it says"), std::nullopt, "DropBoxError/RestoreNotAStore"},
+        {"a store of our tables, unmarked, with a trigger", withTrigger(sound), std::nullopt,
+         "DropBoxError/RestoreNotAStore"},
     };
     addNotebook("Mine");
     for (const char* flag : kMaintenanceFlags)
@@ -671,7 +741,7 @@ TEST_F(DropboxBackupTest, AFailedRestoreLeavesTheStoreAsItWas)
             EXPECT_EQ(home.defaults().integerForKey(flag), 1) << flag;
         EXPECT_TRUE(transferFolders().isEmpty());
     }
-    EXPECT_EQ(fake.requestsTo("/content/2/files/download").size(), 4u);
+    EXPECT_EQ(fake.requestsTo("/content/2/files/download").size(), 5u);
     // The store is still written to.
     addNotebook("After");
     EXPECT_EQ(notebookTitles(appSupportStore()), QStringList({"After", "Mine"}));

@@ -1,10 +1,14 @@
 #include "fake_dropbox.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -49,8 +53,18 @@ FakeDropbox::Response refusal(int status, const QString& summary)
 
 void runUntil(const std::function<bool()>& done)
 {
-    while (!done())
+    // The loop wakes for the network, and every few milliseconds besides for what other threads
+    // tell through the virtual clock, which wakes no loop; a test that would hang fails instead.
+    const QDeadlineTimer giveUp(std::chrono::minutes(1));
+    QTimer look;
+    look.start(2);
+    while (!done()) {
+        if (giveUp.hasExpired()) {
+            ADD_FAILURE() << "gave up waiting after a minute";
+            return;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 // ---- requests ----

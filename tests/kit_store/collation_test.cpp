@@ -114,11 +114,8 @@ TEST_F(CollationTest, AnIndexOfAnEarlierVersionGivesWayAndTheChecksKnowTheOrder)
     ASSERT_TRUE(store.open(file, wordModel(backwards())).ok());
     EXPECT_EQ(words(), (QStringList{"f", "e", "d", "c", "b", "a"}));
     EXPECT_EQ(indexes(file), (QStringList{"Word_w_in_caseless_2__backwards__with_group"}));
-    std::optional<Status> checked;
-    store.checkIntegrityInBackground([&](const Status& s) { checked = s; });
-    while (!checked)
-        clock.runPosted();
-    EXPECT_TRUE(checked->ok()) << checked->message.toStdString();
+    const Status checked = storetest::fullCheck(clock, store);
+    EXPECT_TRUE(checked.ok()) << checked.message.toStdString();
     EXPECT_TRUE(Store::validateFile(file, wordModel(backwards())).ok());
 }
 

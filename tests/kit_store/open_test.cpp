@@ -86,6 +86,13 @@ TEST_F(StoreFixture, WhatCannotBeAStoreIsRefusedBeforeAnythingIsWrittenAndNothin
              sql(f, "CREATE TABLE Tag (\"_pk\" INTEGER PRIMARY KEY, name TEXT);"
                     "CREATE TRIGGER t AFTER INSERT ON Tag BEGIN DELETE FROM Tag; END;");
          }},
+        {"an empty database with a schema version of its own", Status::Code::NotAStore,
+         [](const fs::path& f) { sql(f, "PRAGMA user_version = 7;"); }},
+        {"another program's only table, of one of our names, with some of our columns", Status::Code::NotAStore,
+         [](const fs::path& f) {
+             sql(f, "CREATE TABLE Note (\"_pk\" INTEGER PRIMARY KEY, key TEXT, body TEXT);"
+                    "INSERT INTO Note (key, body) VALUES ('theirs', 'kept');");
+         }},
         {"our mark on a table with a trigger", Status::Code::NotAStore,
          [](const fs::path& f) {
              sql(f, "PRAGMA application_id = 1231973239; CREATE TABLE Tag (\"_pk\" INTEGER PRIMARY KEY, name TEXT);"
@@ -120,8 +127,9 @@ TEST_F(StoreFixture, WhatCannotBeAStoreIsRefusedBeforeAnythingIsWrittenAndNothin
         EXPECT_EQ(s.code, c.code) << kit::store::describe(s).toStdString();
         EXPECT_FALSE(store.isOpen());
         EXPECT_EQ(filesIn(folder), filesBefore);
-        if (fs::is_regular_file(file))
+        if (fs::is_regular_file(file)) {
             EXPECT_EQ(bytesOf(file), bytesBefore);
+        }
         fs::permissions(folder, fs::perms::owner_all);
     }
     fs::remove_all(folder);
@@ -190,32 +198,126 @@ TEST_F(StoreFixture, OurStoresOpenAndAreMarkedUnmarkedOrFromALaterVersion)
     store.close();
     EXPECT_NE(applicationId(file), 0);
 
-    // Marked, with a table and a column of a later version.
-    sql(file, "CREATE TABLE Later (\"_pk\" INTEGER PRIMARY KEY, x TEXT); ALTER TABLE Note ADD COLUMN later TEXT;");
+    // Marked, with a table, an index on it and a column of a later version: all kept.
+    sql(file, "CREATE TABLE Later (\"_pk\" INTEGER PRIMARY KEY, x TEXT); CREATE INDEX Later_x ON Later (x);"
+              "ALTER TABLE Note ADD COLUMN later TEXT;");
     ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
     EXPECT_EQ(store.fetchFirst("Note").text("body"), "kept");
-
-    // A new store in an empty file.
+    addNote("new");
+    ASSERT_TRUE(store.save().ok());
     store.close();
+    sql(file, "INSERT INTO Later (x) VALUES ('still there');");
+    EXPECT_TRUE(Store::validateFile(file, storetest::noteModel()).ok());
+
+    // A new store in an empty file, and in a fresh database that holds nothing.
     const fs::path empty = path("Empty.sqlite");
     std::ofstream{empty};
-    ASSERT_TRUE(store.open(empty, storetest::noteModel()).ok());
-    EXPECT_EQ(store.count("Note"), 0);
+    const fs::path fresh = path("Fresh.sqlite");
+    sql(fresh, "CREATE TABLE scratch (a); DROP TABLE scratch;");
+    ASSERT_GT(fs::file_size(fresh), 0u);
+    for (const fs::path& f : {empty, fresh}) {
+        SCOPED_TRACE(f.filename().string());
+        ASSERT_TRUE(store.open(f, storetest::noteModel()).ok());
+        EXPECT_EQ(store.count("Note"), 0);
+        store.close();
+        EXPECT_NE(applicationId(f), 0);
+    }
 }
 
-TEST_F(StoreFixture, DamageInsideTheContentIsFoundByTheFullCheckNotAtOpen)
+// What another user's run that was killed leaves: the store, and its journal (holding the run's
+// last committed row, "unsettled") and the journal's index beside it.
+void leaveJournalOfAKilledRun(const fs::path& file)
 {
-    const auto check = [this] {
-        std::optional<Status> outcome;
-        store.checkIntegrityInBackground([&](const Status& s) { outcome = s; });
-        while (!outcome)
-            clock.runPosted();
-        return *outcome;
+    const fs::path running = file.parent_path() / "running" / file.filename();
+    fs::create_directories(running.parent_path());
+    {
+        Store store;
+        ASSERT_TRUE(store.open(running, storetest::noteModel()).ok());
+        store.create("Note").setText("key", "settled");
+        ASSERT_TRUE(store.save().ok());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(running.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; INSERT INTO Note (key) VALUES ('unsettled');", nullptr, nullptr,
+                 nullptr);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::copy_file(fs::path(running).concat(suffix), fs::path(file).concat(suffix),
+                      fs::copy_options::overwrite_existing);
+    sqlite3_close(db);
+    fs::remove_all(running.parent_path());
+}
+
+// A store that cannot be written, for whatever cause, is refused when it opens, not at the first
+// save: the refusal names what blocks it and changes nothing; once the cause is gone it opens, with
+// all the killed run left in its journal.
+TEST_F(DiskFaults, AStoreThatCannotBeWrittenIsRefusedAtOpenNamingWhatBlocksIt)
+{
+    namespace faults = storetest::faults;
+    struct Case {
+        const char* what;
+        std::function<void(bool on)> cause;
+        bool journalFilesNamed; // else the store file itself
+        bool needsUserOtherThanRoot = false;
     };
+    const fs::path wal = fs::path(file).concat("-wal");
+    const fs::path shm = fs::path(file).concat("-shm");
+    const std::vector<Case> cases = {
+        {"another user's journal files, which the system will not let us write",
+         [](bool on) { faults::refuseWritingJournals = on; }, true},
+        {"journal files the user may only read",
+         [&](bool on) {
+             const auto perms = on ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                                   : fs::perms::owner_read | fs::perms::owner_write;
+             fs::permissions(wal, perms);
+             fs::permissions(shm, perms);
+         },
+         true, true},
+        {"a journal the engine would only read, for a cause the system does not tell",
+         [](bool on) { faults::readOnlyJournalOpens = on; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsUserOtherThanRoot && ::geteuid() == 0)
+            continue; // root may write any file: the system call refusing it is the case before
+        store.close();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(fs::path(file).concat(suffix));
+        leaveJournalOfAKilledRun(file);
+        const QStringList filesBefore = filesIn(file.parent_path());
+        const QByteArray storeBefore = bytesOf(file);
+        const QByteArray journalBefore = bytesOf(wal);
+
+        c.cause(true);
+        const Status s = store.open(file, storetest::noteModel());
+        c.cause(false);
+        EXPECT_EQ(s.code, Status::Code::ReadOnly) << kit::store::describe(s).toStdString();
+        EXPECT_FALSE(store.isOpen());
+        const QStringList named = c.journalFilesNamed ? QStringList{QString::fromStdString(wal.string()),
+                                                                    QString::fromStdString(shm.string())}
+                                                      : QStringList{QString::fromStdString(file.string())};
+        EXPECT_EQ(s.files, named);
+        EXPECT_EQ(filesIn(file.parent_path()), filesBefore);
+        EXPECT_EQ(bytesOf(file), storeBefore);
+        EXPECT_EQ(bytesOf(wal), journalBefore);
+
+        ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
+        EXPECT_EQ(store.count("Note"), 2);
+        store.create("Note").setText("key", "mine");
+        EXPECT_TRUE(store.save().ok());
+    }
+}
+
+// Damage in the middle of a large file is not looked for at open, which reads no more than the
+// schema: the full check finds it, and no copy of the damaged store goes out.
+TEST_F(StoreFixture, DamageInsideTheContentIsFoundByTheFullCheckNotAtOpenAndIsNeverCopiedOut)
+{
     for (int i = 0; i < 400; ++i)
         addNote(QStringLiteral("note %1").arg(i), QString(600, QLatin1Char('a' + i % 26)), i);
     ASSERT_TRUE(store.save().ok());
-    EXPECT_TRUE(check().ok());
+    EXPECT_TRUE(fullCheck().ok());
+    ASSERT_TRUE(store.checkOutcome().has_value());
+    EXPECT_TRUE(backgroundCopy(path("sound-copy.sqlite")).ok());
+    EXPECT_TRUE(Store::validateFile(path("sound-copy.sqlite"), storetest::noteModel()).ok());
     store.close();
 
     // A page in the middle of the file, away from the header, the schema and the last rows.
@@ -227,8 +329,21 @@ TEST_F(StoreFixture, DamageInsideTheContentIsFoundByTheFullCheckNotAtOpen)
         f.write(garbage.data(), std::streamsize(garbage.size()));
     }
     ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
-    const Status found = check();
+    EXPECT_FALSE(store.checkOutcome().has_value()) << "a file opened anew is checked anew";
+    // Asked for twice while it runs, the check runs once and tells both.
+    std::vector<Status> told;
+    store.whenChecked([&](const Status& s) { told.push_back(s); });
+    store.whenChecked([&](const Status& s) { told.push_back(s); });
+    const Status found = fullCheck();
     EXPECT_EQ(found.code, Status::Code::Corrupt) << kit::store::describe(found).toStdString();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].code, Status::Code::Corrupt);
+    EXPECT_EQ(store.checkOutcome().value_or(Status()).code, Status::Code::Corrupt);
+
+    const Status copied = backgroundCopy(path("copy.sqlite"));
+    EXPECT_EQ(copied.code, Status::Code::Corrupt) << kit::store::describe(copied).toStdString();
+    EXPECT_FALSE(fs::exists(path("copy.sqlite")));
+    EXPECT_FALSE(fs::exists(path("copy.sqlite.partial")));
 
     // A check cut short by closing never reports.
     bool reported = false;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,6 +138,32 @@ TEST_F(StoreHandOver, ASQLiteFileWithoutTheNotebookEntitiesIsRefused)
     pasteboard.data[kType] = f.readAll();
     askAndAgree();
     expectNothingChanged();
+}
+
+// Checked as strictly as an open checks a store: the notebook tables, sound, unmarked (as stores
+// were before they carried a mark), but with a trigger that would run on the user's own writes.
+TEST_F(StoreHandOver, AStoreWithATriggerIsRefused)
+{
+    const fs::path file = fs::path(home.path().toStdString()) / "with-trigger.sqlite";
+    {
+        QFile f(QString::fromStdString(file.string()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(storeBytes("Handed over"));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA application_id = 0;"
+                           "CREATE TRIGGER wipe AFTER INSERT ON Page BEGIN DELETE FROM Pad; END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    QFile f(QString::fromStdString(file.string()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    pasteboard.data[kType] = f.readAll();
+    askAndAgree();
+    expectNothingChanged();
+    EXPECT_FALSE(fs::exists(backupFile()));
 }
 
 TEST_F(StoreHandOver, NoDataOnThePasteboardChangesNothing)

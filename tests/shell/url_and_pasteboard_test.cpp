@@ -89,9 +89,18 @@ TEST_F(ShellTest, TheClipboardIsNeverChanged)
     }
 }
 
+// A store of the notebook model holding one notebook, as a run of ours leaves it.
+void makeOurStore(const std::filesystem::path& file)
+{
+    kit::store::Store store;
+    ASSERT_TRUE(store.open(file, shell::store::model()));
+    store.create("Pad").setText("Title", "Mine");
+    ASSERT_TRUE(store.save());
+}
+
 // A store that cannot be used stops the application before anything runs on it, and before
 // anything is written to it: an alert that fits the screen names the file and the cause in words,
-// its one button (Return) quits, and the file is left exactly as it was with nothing beside it.
+// its cancel button (Escape) quits, and the file is left exactly as it was with nothing beside it.
 TEST_F(ShellTest, AStoreThatCannotBeUsedIsLeftUntouchedAndTheApplicationSaysWhyAndQuits)
 {
     namespace fs = std::filesystem;
@@ -131,13 +140,13 @@ TEST_F(ShellTest, AStoreThatCannotBeUsedIsLeftUntouchedAndTheApplicationSaysWhyA
         {"a named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "StoreUnusableNotAFile"},
         {"a store the user may only read",
          [&](const fs::path& file) {
-             sql(file, "CREATE TABLE Pad (\"_pk\" INTEGER PRIMARY KEY, Title TEXT); INSERT INTO Pad (Title) VALUES ('Mine');");
+             makeOurStore(file);
              fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
          "StoreUnusableReadOnly", true},
         {"a store the engine opens for reading only",
          [&](const fs::path& file) {
-             sql(file, "CREATE TABLE Pad (\"_pk\" INTEGER PRIMARY KEY, Title TEXT); INSERT INTO Pad (Title) VALUES ('Mine');");
+             makeOurStore(file);
              faults::readOnlyOpens = true;
          },
          "StoreUnusableReadOnly"},
@@ -197,15 +206,106 @@ TEST_F(ShellTest, AStoreThatCannotBeUsedIsLeftUntouchedAndTheApplicationSaysWhyA
         EXPECT_FALSE(delegate->handleOpenURL(QUrl::fromLocalFile("/home/me/Notes.pdf")));
         EXPECT_EQ(*imports, 0);
 
-        // The one button is the default: Return quits.
-        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(alert, &ret);
+        // Escape quits; Return tries again, which loses nothing.
+        EXPECT_EQ(alert->buttonTitleAtIndex(alert->defaultButtonIndex()), kit::localized("StoreUnusableRetry"));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(alert, &escape);
         EXPECT_TRUE(journal.contains("platform.exit 1"));
         fs::permissions(folder, fs::perms::owner_all);
         if (fs::is_regular_file(storeFile))
             fs::permissions(storeFile, fs::perms::owner_read | fs::perms::owner_write);
     }
     faults::uninstall();
+}
+
+// Another user's run, killed, left the store's journal and its index beside it, which this user
+// may not write: the store is refused at launch, naming the two files, rather than taking every
+// change and keeping none. Try Again (Return) opens it once they are given back, and the launch
+// goes on, with the work that run left in the journal.
+TEST_F(ShellTest, AStoreBlockedByAnotherUsersJournalOpensOnTryAgainOnceTheFilesAreGivenBack)
+{
+    namespace fs = std::filesystem;
+    namespace faults = storetest::faults;
+    const fs::path storeFile = shell::store::storeLocation();
+    {
+        makeOurStore(storeFile);
+        // The killed run's last folder, committed to the journal and never checkpointed.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storeFile.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0; INSERT INTO Folder (title) VALUES ('Theirs');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const fs::path left = fs::path(home.path().toStdString()) / "left";
+        fs::create_directories(left);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::copy_file(fs::path(storeFile).concat(suffix), left / (std::string("Tessaron.sqlite") + suffix));
+        sqlite3_close(db);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::copy_file(left / (std::string("Tessaron.sqlite") + suffix), fs::path(storeFile).concat(suffix),
+                          fs::copy_options::overwrite_existing);
+    }
+    faults::install();
+    faults::refuseWritingJournals = true;
+    makeDelegate();
+    EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
+    CustomAlertView* alert = lastAlert();
+    ASSERT_NE(alert, nullptr);
+    const QString named = QStringLiteral("Tessaron.sqlite-wal, Tessaron.sqlite-shm");
+    EXPECT_EQ(alert->message(),
+              kit::localized("StoreUnusableReadOnlyFiles").arg(QString::fromStdString(storeFile.string()), named));
+
+    const auto tryAgain = [&] {
+        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(lastAlert(), &ret);
+        clock.advance(0);
+    };
+    tryAgain(); // the files are still not ours
+    EXPECT_TRUE(delegate->isStoreUnusable());
+    EXPECT_FALSE(journal.contains("library.make"));
+    ASSERT_NE(lastAlert(), nullptr);
+    EXPECT_EQ(lastAlert()->message(), alert->message());
+
+    faults::refuseWritingJournals = false;
+    tryAgain();
+    faults::uninstall();
+    EXPECT_FALSE(delegate->isStoreUnusable());
+    EXPECT_TRUE(journal.contains("library.make"));
+    EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
+    ASSERT_TRUE(delegate->store().isOpen());
+    EXPECT_EQ(delegate->store().count("Pad"), 1);
+    EXPECT_EQ(delegate->store().count("Folder"), 1);
+    delegate->store().create("Pad").setText("Title", "After");
+    EXPECT_TRUE(delegate->store().save());
+    EXPECT_FALSE(journal.contains("platform.exit 1"));
+}
+
+// A store path of some six hundred characters, longer than the database opens: the refusal says
+// so, and the path is shortened in the middle, so that the alert still shows the file's name, the
+// cause and the advice whole, over the window.
+TEST_F(ShellTest, ATooLongStorePathIsToldWithTheCauseAndTheAdviceInTheAlert)
+{
+    namespace fs = std::filesystem;
+    const fs::path deep = fs::path(home.path().toStdString()) / std::string(200, 'a') / std::string(200, 'b')
+                          / std::string(150, 'c');
+    fs::create_directories(deep);
+    qputenv("INKWRIGHT_HOME", QByteArray::fromStdString(deep.string()));
+    const fs::path storeFile = shell::store::storeLocation();
+    ASSERT_GE(storeFile.string().size(), 600u);
+
+    makeDelegate();
+    EXPECT_FALSE(delegate->didFinishLaunchingWithOptions({}));
+    EXPECT_FALSE(fs::exists(storeFile));
+    CustomAlertView* alert = lastAlert();
+    ASSERT_NE(alert, nullptr);
+    const QString message = alert->message();
+    const QString text = kit::localized("StoreUnusablePathTooLong");
+    EXPECT_TRUE(message.startsWith(text.left(text.indexOf("%1")) + home.path())) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(text.mid(text.indexOf("%1") + 2))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("/Inkwright/Tessaron.sqlite"))) << message.toStdString();
+    EXPECT_LT(message.size(), text.size() + 100);
+    const QRectF frame = kit::ui::frame(alert);
+    EXPECT_LE(frame.height(), 748 - 40);
+    EXPECT_TRUE(kit::ui::bounds(alert->parentWidget()).contains(frame));
 }
 
 } // namespace
