@@ -161,11 +161,24 @@ void PagePersistence::saveText()
 void PagePersistence::hasDrawn()
 {
     state_.clean = false;
+    restartIdleSave();
 }
 
 void PagePersistence::hasTyped()
 {
     state_.textChanged = true;
+    restartIdleSave();
+}
+
+void PagePersistence::restartIdleSave()
+{
+    timers_.cancel(idleSave_);
+    idleSave_ = timers_.after(kIdleSaveSeconds, [this] {
+        idleSave_ = 0;
+        // Nothing when a save has written the page meanwhile, or the editor has left it.
+        if (open_.page && (inkDue() || state_.textChanged))
+            saveBoth();
+    });
 }
 
 void PagePersistence::fetchPad()
