@@ -679,8 +679,20 @@ void indPadViewCont::tellInkNotShown()
 void indPadViewCont::saveChanges()
 {
     dismissPopover();
+    persistence_->saveChanges(shared_.currentPageBackground);
+    showAppliedPaper();
+}
+
+void indPadViewCont::saveChangesAll()
+{
+    dismissPopover();
+    persistence_->saveChangesAll(shared_.currentPageBackground);
+    showAppliedPaper();
+}
+
+void indPadViewCont::showAppliedPaper()
+{
     const QString paper = shared_.currentPageBackground;
-    persistence_->saveChanges(paper);
     if (!pageBackground_)
         return;
     // Cross-fade: the paper shown until now fades out over the new one.
@@ -694,12 +706,6 @@ void indPadViewCont::saveChanges()
             kit::ui::removeFromSuperview(guard);
     });
     showPaper(paper);
-}
-
-void indPadViewCont::saveChangesAll()
-{
-    saveChanges();
-    persistence_->saveChangesAll(shared_.currentPageBackground);
 }
 
 // ---- the canvas, the text and the hand-over for the saves ----------------------------------------

@@ -229,6 +229,8 @@ private:
     kit::ui::Button* makeLookButton(const char* brown, const char* gray, const QRectF& frame,
                                     std::function<void()> action);
     void showPaper(const QString& storedName);
+    // The paper just applied takes the place of the one shown, in a cross-fade.
+    void showAppliedPaper();
 
     // PageCanvas, PageTextSource, NotebookHandOver (for PagePersistence).
     QImage snapshot() override;

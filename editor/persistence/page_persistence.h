@@ -89,10 +89,11 @@ public:
     // Loads the open notebook into padArray and pad and marks it not synced (saved at once). Does
     // nothing more when the notebook is not in the store.
     void updateSyncBool();
-    // Writes `paper` as the page's paper in the background.
+    // Writes `paper` as the page's paper in the background. A write that fails is told to the user
+    // as every failed page save is; the paper stays on the page for the next save.
     void saveChanges(const QString& paper);
-    // Also loads the notebook and writes `paper` as its paper for new pages, in the background.
-    // The other pages keep theirs.
+    // The same, and also loads the notebook and writes `paper` as its paper for new pages. The
+    // other pages keep theirs.
     void saveChangesAll(const QString& paper);
 
 private:
@@ -111,6 +112,7 @@ private:
     void restartIdleSave();
     bool hasTitle() const { return !handOver_.currentPadTitle().isEmpty(); }
     void fetchPad();
+    void savePaper(const QString& paper, bool forNewPagesToo);
 
     kit::store::Store& store_;
     EditorState& state_;
