@@ -658,7 +658,13 @@ void indPadViewCont::loadPageImages()
 
 // ---- saves -------------------------------------------------------------------------------------
 
-void indPadViewCont::saveBothMainThread() { persistence_->saveBothMainThread(); }
+void indPadViewCont::saveBothMainThread()
+{
+    // Strokes begun on a page whose ink is still on its way are part of what this save must write:
+    // the ink is taken now and they are drawn over it.
+    drawHeldStrokesNow();
+    persistence_->saveBothMainThread();
+}
 void indPadViewCont::saveBoth() { persistence_->saveBoth(); }
 void indPadViewCont::saveImage() { persistence_->saveImage(); }
 void indPadViewCont::saveText() { persistence_->saveText(); }
@@ -770,7 +776,8 @@ void indPadViewCont::leave()
     turner_->cancelPending();
     pages_->cancelPending();
     images_->flushPositionSaves();
-    persistence_->saveBothMainThread();
+    saveBothMainThread();
+    pageInk_.drop();
     restEditorFlags(state_);
     StripDragState::shared() = {};
     state_.keyboardUp = false;
@@ -1171,13 +1178,33 @@ void indPadViewCont::eraseCanvas()
 
 void indPadViewCont::drawStoredInk()
 {
-    const PageInk::Ink ink = pageInk_.take();
+    // The turn goes on while the page's ink is decoded; it is drawn in as soon as it is, and the
+    // canvas holds the strokes begun until then.
+    pageInk_.whenDecoded([this](const PageInk::Ink& ink) { drawInkIn(ink); });
+}
+
+void indPadViewCont::drawInkIn(const PageInk::Ink& ink)
+{
     shared_.drawImageNew = ink.image;
     syncInkState();
+    // The page's ink is in before the strokes held meanwhile are drawn over it: they are the
+    // user's drawing on this page.
+    const bool tell = pageInk_.drawnIn(ink);
     if (drawView_)
         drawView_->imageToContext();
-    if (pageInk_.drawnIn(ink))
+    if (tell)
         tellInkNotShown();
+}
+
+bool indPadViewCont::isReadyForDrawing() const
+{
+    return drawView_ && drawView_->isReadyForDrawing();
+}
+
+void indPadViewCont::drawHeldStrokesNow()
+{
+    if (drawView_ && drawView_->holdsInput() && pageInk_.isDue())
+        drawInkIn(pageInk_.take());
 }
 
 void indPadViewCont::clearUndo()

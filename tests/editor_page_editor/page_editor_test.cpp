@@ -292,6 +292,7 @@ TEST_F(PageEditor, TurningForwardMakesTheNextPageAndTurningBackShowsTheInkThatWa
     }
 
     editor->turner().leftTurn();
+    settle(); // page 1's ink decoded meanwhile, off the main thread
     clock.advance(1.0);
     EXPECT_EQ(editor->pageLabel()->text(), "Page 1");
     EXPECT_EQ(inkAt(editor->drawView()->snapshot()), QColor(Qt::red));
