@@ -225,6 +225,9 @@ int main(int argc, char** argv)
         for (qsizetype i = 1; i < urls.size(); ++i)
             application.openURL(urls[i]);
         application.watchWindow(delegate.window());
+        // A display that goes away (the X server ends, xkill) ends the process from inside Qt:
+        // what quitting would write is written first.
+        application.saveWhenDisplayIsLost();
         // The screen locking is leaving the application as much as minimising it is.
         kit::ScreenLockWatch screenLock;
         QObject::connect(&screenLock, &kit::ScreenLockWatch::lockedChanged, &application,
