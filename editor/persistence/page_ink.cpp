@@ -108,13 +108,13 @@ void PageInk::decoded(std::uint64_t generation, const Ink& ink)
     ink_ = ink;
     current_.reset();
     if (auto drawIn = std::exchange(drawIn_, {}))
-        drawIn(*ink_);
+        drawIn(ink);
 }
 
 void PageInk::whenDecoded(std::function<void(const Ink&)> drawIn)
 {
     if (ink_)
-        drawIn(*ink_);
+        drawIn(Ink(*ink_)); // its own copy: what it does may load another page
     else
         drawIn_ = std::move(drawIn);
 }
