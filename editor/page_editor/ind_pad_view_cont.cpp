@@ -1109,8 +1109,11 @@ void indPadViewCont::setNotebookLastPage(int n)
     if (auto found = store_.fetchFirst(shell::store::entity::Pad, open_.padPredicate))
         open_.padArray.push_back(found);
     open_.pad = open_.padArray.empty() ? kit::store::Object() : open_.padArray.front();
+    // Written with the page left, in the background: after a crash the notebook opens where it
+    // was, not on a page turned away from long ago. (A write that fails stays in the main context
+    // for its next save.)
     if (open_.pad)
-        open_.pad.setInteger(pad::lastPage, n);
+        store_.saveValuesInBackground(open_.pad, {{pad::lastPage, n}});
 }
 
 void indPadViewCont::setCurrentPadPage(int n) { shared_.currentPadPage = n; }

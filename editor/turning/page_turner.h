@@ -48,7 +48,7 @@ public:
     // stored ink starts decoding off the main thread and becomes `drawImageNew` when it is drawn
     // in (drawStoredInk).
     virtual void adoptFetchedPage() = 0;
-    // Sets the open notebook's `lastPage` to n in memory (written by the next save).
+    // Sets the open notebook's `lastPage` to n, written in the background with the page left.
     virtual void setNotebookLastPage(int n) = 0;
     // `currentPadPage` := n.
     virtual void setCurrentPadPage(int n) = 0;

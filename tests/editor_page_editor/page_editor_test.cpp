@@ -289,6 +289,7 @@ TEST_F(PageEditor, TurningForwardMakesTheNextPageAndTurningBackShowsTheInkThatWa
         EXPECT_EQ(inkAt(left.image(page::drawdata)), QColor(Qt::red));
         EXPECT_TRUE(left.text(page::text).contains(QStringLiteral("changed")));
         EXPECT_TRUE(reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {2})));
+        EXPECT_EQ(reader.fetchFirst(entity::Pad).integer(pad::lastPage), 2) << "where the notebook opens next";
     }
 
     editor->turner().leftTurn();
