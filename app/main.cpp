@@ -244,6 +244,9 @@ int main(int argc, char** argv)
         QObject::connect(&application, &kit::ui::Application::terminating, &instance, &kit::ui::SingleInstance::close);
         if (!listening)
             tellCannotListen(delegate.window(), instance.listenError());
+        // A display that goes away (the X server ends, xkill) ends the process from inside Qt:
+        // what quitting would write is written first.
+        application.saveWhenDisplayIsLost();
         // The screen locking is leaving the application as much as minimising it is.
         kit::ScreenLockWatch screenLock;
         QObject::connect(&screenLock, &kit::ScreenLockWatch::lockedChanged, &application,

@@ -4,11 +4,14 @@
 // ink read back and saved) for the next page's stored ink (read, decoded and drawn in).
 //
 // Printed: the main thread's time for one whole turn (the turn itself, its delayed layer
-// refreshes, and taking in the background save), split into the pieces of ink work measured on
-// their own with the same pictures (read-back, thumbnail, PNG encoding and decoding, image-in,
-// and on which thread each runs now); then the time of a save of the main context after ten
-// turns, with the main context's page changes left over; then the time of quitting after paging
-// through twenty inked pages.
+// refreshes, drawing the next page's ink in once it is decoded, a repaint, and taking in the
+// background save), as its CPU time and the time it was blocked (the rest of its wall time in
+// those steps: waiting, or not running), with the wall time of the whole turn until its ink is in
+// and its save taken in, background work included; the pieces of ink work measured on their own
+// with the same pictures (read-back, thumbnail, PNG encoding and decoding, image-in, and on which
+// thread each runs now); then the time of a save of the main context after ten turns, with the
+// main context's page changes left over; then the time of quitting after paging through twenty
+// inked pages.
 //
 // The page ink is real ink: lines of a recorded handwriting-like path drawn by the canvas itself.
 
@@ -71,6 +74,19 @@ double threadMs()
 double wallMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// How long this thread has been ready to run but waiting for a core, in ms: the kernel's scheduler
+// statistics, where it keeps them (0 elsewhere).
+double waitingForACoreMs()
+{
+    unsigned long long running = 0, waiting = 0, slices = 0;
+    if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        if (std::fscanf(f, "%llu %llu %llu", &running, &waiting, &slices) != 3)
+            waiting = 0;
+        std::fclose(f);
+    }
+    return double(waiting) / 1e6;
 }
 
 // Lines of handwriting-like ink, drawn by the canvas at scale 2.14, read back as a page ink image.
@@ -187,7 +203,14 @@ struct Editor {
     void settle()
     {
         store.waitForBlockSaves();
+        inkIn();
+    }
+    // The page's stored ink, decoded off the main thread, is drawn in.
+    void inkIn()
+    {
+        screen->pageInk().waitForDecoding();
         gClock.runPosted();
+        processEvents();
     }
     // A stroke on the page shown, so that the turn has its ink to read back and save.
     void drawOnPage()
@@ -211,13 +234,20 @@ struct Editor {
 };
 
 struct Turn {
+    // The main thread's CPU time in each step of the turn.
     double call = 0;    // the turn itself: saving the page left, loading the next
-    double delayed = 0; // its delayed calls over the next second (ink drawn in, paper, strip)
+    double delayed = 0; // its delayed calls over the next second (paper, strip, ink when decoded)
+    double inkIn = 0;   // drawing the ink in when it was decoded after the delayed calls
     double repaint = 0; // one repaint of the window afterwards
     double merge = 0;   // taking in what the background save wrote
-    double wall = 0;    // all of it, by the wall clock (waits for the decoding included)
+    // The main thread's wall time in those steps beyond its CPU time: waiting (for a lock, another
+    // thread, the disk) or ready to run but without a core; and how much of it was the latter.
+    double blocked = 0;
+    double withoutACore = 0;
+    double wall = 0; // the whole turn until its ink is in and its save taken in, background work included
     int turns = 0;
-    double mainThread() const { return call + delayed + repaint + merge; }
+    double cpu() const { return call + delayed + inkIn + repaint + merge; }
+    double mainThread() const { return cpu() + blocked; }
 };
 
 struct Figures {
@@ -271,7 +301,8 @@ void BM_InkPieces(benchmark::State& st)
     state.currentState = ink::InkState::Draw;
     ink::InkCanvas canvas(state, 768, 960, 2.14f);
     canvas.layoutSubviews();
-    state.drawImageNew = ink;
+    // The picture a turn draws in: the page's ink as decoded from the store.
+    state.drawImageNew = shell::store::ImageToDataTransformer::decode(png);
     for (auto _ : st) {
         gFigures.readBack = average(5, [&] { benchmark::DoNotOptimize(canvas.snapshot().constBits()); });
         gFigures.thumbnail = average(5, [&] { benchmark::DoNotOptimize(shell::store::inkThumbnail(ink).constBits()); });
@@ -285,15 +316,29 @@ void BM_InkPieces(benchmark::State& st)
 BENCHMARK(BM_InkPieces)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Turns forward through inked pages not shown before (as when paging through a notebook), after a
-// stroke on the page left (drawnOn) or none (clean): the main thread's CPU time in each phase of
-// the turn. The virtual clock runs the delayed calls and the transition's steps without painting
-// each of them; the window is painted once afterwards.
+// stroke on the page left (drawnOn) or none (clean): the main thread's CPU time in each step of the
+// turn and the time it was blocked in them. The virtual clock runs the delayed calls and the
+// transition's steps without painting each of them; the window is painted once afterwards. Where
+// the benchmark waits for the decoding or the store's writer, the application's main thread would
+// be idle in its event loop: those waits count in the turn's wall time only.
 void measureTurns(benchmark::State& st, bool drawOn, Turn& out)
 {
     Editor e(inks());
     gFigures.scale = e.screen->drawView()->canvasScale();
     gFigures.pagePicture = average(3, [&] { benchmark::DoNotOptimize(kit::ui::snapshot(e.screen->padView())); });
     Turn sum;
+    struct Mark {
+        double cpu = threadMs();
+        double wall = wallMs();
+        double queued = waitingForACoreMs();
+    };
+    // The main thread's CPU time since mark goes to step; the rest of its wall time is blocked.
+    const auto step = [&sum](double& slot, const Mark& since) {
+        const Mark now;
+        slot += now.cpu - since.cpu;
+        sum.blocked += std::max(0.0, (now.wall - since.wall) - (now.cpu - since.cpu));
+        sum.withoutACore += now.queued - since.queued;
+    };
     for (auto _ : st) {
         st.PauseTiming();
         if (drawOn)
@@ -301,34 +346,41 @@ void measureTurns(benchmark::State& st, bool drawOn, Turn& out)
         else
             e.run(0.6);
         st.ResumeTiming();
-        const double w0 = wallMs();
-        double t = threadMs();
+        const double start = wallMs();
+        Mark mark;
         e.screen->turner().rightTurn();
-        double now = threadMs();
-        sum.call += now - t;
-        t = now;
+        step(sum.call, mark);
+        mark = {};
         gClock.advance(1.0);
-        now = threadMs();
-        sum.delayed += now - t;
-        t = now;
+        step(sum.delayed, mark);
+
+        st.PauseTiming();
+        e.screen->pageInk().waitForDecoding(); // the decoding's thread, when it is still at work
+        st.ResumeTiming();
+        mark = {};
+        gClock.runPosted();
+        step(sum.inkIn, mark);
+        mark = {};
         processEvents();
-        now = threadMs();
-        sum.repaint += now - t;
-        const double w1 = wallMs();
+        step(sum.repaint, mark);
+
         st.PauseTiming();
         e.store.waitForBlockSaves(); // the writer's encoding, off the main thread
         st.ResumeTiming();
-        const double w2 = wallMs();
-        t = threadMs();
+        mark = {};
         gClock.runPosted();
-        sum.merge += threadMs() - t;
-        sum.wall += (w1 - w0) + (wallMs() - w2);
+        step(sum.merge, mark);
+        sum.wall += wallMs() - start;
+        if (!e.screen->isReadyForDrawing())
+            std::abort(); // the ink never came in
         ++sum.turns;
     }
     out = sum;
-    for (double* v : {&out.call, &out.delayed, &out.repaint, &out.merge, &out.wall})
+    for (double* v : {&out.call, &out.delayed, &out.inkIn, &out.repaint, &out.merge, &out.blocked, &out.withoutACore, &out.wall})
         *v /= sum.turns;
-    st.counters["main_cpu_ms"] = out.mainThread();
+    st.counters["main_cpu_ms"] = out.cpu();
+    st.counters["main_blocked_ms"] = out.blocked;
+    st.counters["wall_ms"] = out.wall;
     st.SetLabel("scale " + std::to_string(gFigures.scale).substr(0, 4));
 }
 
@@ -349,6 +401,7 @@ void BM_MainSaveAfterTenTurns(benchmark::State& st)
             e.drawOnPage();
             e.screen->turner().rightTurn();
             e.run(1.0);
+            e.inkIn();
         }
         e.settle();
         int changed = 0;
@@ -378,6 +431,7 @@ void BM_QuitAfterTwentyPages(benchmark::State& st)
         for (int n = 0; n < 20; ++n) {
             e.screen->turner().rightTurn();
             e.run(1.0);
+            e.inkIn();
         }
         e.settle();
         gFigures.pagingMb = residentMb() - before;
@@ -396,8 +450,10 @@ BENCHMARK(BM_QuitAfterTwentyPages)->Iterations(1)->UseManualTime()->Unit(benchma
 
 void printTurn(const char* name, const Turn& t)
 {
-    std::printf("%-58s %8.1f  (the turn %.1f, delayed calls %.1f, repaint %.1f, merge %.1f; wall %.1f)\n", name,
-                t.mainThread(), t.call, t.delayed, t.repaint, t.merge, t.wall);
+    std::printf("%-58s %8.1f  (CPU %.1f: the turn %.1f, delayed calls %.1f, ink in %.1f, repaint %.1f, merge %.1f;"
+                " blocked %.1f, %.1f of it without a core; wall %.1f)\n",
+                name, t.mainThread(), t.cpu(), t.call, t.delayed, t.inkIn, t.repaint, t.merge, t.blocked, t.withoutACore,
+                t.wall);
 }
 
 void printGoals()
@@ -411,11 +467,13 @@ void printGoals()
     std::printf("%-58s %8.1f  %s\n", "PNG decoding of the next page's ink", f.decode, "a thread of its own");
     std::printf("%-58s %8.1f  %s\n", "image-in of the next page's ink", f.imageIn, "main thread");
     std::printf("%-58s %8.1f  %s\n", "picture of the page for the transition", f.pagePicture, "main thread");
-    std::printf("main thread CPU ms of a whole turn:\n");
+    std::printf("main thread ms of a whole turn, CPU and blocked (wall: the whole turn, background work included):\n");
     printTurn("  after a stroke on the page left", f.drawnOn);
     printTurn("  off a page not drawn on", f.clean);
-    std::printf("goal: a whole turn at most 50 ms on the main thread: %s (the image-in alone takes %.1f ms of it)\n",
-                f.drawnOn.mainThread() <= 50 ? "met" : "NOT met", f.imageIn);
+    const double worst = std::max(f.drawnOn.mainThread(), f.clean.mainThread());
+    std::printf("goal: a whole turn at most 50 ms on the main thread, CPU and blocked time together: %s (%.1f ms at most;"
+                " blocked %.1f ms)\n",
+                worst <= 50 ? "met" : "NOT met", worst, std::max(f.drawnOn.blocked, f.clean.blocked));
     std::printf("main-context save after ten turns: %.1f ms, page changes left before it: %d (goal: none)\n",
                 f.mainSave, f.changesLeft);
     std::printf("quitting after paging through twenty inked pages: %.1f ms (the paging added %.0f MB of resident memory)\n",

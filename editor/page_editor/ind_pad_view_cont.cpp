@@ -666,7 +666,13 @@ void indPadViewCont::loadPageImages()
 
 // ---- saves -------------------------------------------------------------------------------------
 
-void indPadViewCont::saveBothMainThread() { persistence_->saveBothMainThread(); }
+void indPadViewCont::saveBothMainThread()
+{
+    // Strokes begun on a page whose ink is still on its way are part of what this save must write:
+    // the ink is taken now and they are drawn over it.
+    drawHeldStrokesNow();
+    persistence_->saveBothMainThread();
+}
 void indPadViewCont::saveBoth() { persistence_->saveBoth(); }
 void indPadViewCont::saveImage() { persistence_->saveImage(); }
 void indPadViewCont::saveText() { persistence_->saveText(); }
@@ -687,8 +693,20 @@ void indPadViewCont::tellInkNotShown()
 void indPadViewCont::saveChanges()
 {
     dismissPopover();
+    persistence_->saveChanges(shared_.currentPageBackground);
+    showAppliedPaper();
+}
+
+void indPadViewCont::saveChangesAll()
+{
+    dismissPopover();
+    persistence_->saveChangesAll(shared_.currentPageBackground);
+    showAppliedPaper();
+}
+
+void indPadViewCont::showAppliedPaper()
+{
     const QString paper = shared_.currentPageBackground;
-    persistence_->saveChanges(paper);
     if (!pageBackground_)
         return;
     // Cross-fade: the paper shown until now fades out over the new one.
@@ -702,12 +720,6 @@ void indPadViewCont::saveChanges()
             kit::ui::removeFromSuperview(guard);
     });
     showPaper(paper);
-}
-
-void indPadViewCont::saveChangesAll()
-{
-    saveChanges();
-    persistence_->saveChangesAll(shared_.currentPageBackground);
 }
 
 // ---- the canvas, the text and the hand-over for the saves ----------------------------------------
@@ -772,7 +784,8 @@ void indPadViewCont::leave()
     turner_->cancelPending();
     pages_->cancelPending();
     images_->flushPositionSaves();
-    persistence_->saveBothMainThread();
+    saveBothMainThread();
+    pageInk_.drop();
     restEditorFlags(state_);
     StripDragState::shared() = {};
     state_.keyboardUp = false;
@@ -1104,8 +1117,11 @@ void indPadViewCont::setNotebookLastPage(int n)
     if (auto found = store_.fetchFirst(shell::store::entity::Pad, open_.padPredicate))
         open_.padArray.push_back(found);
     open_.pad = open_.padArray.empty() ? kit::store::Object() : open_.padArray.front();
+    // Written with the page left, in the background: after a crash the notebook opens where it
+    // was, not on a page turned away from long ago. (A write that fails stays in the main context
+    // for its next save.)
     if (open_.pad)
-        open_.pad.setInteger(pad::lastPage, n);
+        store_.saveValuesInBackground(open_.pad, {{pad::lastPage, n}});
 }
 
 void indPadViewCont::setCurrentPadPage(int n) { shared_.currentPadPage = n; }
@@ -1173,13 +1189,33 @@ void indPadViewCont::eraseCanvas()
 
 void indPadViewCont::drawStoredInk()
 {
-    const PageInk::Ink ink = pageInk_.take();
+    // The turn goes on while the page's ink is decoded; it is drawn in as soon as it is, and the
+    // canvas holds the strokes begun until then.
+    pageInk_.whenDecoded([this](const PageInk::Ink& ink) { drawInkIn(ink); });
+}
+
+void indPadViewCont::drawInkIn(const PageInk::Ink& ink)
+{
     shared_.drawImageNew = ink.image;
     syncInkState();
+    // The page's ink is in before the strokes held meanwhile are drawn over it: they are the
+    // user's drawing on this page.
+    const bool tell = pageInk_.drawnIn(ink);
     if (drawView_)
         drawView_->imageToContext();
-    if (pageInk_.drawnIn(ink))
+    if (tell)
         tellInkNotShown();
+}
+
+bool indPadViewCont::isReadyForDrawing() const
+{
+    return drawView_ && drawView_->isReadyForDrawing();
+}
+
+void indPadViewCont::drawHeldStrokesNow()
+{
+    if (drawView_ && drawView_->holdsInput() && pageInk_.isDue())
+        drawInkIn(pageInk_.take());
 }
 
 void indPadViewCont::clearUndo()

@@ -179,6 +179,11 @@ public:
     const OpenPage& openPage() const override { return open_; }
     int padState() const override { return tools_->padState(); }
     ink::DrawView* drawView() const override { return drawView_; }
+    // The stored ink of the page shown on its way to the canvas.
+    PageInk& pageInk() { return pageInk_; }
+    // False from a turn until the new page's stored ink is drawn in (strokes begun meanwhile are
+    // held and drawn over it then).
+    bool isReadyForDrawing() const;
     PageTextViewSub* pageTextView() const { return pageTextView_; }
     // The one popover the editor shows at a time (null before the first).
     kit::ui::PopoverController* popoverController() const { return popover_.get(); }
@@ -229,6 +234,8 @@ private:
     kit::ui::Button* makeLookButton(const char* brown, const char* gray, const QRectF& frame,
                                     std::function<void()> action);
     void showPaper(const QString& storedName);
+    // The paper just applied takes the place of the one shown, in a cross-fade.
+    void showAppliedPaper();
 
     // PageCanvas, PageTextSource, NotebookHandOver (for PagePersistence).
     QImage snapshot() override;
@@ -410,6 +417,10 @@ private:
     static const indPadViewCont*& latestEditor();
     // Tells the user that the page's stored ink could not be shown.
     static void tellInkNotShown();
+    // Draws the page's stored ink into the canvas (and the strokes held for it over it).
+    void drawInkIn(const PageInk::Ink& ink);
+    // When the canvas holds strokes for a page whose ink is on its way: takes the ink now.
+    void drawHeldStrokesNow();
 
     // Views (children of the screen's view; deleted with it).
     kit::ui::ScrollView* pagesScrollView_ = nullptr;

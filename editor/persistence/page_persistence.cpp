@@ -161,11 +161,24 @@ void PagePersistence::saveText()
 void PagePersistence::hasDrawn()
 {
     state_.clean = false;
+    restartIdleSave();
 }
 
 void PagePersistence::hasTyped()
 {
     state_.textChanged = true;
+    restartIdleSave();
+}
+
+void PagePersistence::restartIdleSave()
+{
+    timers_.cancel(idleSave_);
+    idleSave_ = timers_.after(kIdleSaveSeconds, [this] {
+        idleSave_ = 0;
+        // Nothing when a save has written the page meanwhile, or the editor has left it.
+        if (open_.page && (inkDue() || state_.textChanged))
+            saveBoth();
+    });
 }
 
 void PagePersistence::fetchPad()
@@ -216,14 +229,31 @@ void PagePersistence::updateSyncBool()
 
 void PagePersistence::saveChanges(const QString& paper)
 {
-    store_.saveValuesInBackground(open_.page, {{page::background, paper}});
+    savePaper(paper, false);
 }
 
 void PagePersistence::saveChangesAll(const QString& paper)
 {
-    saveChanges(paper);
+    savePaper(paper, true);
+}
+
+void PagePersistence::savePaper(const QString& paper, bool forNewPagesToo)
+{
+    // A paper the user has just applied that could not be written is told as a failed save of the
+    // page is: it stays on the page (in the main context), and every save tries it again. One apply
+    // is one save to the user: the first of its writes that fails is told, not each.
+    auto report = [told = std::make_shared<bool>(false)](const kit::store::Status& status) {
+        if (!status && std::exchange(*told, true))
+            return;
+        shell::store::reportSave(shell::store::Unsaved::Page, status);
+    };
+    if (open_.page)
+        store_.saveValuesInBackground(open_.page, {{page::background, paper}}, report);
+    if (!forNewPagesToo)
+        return;
     fetchPad();
-    store_.saveValuesInBackground(open_.pad, {{pad::DefaultPageBG, paper}});
+    if (open_.pad)
+        store_.saveValuesInBackground(open_.pad, {{pad::DefaultPageBG, paper}}, report);
 }
 
 } // namespace editor

@@ -20,6 +20,11 @@
 // picture is not kept in memory. Nothing of the editor is read off the main thread, and the caller
 // never waits.
 //
+// Kept within seconds. Each stroke and each change of the text starts the idle delay again; when
+// the user has stopped drawing and typing for that long, the page is saved in the background as
+// above. So a crash, a kill or a lost display loses at most those seconds of work, not a minute's
+// (the 60-second autosave and the turns' saves go on as well).
+//
 // The synchronous save (saveBothMainThread, for leaving the editor and going to the background)
 // writes the same way and then waits until the writer has written it and every save asked before
 // it; then it saves the main context, which carries every other change made on the main thread.
@@ -39,6 +44,7 @@
 #include "editor/persistence/open_page.h"
 #include "editor/persistence/page_sources.h"
 
+#include "kit/foundation/clock.h"
 #include "kit/store/store.h"
 
 #include <QImage>
@@ -51,6 +57,9 @@ namespace editor {
 
 class PagePersistence {
 public:
+    // How long after the last stroke or text change the page is saved.
+    static constexpr double kIdleSaveSeconds = 3.0;
+
     // Nothing is owned; every argument must outlive this object.
     PagePersistence(kit::store::Store& store, EditorState& state, OpenPage& open, PageCanvas& canvas,
                     PageTextSource& text, NotebookHandOver& handOver);
@@ -68,9 +77,9 @@ public:
     // clean flag as it is, so ink drawn before is still written later.
     void saveText();
 
-    // A stroke was drawn: the ink is no longer clean.
+    // A stroke was drawn: the ink is no longer clean. Starts the idle delay again.
     void hasDrawn();
-    // The text layer's content changed (typing, pasting, clearing).
+    // The text layer's content changed (typing, pasting, clearing). Starts the idle delay again.
     void hasTyped();
 
     // ---- Pages and notebook --------------------------------------------------------------------
@@ -80,10 +89,11 @@ public:
     // Loads the open notebook into padArray and pad and marks it not synced (saved at once). Does
     // nothing more when the notebook is not in the store.
     void updateSyncBool();
-    // Writes `paper` as the page's paper in the background.
+    // Writes `paper` as the page's paper in the background. A write that fails is told to the user
+    // as every failed page save is; the paper stays on the page for the next save.
     void saveChanges(const QString& paper);
-    // Also loads the notebook and writes `paper` as its paper for new pages, in the background.
-    // The other pages keep theirs.
+    // The same, and also loads the notebook and writes `paper` as its paper for new pages. The
+    // other pages keep theirs.
     void saveChangesAll(const QString& paper);
 
 private:
@@ -98,8 +108,11 @@ private:
     // A background write of page finished with status.
     void saved(const kit::store::Status& status, const kit::store::ObjectId& page);
     bool inkDue() const { return !state_.clean; }
+    // The page was changed just now: it is saved once the user has let it be for the idle delay.
+    void restartIdleSave();
     bool hasTitle() const { return !handOver_.currentPadTitle().isEmpty(); }
     void fetchPad();
+    void savePaper(const QString& paper, bool forNewPagesToo);
 
     kit::store::Store& store_;
     EditorState& state_;
@@ -109,6 +122,8 @@ private:
     NotebookHandOver& handOver_;
     // Dropped with this object: a write that finishes later leaves the editor's flags alone.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    kit::Timers timers_;
+    kit::TimerId idleSave_ = 0;
 };
 
 } // namespace editor

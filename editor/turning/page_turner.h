@@ -48,7 +48,7 @@ public:
     // stored ink starts decoding off the main thread and becomes `drawImageNew` when it is drawn
     // in (drawStoredInk).
     virtual void adoptFetchedPage() = 0;
-    // Sets the open notebook's `lastPage` to n in memory (written by the next save).
+    // Sets the open notebook's `lastPage` to n, written in the background with the page left.
     virtual void setNotebookLastPage(int n) = 0;
     // `currentPadPage` := n.
     virtual void setCurrentPadPage(int n) = 0;
@@ -70,8 +70,10 @@ public:
     // Returns the action that shows the adopted page's imported PDF picture, with the picture taken
     // now (the action runs later, when another page may be shown).
     virtual std::function<void()> pdfPictureShower() = 0;
-    // Canvas: erase without an undo snapshot, draw the adopted page's ink in (as `drawImageNew`),
-    // drop the undo snapshots.
+    // Canvas: erase without an undo snapshot; draw the adopted page's ink in (as `drawImageNew`)
+    // as soon as it is decoded, never waiting for it (until then the canvas is not ready for
+    // drawing and holds the strokes begun, drawn over the ink once it is in); drop the undo
+    // snapshots.
     virtual void eraseCanvas() = 0;
     virtual void drawStoredInk() = 0;
     virtual void clearUndo() = 0;

@@ -98,7 +98,12 @@ void PenAccessoryLink::readData()
     kit::postNotification(QLatin1String(kDataReceived));
 }
 
-void PenAccessoryLink::sessionDataReceived() { parsePenData(); }
+void PenAccessoryLink::sessionDataReceived()
+{
+    // The pen's packets wait in the ring while the page shown has its ink on its way, and become
+    // strokes over it once it is in. (The canvas goes before this link: it never runs this late.)
+    canvas_.whenReadyForDrawing([this] { parsePenData(); });
+}
 
 void PenAccessoryLink::parsePenData() { env_.decoder.parsePenData(*this); }
 

@@ -163,22 +163,26 @@ void DrawView::tabletEvent(QTabletEvent* event)
     const InkTouches touches = one(raw);
     if (touches.empty())
         return;
-    if (stylusPressure_)
-        canvas_->setLastPressure(touches.front().pressure);
-    switch (event->type()) {
-    case QEvent::TabletPress:
-        canvas_->endStroke(kPenId); // the last release was lost
-        canvas_->touchesBegan(touches);
-        break;
-    case QEvent::TabletMove:
-        canvas_->touchesMoved(touches);
-        break;
-    case QEvent::TabletRelease:
-        canvas_->touchesEnded(touches);
-        break;
-    default:
-        break;
-    }
+    // The pressure goes with its own event, also when the canvas holds the stroke for the page's
+    // ink (the canvas owns what it holds, so it is there when this runs).
+    canvas_->whenReadyForDrawing([canvas = canvas_.get(), touches, type = event->type(), pressure = stylusPressure_] {
+        if (pressure)
+            canvas->setLastPressure(touches.front().pressure);
+        switch (type) {
+        case QEvent::TabletPress:
+            canvas->endStroke(kPenId); // the last release was lost
+            canvas->touchesBegan(touches);
+            break;
+        case QEvent::TabletMove:
+            canvas->touchesMoved(touches);
+            break;
+        case QEvent::TabletRelease:
+            canvas->touchesEnded(touches);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 bool DrawView::event(QEvent* event)

@@ -60,7 +60,10 @@ public:
     void eraser();
     void setBrushColorWithRed(float red, float green, float blue);
 
-    // Input.
+    // Input. While the page shown has its ink still to be drawn in, strokes are held and drawn
+    // over it once it is (InkCanvas).
+    bool isReadyForDrawing() const { return canvas_->isReadyForDrawing(); }
+    bool holdsInput() const { return canvas_->holdsInput(); }
     void setUserInteractionEnabled(bool enabled);
     bool isUserInteractionEnabled() const;
     bool isMultipleTouchEnabled() const { return true; }

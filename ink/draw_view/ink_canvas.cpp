@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ink {
 
@@ -169,7 +170,9 @@ void InkCanvas::layoutSubviews()
         eraseNoUndo();
         needsErase_ = false;
     }
-    if (fresh)
+    // While the page's ink is on its way, a new surface stays blank: drawImageNew is not that
+    // page's yet, and the ink's own drawing in ends the wait for input.
+    if (fresh && !pageInkPending_)
         imageToContext();
 }
 
@@ -238,8 +241,11 @@ void InkCanvas::eraseNoUndo()
 void InkCanvas::imageToContext()
 {
     drawImageOverSurface(state_.drawImageNew);
-    // The surface holds the page that drawImageNew belongs to: its undo snapshots may be taken.
+    // The surface holds the page that drawImageNew belongs to: its undo snapshots may be taken,
+    // and the strokes begun while it was on its way are drawn now, over it, as they came.
     pageInkPending_ = false;
+    for (auto& input : std::exchange(heldInput_, {}))
+        input();
 }
 
 void InkCanvas::drawImageOverSurface(const QImage& image)
@@ -398,8 +404,23 @@ SizeParams InkCanvas::sizeParams() const
     return p;
 }
 
+void InkCanvas::hold(std::function<void()> input)
+{
+    heldInput_.push_back(std::move(input));
+}
+
+void InkCanvas::whenReadyForDrawing(std::function<void()> input)
+{
+    if (isReadyForDrawing())
+        input();
+    else
+        hold(std::move(input));
+}
+
 void InkCanvas::touchesBegan(const InkTouches& touches)
 {
+    if (!isReadyForDrawing())
+        return hold([this, touches] { touchesBegan(touches); });
     if (strokeActive_)
         return; // a second finger never starts a second stroke
     strokeActive_ = true;
@@ -419,6 +440,8 @@ void InkCanvas::touchesBegan(const InkTouches& touches)
 
 void InkCanvas::touchesMoved(const InkTouches& touches)
 {
+    if (!isReadyForDrawing())
+        return hold([this, touches] { touchesMoved(touches); });
     if (!strokeActive_ || !touch_)
         return;
     const InkTouch* t = findTouch(touches, *touch_);
@@ -449,6 +472,8 @@ void InkCanvas::drawCurvedLine(const InkTouch& t)
 
 void InkCanvas::touchesEnded(const InkTouches& touches)
 {
+    if (!isReadyForDrawing())
+        return hold([this, touches] { touchesEnded(touches); });
     if (!strokeActive_)
         return;
     const InkTouch* t = touch_ ? findTouch(touches, *touch_) : nullptr;
@@ -472,8 +497,10 @@ void InkCanvas::touchesEnded(const InkTouches& touches)
     scheduleUndoSnapshot();
 }
 
-void InkCanvas::touchesCancelled(const InkTouches&)
+void InkCanvas::touchesCancelled(const InkTouches& touches)
 {
+    if (!isReadyForDrawing())
+        return hold([this, touches] { touchesCancelled(touches); });
     // Only the touchscreen cancels; a pen or mouse stroke goes on.
     if (strokeActive_ && strokeDevice_ == InkTouch::Device::Finger)
         endStroke();
@@ -481,6 +508,8 @@ void InkCanvas::touchesCancelled(const InkTouches&)
 
 void InkCanvas::endStroke(std::int64_t id)
 {
+    if (!isReadyForDrawing())
+        return hold([this, id] { endStroke(id); });
     if (strokeActive_ && touch_ == id)
         endStroke();
 }

@@ -19,6 +19,11 @@
 // belong to one page: clearUndo() (called whenever a page is shown) drops the pending one, and
 // none is taken from then until imageToContext() has drawn the page's ink in.
 //
+// Ready for drawing. From clearUndo() until imageToContext() the surface does not hold the page
+// shown (its stored ink is on its way), so the canvas is not ready for drawing: stroke input that
+// comes meanwhile is held, in the order it came, and drawn as it would have been once the page's
+// ink is in, over it. Nothing of such a stroke is lost, nor drawn under the stored ink.
+//
 // Strokes. A contact starts a stroke when no stroke is active and it is the topmost contact and
 // passes palm rejection; each move further than 3 and nearer than 300 points draws a segment
 // (straight for the first, then a curve fitted through the last three samples) whose point size
@@ -91,7 +96,7 @@ public:
     void readPixels();  // adds a snapshot (none while a stroke is active or a page's ink is due)
     void drawPixels();  // one undo step
     // Empties the list and cancels the pending snapshot: another page is being shown, and no
-    // snapshot is taken until its ink is drawn in (imageToContext()).
+    // snapshot is taken, nor stroke input taken, until its ink is drawn in (imageToContext()).
     void clearUndo();
     void checkUndo();
     // Schedules readPixels() kSnapshotDelay later unless one is already pending.
@@ -105,6 +110,14 @@ public:
     void setBrushColorWithRed(float red, float green, float blue);
 
     // --- Strokes --------------------------------------------------------------------------
+    // False while the page shown has its ink still to be drawn in (see above).
+    bool isReadyForDrawing() const { return !pageInkPending_; }
+    // Whether stroke input is being held for the page's ink.
+    bool holdsInput() const { return !heldInput_.empty(); }
+    // Runs input now when the canvas is ready for drawing, else once it is, after the input held
+    // before it. For the stroke input of a pen that drives the canvas from outside.
+    void whenReadyForDrawing(std::function<void()> input);
+    // The touch operations below hold their input the same way.
     void touchesBegan(const InkTouches& touches);
     void touchesMoved(const InkTouches& touches);
     void touchesEnded(const InkTouches& touches);
@@ -157,6 +170,8 @@ private:
     void presentSurface();
     SizeParams sizeParams() const;
     Vec2 canvasPoint(const InkTouch& t) const; // y flipped, points
+    // Keeps input to run once the page's ink is drawn in.
+    void hold(std::function<void()> input);
     void endStroke();
 
     const InkState& state_;
@@ -187,6 +202,7 @@ private:
     bool snapshotPending_ = false;
     kit::TimerId snapshotTimer_ = 0;
     bool pageInkPending_ = false; // a page is shown whose ink is not drawn in yet
+    std::vector<std::function<void()>> heldInput_; // stroke input that came meanwhile, in order
     bool firstTouch_ = false;
     std::optional<std::int64_t> touch_;
     InkTouch::Device strokeDevice_ = InkTouch::Device::Mouse;

@@ -1,6 +1,8 @@
 #include "kit/ui/application.h"
 
 #include "kit/foundation/clock.h"
+#include "kit/foundation/lazy_library.h"
+#include "kit/foundation/log.h"
 #include "kit/foundation/workers.h"
 #include "kit/ui/window.h"
 
@@ -9,6 +11,7 @@
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QThread>
+#include <QtGui/qguiapplication_platform.h>
 
 namespace kit::ui {
 
@@ -183,6 +186,81 @@ void Application::exit(int status)
     // With no loop running there is nothing to end (and Qt would end the next loop as it starts).
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(status);
+}
+
+// ---- the display lost ----
+
+namespace {
+
+// Installed once, for the process; a message may come while statics are torn down, so it is never
+// destroyed. It acts for the application that installed it while that one lives.
+struct DisplayWatch {
+    QtMessageHandler previous = nullptr;
+    QPointer<Application> application;
+    std::function<bool()> displayLost;
+    bool saved = false;
+};
+
+DisplayWatch& displayWatch()
+{
+    static auto* watch = new DisplayWatch;
+    return *watch;
+}
+
+// Whether the application's X connection has broken. libxcb is the platform plugin's, already
+// loaded whenever there is such a connection.
+bool x11ConnectionBroken()
+{
+#if QT_CONFIG(xcb)
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = gui ? gui->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    using HasError = int(xcb_connection_t*);
+    static HasError* hasError = [] {
+        HasError* function = nullptr;
+        QString error;
+        if (void* xcb = kit::openLibrary(QStringLiteral("libxcb.so.1"), error))
+            kit::resolveFunction(xcb, "xcb_connection_has_error", function, error);
+        return function;
+    }();
+    return hasError && hasError(connection) != 0;
+#else
+    return false;
+#endif
+}
+
+void watchMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    DisplayWatch& watch = displayWatch();
+    if (watch.previous)
+        watch.previous(type, context, message);
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return;
+    // Only the main thread may save; Qt ends the process from there.
+    const QCoreApplication* core = QCoreApplication::instance();
+    if (!core || QThread::currentThread() != core->thread())
+        return;
+    if (watch.saved || !watch.application || !watch.displayLost || !watch.displayLost())
+        return;
+    watch.saved = true;
+    kit::log(QStringLiteral("The display is gone: saving everything before the application ends"));
+    watch.application->terminate();
+    kit::stopWorkers();
+}
+
+} // namespace
+
+void Application::saveWhenDisplayIsLost(std::function<bool()> displayLost)
+{
+    DisplayWatch& watch = displayWatch();
+    watch.application = this;
+    watch.displayLost = displayLost ? std::move(displayLost) : std::function<bool()>(x11ConnectionBroken);
+    watch.saved = false;
+    const QtMessageHandler before = qInstallMessageHandler(watchMessages);
+    if (before != watchMessages)
+        watch.previous = before;
 }
 
 } // namespace kit::ui

@@ -13,6 +13,8 @@
 
 #include <QByteArray>
 #include <QObject>
+
+#include <functional>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
@@ -108,6 +110,14 @@ public:
     void terminate();
     // Ends the process with status: the life cycle ends, then the event loop.
     void exit(int status);
+
+    // Where the desktop's display goes away while the application runs (the X server ends, the
+    // connection is cut from outside), Qt's platform plugin says so in a warning and ends the
+    // process at once, without a quit. From this call on, a warning on the main thread while
+    // displayLost answers true (by default: the X connection reports an error) makes the
+    // application save as quitting does (terminate()) and stop its workers, once, before Qt goes
+    // on to end it. Other messages pass to the handler that was installed before.
+    void saveWhenDisplayIsLost(std::function<bool()> displayLost = {});
 
 signals:
     // Quitting has begun (the first call of terminate()): nothing new should be taken on.

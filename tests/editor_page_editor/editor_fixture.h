@@ -144,8 +144,12 @@ struct EditorFixture : ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The store's writer and the decoding of the page's stored ink (a thread of its own) finish
+    // what was asked of them; what they posted back runs.
     void settle()
     {
+        if (editor)
+            editor->pageInk().waitForDecoding();
         store.waitForBlockSaves();
         clock.runPosted();
     }

@@ -119,6 +119,52 @@ TEST_F(RealEditor, APageDrawnOnAndTypedIntoIsThereWhenTheNotebookOpensAgainAndAf
     EXPECT_EQ(reader.count(entity::Page), 1);
 }
 
+// Killed a few seconds after the user stopped drawing and typing: the next start, a store opened
+// afresh on the file while the running one has neither saved nor closed it, finds the strokes and
+// the text.
+TEST_F(RealEditor, StrokesAndTextLeftForAFewSecondsAreInTheFileWithoutAQuit)
+{
+    auto running = launch();
+    TessaronAppDelegate& app = running->app;
+    const QString padId = newNotebook(app, QStringLiteral("Physics"));
+    auto* screen = openNotebook(app, padId);
+    ASSERT_NE(screen, nullptr);
+    chooseTool(*screen, 1);
+    for (int y : {300, 400, 500})
+        drawStroke(screen->drawView(), y);
+    chooseTool(*screen, 2);
+    typeOnPage(*screen, QStringLiteral("Momentum"));
+
+    struct Kept {
+        int inkedRows = 0;
+        bool text = false;
+    };
+    const auto nextStartFinds = [&] {
+        app.store().waitForBlockSaves();
+        kit::store::Store reader;
+        EXPECT_TRUE(reader.open(app.store().path(), shell::store::model()).ok());
+        const auto row = reader.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, 1}));
+        Kept kept;
+        if (row) {
+            const QImage ink = row.image(page::drawdata);
+            for (int y : {300, 400, 500})
+                kept.inkedRows += hasInkAlongRow(ink, y);
+            kept.text = row.text(page::text).contains(QStringLiteral("Momentum"));
+        }
+        return kept;
+    };
+    wait(1.0);
+    Kept kept = nextStartFinds();
+    EXPECT_EQ(kept.inkedRows, 0) << "written while the user was still at it";
+    EXPECT_FALSE(kept.text);
+
+    wait(editor::PagePersistence::kIdleSaveSeconds);
+    kept = nextStartFinds();
+    EXPECT_EQ(kept.inkedRows, 3);
+    EXPECT_TRUE(kept.text);
+    running->application.terminate();
+}
+
 TEST_F(RealEditor, InkOnOnePageAndTextOnTheNextStayWithTheirPagesAcrossTurnsAndAfterQuitting)
 {
     std::filesystem::path storeFile;

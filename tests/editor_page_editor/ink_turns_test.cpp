@@ -41,6 +41,7 @@ protected:
     }
     void settle()
     {
+        waitForStoredInk();
         if (running)
             running->app.store().waitForBlockSaves();
         clock.runPosted();

@@ -332,9 +332,11 @@ TEST_F(PageEditor, TurningForwardMakesTheNextPageAndTurningBackShowsTheInkThatWa
         EXPECT_EQ(inkAt(left.image(page::drawdata)), QColor(Qt::red));
         EXPECT_TRUE(left.text(page::text).contains(QStringLiteral("changed")));
         EXPECT_TRUE(reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {2})));
+        EXPECT_EQ(reader.fetchFirst(entity::Pad).integer(pad::lastPage), 2) << "where the notebook opens next";
     }
 
     editor->turner().leftTurn();
+    settle(); // page 1's ink decoded meanwhile, off the main thread
     clock.advance(1.0);
     EXPECT_EQ(editor->pageLabel()->text(), "Page 1");
     EXPECT_EQ(inkAt(editor->drawView()->snapshot()), QColor(Qt::red));

@@ -65,6 +65,29 @@ using test_support::RunningApp;
 
 class RealEditor : public test_support::RunningAppTest {
 protected:
+    // A page's stored ink is decoded on a thread of its own and comes in through the clock: time
+    // passes here as though the decoding took none, so that a turn's ink is in when the turn draws
+    // it in (and a decoding that starts meanwhile is in by the end).
+    void wait(double seconds) override
+    {
+        waitForStoredInk();
+        RunningAppTest::wait(seconds);
+        waitForStoredInk();
+        clock.runPosted();
+    }
+    // The page editor on screen, if any.
+    static editor::indPadViewCont* shownEditor()
+    {
+        auto* window = kit::ui::Window::keyWindow();
+        auto* nav = window ? dynamic_cast<kit::ui::NavigationController*>(window->rootViewController()) : nullptr;
+        return nav ? dynamic_cast<editor::indPadViewCont*>(nav->topViewController()) : nullptr;
+    }
+    static void waitForStoredInk()
+    {
+        if (auto* screen = shownEditor())
+            screen->pageInk().waitForDecoding();
+    }
+
     std::unique_ptr<RunningApp> launch()
     {
         skipFirstUseScreens();

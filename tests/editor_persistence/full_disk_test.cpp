@@ -104,4 +104,36 @@ TEST_F(FullDisk, AFailedWriteOfAPageLeftMeanwhileLeavesThePageShownAlone)
     EXPECT_EQ(inkColour(storedPage(1).drawing), QColor(Qt::blue));
 }
 
+TEST_F(FullDisk, APaperThatCannotBeWrittenIsToldOnceForEachApplyAndStaysForTheNextSave)
+{
+    addPad();
+    show(addPage(1));
+    struct Case {
+        const char* name;
+        void (editor::PagePersistence::*apply)(const QString&);
+    } cases[] = {
+        {"this page", &editor::PagePersistence::saveChanges},
+        {"all pages", &editor::PagePersistence::saveChangesAll}, // the page's and the notebook's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        faults::failWith = SQLITE_FULL;
+        (persistence.get()->*c.apply)(QStringLiteral("GraphPaper.png"));
+        store.waitForBlockSaves();
+        faults::failWith = 0;
+        clock.runPosted();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].first, Unsaved::Page);
+        EXPECT_EQ(told[0].second, kit::store::Status::Code::Full);
+        EXPECT_EQ(storedPage(1).background, "LinedPaper.png");
+    }
+
+    // With room again the next save writes the paper the page shows, and the notebook's.
+    ASSERT_TRUE(store.save().ok());
+    EXPECT_EQ(storedPage(1).background, "GraphPaper.png");
+    kit::store::Store reader;
+    EXPECT_EQ(storedPadIn(reader).text(pad::DefaultPageBG), "GraphPaper.png");
+}
+
 } // namespace

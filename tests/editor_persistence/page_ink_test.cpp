@@ -1,5 +1,6 @@
 // The page's stored ink on its way to the canvas: what a load answers for each kind of stored
-// value, and when what the canvas holds may be saved as the page's ink.
+// value, when what the canvas holds may be saved as the page's ink, and how a decoded ink comes
+// back to the main thread: for the page still shown only.
 
 #include "editor/persistence/page_ink.h"
 #include "persistence_fixture.h"
@@ -62,6 +63,60 @@ TEST_F(PersistenceFixture, StoredInkIsTakenDecodedAndUnreadableBytesAreToldApart
     ink.load(broken);
     EXPECT_FALSE(ink.drawnIn(ink.take()));
     EXPECT_FALSE(ink.showsOpenPage());
+}
+
+TEST_F(PersistenceFixture, DecodedInkComesBackOnTheMainThreadForThePageStillShownOnly)
+{
+    addPage(1, inkImage(Qt::red));
+    addPage(2, inkImage(Qt::blue));
+    // Rows as a context that has not read their ink yet holds them: their ink is decoded.
+    kit::store::Store reader;
+    ASSERT_TRUE(reader.open(file, shell::store::model()).ok());
+    const auto red = reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {1}));
+    const auto blue = reader.fetchFirst(entity::Page, kit::store::Predicate("(pageNO == %i)", {2}));
+
+    std::vector<QColor> drawn;
+    const auto drawIn = [&](const editor::PageInk::Ink& ink) { drawn.push_back(inkColour(ink.image)); };
+    editor::PageInk ink;
+
+    // Decoded, the ink waits for the main thread's next turn; asked again, it is handed at once.
+    ink.load(red);
+    ink.whenDecoded(drawIn);
+    ink.waitForDecoding();
+    EXPECT_TRUE(drawn.empty()) << "handed over from the decoding's thread";
+    EXPECT_TRUE(ink.isDue());
+    clock.runPosted();
+    ink.whenDecoded(drawIn);
+    EXPECT_EQ(drawn, (std::vector<QColor>{Qt::red, Qt::red}));
+
+    // Another page shown before the first one's ink came: that ink is dropped.
+    drawn.clear();
+    ink.load(red);
+    ink.whenDecoded(drawIn);
+    ink.load(blue);
+    ink.whenDecoded(drawIn);
+    ink.waitForDecoding();
+    clock.runPosted();
+    EXPECT_EQ(drawn, (std::vector<QColor>{Qt::blue}));
+
+    // Taken at once (a save that must have it): the request waiting is dropped, and the ink posted
+    // back later is not handed over again.
+    drawn.clear();
+    ink.load(red);
+    ink.whenDecoded(drawIn);
+    EXPECT_EQ(inkColour(ink.take().image), QColor(Qt::red));
+    ink.waitForDecoding();
+    clock.runPosted();
+    EXPECT_TRUE(drawn.empty());
+
+    // The page's screen gone before its ink came: nothing is reached.
+    {
+        editor::PageInk gone;
+        gone.load(blue);
+        gone.whenDecoded(drawIn);
+    }
+    clock.runPosted();
+    EXPECT_TRUE(drawn.empty());
 }
 
 } // namespace

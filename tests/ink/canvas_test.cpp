@@ -419,6 +419,56 @@ TEST_F(CanvasTest, ASnapshotIsOnlyEverOfThePageItWasTakenFor)
     }
 }
 
+// From another page being shown until its stored ink is drawn in, the canvas is not ready for
+// drawing: a pen or eraser stroke begun meanwhile is held and drawn once the ink is in, over it, as
+// it would have been. Nothing of it is lost, and nothing is drawn under the stored ink.
+TEST_F(CanvasTest, AStrokeBegunBeforeThePagesInkIsInIsDrawnOverItOnceItIs)
+{
+    QImage stored(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    stored.fill(Qt::transparent);
+    for (int y = 380; y <= 420; ++y)
+        for (int x = 0; x < 768; ++x)
+            stored.setPixelColor(x, y, Qt::blue);
+    const QRgb red = qRgba(255, 0, 0, 255), blue = qRgba(0, 0, 255, 255), none = qRgba(0, 0, 0, 0);
+    struct Case {
+        const char* name;
+        InkState::Tool tool;
+        QRgb onTheBand;  // where the stroke crosses the stored band
+        QRgb offTheBand; // where it passes over nothing stored
+    } cases[] = {
+        {"pen", InkState::Draw, red, red},
+        {"eraser", InkState::Erase, none, none},
+    };
+    make();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.currentState = c.tool;
+        state.drawImageNew = QImage();
+        canvas->clearUndo(); // another page is shown
+        canvas->eraseNoUndo();
+        EXPECT_FALSE(canvas->isReadyForDrawing());
+        posted.clear();
+        stroke({{300, 300}, {300, 350}, {300, 400}, {300, 450}, {300, 500}}, clock.now());
+        EXPECT_TRUE(canvas->holdsInput());
+        EXPECT_EQ(qAlpha(pixelAt(300, 330)), 0) << "drawn before the ink is in";
+        EXPECT_EQ(count("startedDrawingSaving"), 0);
+        clock.advance(1.0);
+        EXPECT_TRUE(canvas->undoBuffers().empty());
+
+        state.drawImageNew = stored;
+        canvas->imageToContext();
+        EXPECT_TRUE(canvas->isReadyForDrawing());
+        EXPECT_FALSE(canvas->holdsInput());
+        EXPECT_GT(count("startedDrawingSaving"), 0) << "the stroke is a change of the page";
+        EXPECT_EQ(pixelAt(300, 400), c.onTheBand);
+        EXPECT_EQ(pixelAt(300, 330), c.offTheBand);
+        EXPECT_EQ(pixelAt(100, 400), blue) << "the stored ink where the stroke did not pass";
+        EXPECT_FALSE(canvas->strokeActive()) << "the stroke ended with its lift";
+        clock.advance(1.0);
+        EXPECT_EQ(canvas->undoBuffers().size(), 1u) << "its snapshot, the page's first";
+    }
+}
+
 TEST(Texture2DTest, SizingAndFormats)
 {
     kit::gl::Context gl;

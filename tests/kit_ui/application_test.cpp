@@ -139,6 +139,36 @@ TEST_F(ApplicationObject, RemoteRegistrationDeliversAStableTokenOnTheNextTurn)
     EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
 }
 
+// The display going away: Qt warns, on the main thread, then ends the process. Such a warning
+// while the display is lost makes the application save as quitting does, once; a warning while
+// the display is there, or one from another thread, does nothing.
+TEST_F(ApplicationObject, AWarningOnceTheDisplayIsLostSavesAsQuittingDoesOnce)
+{
+    JournalDelegate delegate;
+    bool lost = false;
+    {
+        kit::ui::Application app(delegate);
+        app.launch({});
+        app.saveWhenDisplayIsLost([&lost] { return lost; });
+        delegate.calls.clear();
+
+        qWarning("a warning while the display is there");
+        lost = true;
+        std::thread([] { qWarning("a warning from another thread"); }).join();
+        EXPECT_TRUE(delegate.calls.isEmpty());
+
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+        EXPECT_TRUE(delegate.calls.contains("background"));
+        EXPECT_EQ(delegate.calls.value(delegate.calls.size() - 1), "terminate");
+        EXPECT_EQ(app.applicationState(), State::Terminated);
+        qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+        EXPECT_EQ(delegate.calls.count("terminate"), 1);
+    }
+    delegate.calls.clear();
+    qWarning("a warning once the application has gone");
+    EXPECT_TRUE(delegate.calls.isEmpty());
+}
+
 // ---- crash guard ----
 
 class Thrower : public QObject {
