@@ -1,10 +1,14 @@
 #include "fake_dropbox.h"
 
+#include "tests/support/run_events.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -49,8 +53,7 @@ FakeDropbox::Response refusal(int status, const QString& summary)
 
 void runUntil(const std::function<bool()>& done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(test_support::runEventsUntil(done)) << "what the test waits for never came";
 }
 
 // ---- requests ----
@@ -131,12 +134,8 @@ std::vector<FakeDropbox::Request> FakeDropbox::requestsTo(const QString& endpoin
 
 void FakeDropbox::waitForRequests(size_t count)
 {
-    while (requests.size() < count) {
-        QEventLoop loop;
-        waiting_ = &loop;
-        loop.exec();
-        waiting_ = nullptr;
-    }
+    EXPECT_TRUE(test_support::runEventsUntil([&] { return requests.size() >= count; }))
+        << requests.size() << " of " << count << " requests came";
 }
 
 void FakeDropbox::read(QTcpSocket* socket)
@@ -172,8 +171,6 @@ void FakeDropbox::read(QTcpSocket* socket)
             response = answer(request);
         }
         send(socket, response);
-        if (waiting_)
-            waiting_->quit();
         if (!connections_.count(socket))
             return;
     }

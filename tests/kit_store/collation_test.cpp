@@ -3,6 +3,8 @@
 
 #include "store_fixture.h"
 
+#include <QDeadlineTimer>
+
 #include <sqlite3.h>
 
 #include <optional>
@@ -116,8 +118,10 @@ TEST_F(CollationTest, AnIndexOfAnEarlierVersionGivesWayAndTheChecksKnowTheOrder)
     EXPECT_EQ(indexes(file), (QStringList{"Word_w_in_caseless_2__backwards__with_group"}));
     std::optional<Status> checked;
     store.checkIntegrityInBackground([&](const Status& s) { checked = s; });
-    while (!checked)
+    const QDeadlineTimer giveUp(std::chrono::minutes(1));
+    while (!checked && !giveUp.hasExpired())
         clock.runPosted();
+    ASSERT_TRUE(checked) << "the check never ended";
     EXPECT_TRUE(checked->ok()) << checked->message.toStdString();
     EXPECT_TRUE(Store::validateFile(file, wordModel(backwards())).ok());
 }

@@ -5,6 +5,7 @@
 #include "store_fixture.h"
 #include "tests/kit_store/fault_vfs.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -208,9 +209,10 @@ TEST_F(StoreFixture, DamageInsideTheContentIsFoundByTheFullCheckNotAtOpen)
     const auto check = [this] {
         std::optional<Status> outcome;
         store.checkIntegrityInBackground([&](const Status& s) { outcome = s; });
-        while (!outcome)
+        const QDeadlineTimer giveUp(std::chrono::minutes(1));
+        while (!outcome && !giveUp.hasExpired())
             clock.runPosted();
-        return *outcome;
+        return outcome.value_or(Status::failure(Status::Code::Error, QStringLiteral("the check never ended")));
     };
     for (int i = 0; i < 400; ++i)
         addNote(QStringLiteral("note %1").arg(i), QString(600, QLatin1Char('a' + i % 26)), i);

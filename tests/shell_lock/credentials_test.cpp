@@ -2,6 +2,7 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/user_defaults.h"
+#include "tests/support/run_events.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -133,15 +134,11 @@ TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
     kit::KeychainCredentialStore keychain(QStringLiteral("InkwrightTest"));
     std::optional<CredentialStatus> wrote;
     std::optional<CredentialStatus> read;
-    QEventLoop loop;
     keychain.write("LockedPassword", "secret", [&](CredentialStatus s) {
         wrote = s;
-        keychain.read("LockedPassword", [&](CredentialStatus s2, const QString&) {
-            read = s2;
-            loop.quit();
-        });
+        keychain.read("LockedPassword", [&](CredentialStatus s2, const QString&) { read = s2; });
     });
-    loop.exec();
+    ASSERT_TRUE(test_support::runEventsUntil([&] { return read.has_value(); }));
     EXPECT_EQ(wrote, CredentialStatus::Unavailable);
     EXPECT_EQ(read, CredentialStatus::Unavailable);
     // No plain-text fall-back: no file below the home folder holds the secret.
@@ -183,33 +180,31 @@ TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
     ASSERT_TRUE(connection.isConnected());
     const QString secrets = QStringLiteral("org.freedesktop.secrets");
     QDBusServiceWatcher watcher(secrets, connection, QDBusServiceWatcher::WatchForRegistration);
-    QEventLoop registered;
-    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &registered, &QEventLoop::quit);
+    bool registered = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&] { registered = true; });
     QProcess keyring;
     keyring.start(keyringProgram, {"--foreground", "--unlock", "--components=secrets"});
     ASSERT_TRUE(keyring.waitForStarted());
     keyring.write("keyring password");
     keyring.closeWriteChannel();
-    if (!connection.interface()->isServiceRegistered(secrets))
-        registered.exec();
+    EXPECT_TRUE(connection.interface()->isServiceRegistered(secrets) ||
+                test_support::runEventsUntil([&] { return registered; }));
 
     kit::KeychainCredentialStore keychain(QStringLiteral("InkwrightTest"));
-    QEventLoop loop;
     std::vector<Answer> answers;
-    auto record = [&](CredentialStatus status, const QString& value = {}) {
-        answers.push_back({status, value});
-        loop.quit();
-    };
+    auto record = [&](CredentialStatus status, const QString& value = {}) { answers.push_back({status, value}); };
+    // Each answer before the next request.
+    auto answered = [&](std::size_t count) { return test_support::runEventsUntil([&] { return answers.size() >= count; }); };
     keychain.write("LockedPassword", "s3cret", [&](CredentialStatus s) { record(s); });
-    loop.exec();
+    EXPECT_TRUE(answered(1));
     keychain.read("LockedPassword", record);
-    loop.exec();
+    EXPECT_TRUE(answered(2));
     keychain.remove("LockedPassword", [&](CredentialStatus s) { record(s); });
-    loop.exec();
+    EXPECT_TRUE(answered(3));
     keychain.read("LockedPassword", record);
-    loop.exec();
+    EXPECT_TRUE(answered(4));
     keychain.remove("LockedPassword", [&](CredentialStatus s) { record(s); });
-    loop.exec();
+    EXPECT_TRUE(answered(5));
 
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[0].status, CredentialStatus::Ok);
