@@ -18,9 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -119,8 +123,20 @@ TEST_F(Credentials, WritingRemovesTheSettingsCopyOnlyOnSuccess)
     EXPECT_EQ(store.value("RecoveryEmail"), "new@example.com");
 }
 
+// The desktop store's tests set the home, the session bus and the application object of their
+// process, and the secret service's client ends a process whose session bus goes away: each runs
+// in a process of its own (this program started again for that test alone), so that none of it
+// reaches the tests that run after it. Ends that process with the body's outcome.
+[[noreturn]] void inAProcessOfItsOwn(const std::function<void()>& body)
+{
+    // A body that hangs ends its process.
+    ::alarm(120);
+    body();
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
 // Without a secret service the desktop store refuses, and writes nothing anywhere else.
-TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
+void answersUnavailableWithoutASecretService()
 {
     QTemporaryDir home;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/inkwright-test-bus");
@@ -150,14 +166,15 @@ TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
     }
 }
 
-// The real thing: a private session bus with a keyring daemon of its own, in a temporary home.
-TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
+TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
 {
-    const QString busProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (busProgram.isEmpty() || keyringProgram.isEmpty())
-        GTEST_SKIP() << "needs dbus-daemon and gnome-keyring-daemon";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(inAProcessOfItsOwn(answersUnavailableWithoutASecretService), ::testing::ExitedWithCode(0), "");
+}
 
+// The real thing: a private session bus with a keyring daemon of its own, in a temporary home.
+void keepsReadsAndRemovesItems(const QString& busProgram, const QString& keyringProgram)
+{
     QTemporaryDir home;
     ASSERT_TRUE(QDir(home.path()).mkpath("run"));
     QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -218,6 +235,17 @@ TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
     keyring.waitForFinished();
     bus.terminate();
     bus.waitForFinished();
+}
+
+TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
+{
+    const QString busProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (busProgram.isEmpty() || keyringProgram.isEmpty())
+        GTEST_SKIP() << "needs dbus-daemon and gnome-keyring-daemon";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(inAProcessOfItsOwn([&] { keepsReadsAndRemovesItems(busProgram, keyringProgram); }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
