@@ -178,18 +178,21 @@ TEST(CrashGuard, AnExceptionFromAnEventHandlerEndsTheLoopAndIsLoggedWithItsStack
     EXPECT_TRUE(test::LogCapture::lines().last().startsWith("Stack Trace: "));
 }
 
+// Ends the process of the test below with what the guard missed on standard error.
+[[noreturn]] void missed(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::_Exit(2);
+}
+
 // A failed application delivers no event ever again, so its loop fails in a process of its own
 // (this program started again for this test alone): the tests after it, in whatever order they
 // run, keep an application that works. Ends that process with 0 when the guard did everything it
-// should, else with what it missed on standard error.
+// should.
 [[noreturn]] void failInsideTheMainLoop()
 {
     // A guard that let the loop run on would hold the process for good.
     ::alarm(60);
-    auto missed = [](const char* what) {
-        std::fprintf(stderr, "%s\n", what);
-        std::_Exit(2);
-    };
     auto* app = qobject_cast<kit::ui::GuardedApplication*>(QCoreApplication::instance());
     if (!app)
         missed("the program runs no guarded application");
