@@ -40,6 +40,8 @@ constexpr char kFirstAudio2[] = "FirstAudio2";
 constexpr char kFirstAudioPlay[] = "FirstAudioPlay";
 constexpr char kWarningTitle[] = "Warning";
 constexpr char kNoInputMessage[] = "Audio input hardware not available";
+constexpr char kNoEncoderMessage[] = "RecordingNeedsEncoder";
+constexpr char kNoDecoderMessage[] = "PlaybackNeedsDecoder";
 constexpr char kStopRecordingFirstMessage[] = "Stop the recording before playing one.";
 
 QString describe(const kit::audio::AudioError& error)
@@ -319,7 +321,9 @@ void AudioNotes::startRecording()
     kit::audio::AudioError error;
     recorder_ = kit::audio::AudioRecorder::create(recorderFilePath_.toStdString(), recordSetting_, error);
     if (!recorder_) {
-        showWarning(error.description);
+        kit::log(QStringLiteral("Recorder: %1").arg(describe(error)));
+        showWarning(kit::audio::isMissingCodec(error) ? kit::localized(QString::fromLatin1(kNoEncoderMessage))
+                                                       : error.description);
         backToIdle();
         return;
     }
@@ -418,11 +422,17 @@ void AudioNotes::playAudio()
     firstUseTip(kFirstAudioPlay, "RecordTrackingExplain");
 
     // A file that cannot be played leaves no player: nothing plays, and the next slider update
-    // returns the bar to idle.
+    // returns the bar to idle. A computer that can play no recording at all is told so.
     player_.reset();
     if (isRecordingName(services_.shared.playFile)) {
-        kit::audio::AudioError ignored;
-        player_ = kit::audio::AudioPlayer::create(recordingPath(services_.shared.playFile).toStdString(), ignored);
+        kit::audio::AudioError error;
+        player_ = kit::audio::AudioPlayer::create(recordingPath(services_.shared.playFile).toStdString(), error);
+        if (!player_ && kit::audio::isMissingCodec(error)) {
+            kit::log(QStringLiteral("Player: %1").arg(describe(error)));
+            showWarning(kit::localized(QString::fromLatin1(kNoDecoderMessage)));
+            stopPlay();
+            return;
+        }
     }
     if (player_)
         player_->setVolume(1.0);

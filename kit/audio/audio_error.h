@@ -29,6 +29,7 @@ inline constexpr int kStopped = 8;             // work given up when asked, to b
 inline constexpr int kNoCodecLibrary = 9;      // FFmpeg's libraries could not be loaded
 inline constexpr int kNoDevice = 10;
 inline constexpr int kDeviceFailed = 11;
+inline constexpr int kNoCodec = 12;            // FFmpeg is there, but without the encoder or decoder
 } // namespace error_code
 
 inline constexpr const char* kFFmpegDomain = "FFmpeg";

@@ -27,6 +27,35 @@ QString pathText(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
+// The Apple Lossless encoder opened for rate and channels (with its header apart from the packets
+// when the container keeps it so); null with error set when FFmpeg has none or refuses them.
+AVCodecContext* openEncoder(const FFmpegLibrary* ff, int rate, int channels, bool globalHeader, AudioError& error)
+{
+    const AVCodec* encoder = ff->avcodec_find_encoder(AV_CODEC_ID_ALAC);
+    if (!encoder) {
+        error = fileError(error_code::kNoCodec,
+                          QStringLiteral("Recordings cannot be made: FFmpeg's libavcodec has no Apple Lossless encoder."));
+        return nullptr;
+    }
+    AVCodecContext* codec = ff->avcodec_alloc_context3(encoder);
+    if (!codec) {
+        error = ffmpegError(AVERROR(ENOMEM), QStringLiteral("Cannot start the Apple Lossless encoder"));
+        return nullptr;
+    }
+    codec->sample_fmt = AV_SAMPLE_FMT_S16P;
+    codec->sample_rate = rate;
+    ff->av_channel_layout_default(&codec->ch_layout, channels);
+    codec->time_base = AVRational{1, rate};
+    if (globalHeader)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (const int status = ff->avcodec_open2(codec, encoder, nullptr); status < 0) {
+        ff->avcodec_free_context(&codec);
+        error = ffmpegError(status, QStringLiteral("Cannot start the Apple Lossless encoder"));
+        return nullptr;
+    }
+    return codec;
+}
+
 } // namespace
 
 std::optional<AudioError> checkRecordSettings(const RecordSettings& s)
@@ -41,6 +70,27 @@ std::optional<AudioError> checkRecordSettings(const RecordSettings& s)
     if (s.channels < 1 || s.channels > 2)
         return refuse(QStringLiteral("%1 channels are not supported.").arg(s.channels));
     return std::nullopt;
+}
+
+std::optional<AudioError> checkEncoder(const RecordSettings& settings)
+{
+    if (auto refused = checkRecordSettings(settings))
+        return refused;
+    AudioError error;
+    const FFmpegLibrary* ff = loadFFmpeg(error);
+    if (!ff)
+        return error;
+    AVCodecContext* codec = openEncoder(ff, int(settings.sampleRate), settings.channels, false, error);
+    if (!codec)
+        return error;
+    ff->avcodec_free_context(&codec);
+    return std::nullopt;
+}
+
+bool isMissingCodec(const AudioError& error)
+{
+    return error.domain == QLatin1String(kFileDomain) &&
+           (error.code == error_code::kNoCodecLibrary || error.code == error_code::kNoCodec);
 }
 
 // ---- writing -----------------------------------------------------------------------------------
@@ -68,22 +118,9 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::create(const std::filesystem::
         error = ffmpegError(status, QStringLiteral("Cannot make an MPEG-4 audio file"));
         return nullptr;
     }
-    const AVCodec* encoder = ff->avcodec_find_encoder(AV_CODEC_ID_ALAC);
-    if (!encoder) {
-        error = fileError(error_code::kUnsupportedSettings, QStringLiteral("No Apple Lossless encoder is available."));
+    w->codec_ = openEncoder(ff, w->rate_, w->channels_, (w->format_->oformat->flags & AVFMT_GLOBALHEADER) != 0, error);
+    if (!w->codec_)
         return nullptr;
-    }
-    w->codec_ = ff->avcodec_alloc_context3(encoder);
-    w->codec_->sample_fmt = AV_SAMPLE_FMT_S16P;
-    w->codec_->sample_rate = w->rate_;
-    ff->av_channel_layout_default(&w->codec_->ch_layout, w->channels_);
-    w->codec_->time_base = AVRational{1, w->rate_};
-    if (w->format_->oformat->flags & AVFMT_GLOBALHEADER)
-        w->codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if ((status = ff->avcodec_open2(w->codec_, encoder, nullptr)) < 0) {
-        error = ffmpegError(status, QStringLiteral("Cannot start the Apple Lossless encoder"));
-        return nullptr;
-    }
     w->frameSize_ = w->codec_->frame_size > 0 ? w->codec_->frame_size : 4096;
 
     w->stream_ = ff->avformat_new_stream(w->format_, nullptr);
@@ -225,6 +262,12 @@ std::unique_ptr<AudioFileReader> AudioFileReader::open(const std::filesystem::pa
     }
     const AVCodec* decoder = nullptr;
     r->streamIndex_ = ff->av_find_best_stream(r->format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (r->streamIndex_ == AVERROR_DECODER_NOT_FOUND) {
+        error = fileError(error_code::kNoCodec,
+                          QStringLiteral("%1 cannot be played: FFmpeg's libavcodec has no decoder for its sound.")
+                              .arg(pathText(path)));
+        return nullptr;
+    }
     if (r->streamIndex_ < 0 || !decoder) {
         error = fileError(error_code::kNoAudioStream, QStringLiteral("%1 holds no sound.").arg(pathText(path)));
         return nullptr;

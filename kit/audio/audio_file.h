@@ -57,6 +57,15 @@ struct RecordSettings {
 // samples, 8,000 to 192,000 frames a second, 1 or 2 channels. The reason when it does not.
 std::optional<AudioError> checkRecordSettings(const RecordSettings& settings);
 
+// Whether a file of these settings can be written on this computer: the settings are taken, and
+// FFmpeg's libraries load and open their Apple Lossless encoder for them. The reason when not
+// (kNoCodecLibrary, kNoCodec). Loads FFmpeg on its first call.
+std::optional<AudioError> checkEncoder(const RecordSettings& settings);
+
+// Whether the error says that this computer lacks what makes or plays every recording (FFmpeg's
+// libraries, or their encoder or decoder), rather than something about one file.
+bool isMissingCodec(const AudioError& error);
+
 class AudioFileWriter {
 public:
     // Creates (or replaces) the file at path for settings. Null with error set when the settings

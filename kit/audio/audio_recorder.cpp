@@ -21,7 +21,9 @@ void AudioRecorder::setFinishing(Finishing how)
 std::unique_ptr<AudioRecorder> AudioRecorder::create(const std::filesystem::path& file, const RecordSettings& settings,
                                                      AudioError& error)
 {
-    if (auto refused = checkRecordSettings(settings)) {
+    // The sound is kept raw while it records and encoded only at the stop: a recorder without its
+    // encoder would take the user's words and then make no file of them.
+    if (auto refused = checkEncoder(settings)) {
         error = *refused;
         return nullptr;
     }

@@ -40,8 +40,9 @@ public:
     enum class Finishing { Background, AtOnce };
     static void setFinishing(Finishing how);
 
-    // A recorder for file with settings, recording from audioDevices(). Checks the settings and
-    // that file's folder exists and can be written; null with error set when not. Makes no file yet.
+    // A recorder for file with settings, recording from audioDevices(). Checks the settings, that
+    // the file can be encoded on this computer (checkEncoder) and that its folder exists and can be
+    // written; null with error set when not. Makes no file yet.
     static std::unique_ptr<AudioRecorder> create(const std::filesystem::path& file, const RecordSettings& settings,
                                                  AudioError& error);
     // A recorder going away while it records, or while its file is being made, completes the file

@@ -59,7 +59,7 @@ void PdfReader::open(const std::filesystem::path& path)
             if (error == QProcess::FailedToStart && (step_ == Step::Opening || step_ == Step::Drawing)) {
                 log(QStringLiteral("PDF reader: %1 could not be started: %2")
                         .arg(helperProgram(), process_ ? process_->errorString() : QString()));
-                fail(Failure::Stopped);
+                fail(Failure::NotInstalled);
             }
         },
         Qt::QueuedConnection);
@@ -122,7 +122,9 @@ void PdfReader::readOutput()
 {
     if (!process_ || !frames_)
         return;
-    frames_->append(process_->readAllStandardOutput());
+    const QByteArray output = process_->readAllStandardOutput();
+    answered_ = answered_ || !output.isEmpty();
+    frames_->append(output);
     while (step_ == Step::Opening || step_ == Step::Drawing) {
         const auto frame = frames_->next();
         if (!frame) {
@@ -165,11 +167,14 @@ void PdfReader::helperEnded()
     // Whatever it wrote before it went is taken first.
     readOutput();
     if (step_ == Step::Opening || step_ == Step::Drawing) {
-        log(QStringLiteral("PDF reader: the reader ended (%1, status %2) without answering")
-                .arg(process_ && process_->exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed")
-                                                                               : QStringLiteral("exited"))
-                .arg(process_ ? process_->exitCode() : -1));
-        fail(Failure::Stopped);
+        const bool crashed = process_ && process_->exitStatus() == QProcess::CrashExit;
+        const int status = process_ ? process_->exitCode() : -1;
+        log(QStringLiteral("PDF reader: %1 ended (%2, status %3) without answering")
+                .arg(helperProgram(), crashed ? QStringLiteral("crashed") : QStringLiteral("exited"))
+                .arg(status));
+        // Ended by the system's loader or by its own refusal to run: it never looked at the file.
+        const bool couldNotRun = !crashed && status != 0 && !answered_;
+        fail(couldNotRun ? Failure::NotInstalled : Failure::Stopped);
     }
 }
 

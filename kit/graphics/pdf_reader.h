@@ -13,6 +13,12 @@
 // with failed(), after which nothing more comes. stop() and the destructor end the helper at once,
 // and the system kills it should the application itself end without them.
 //
+// A helper that is not there, cannot be executed, or ends with a status of failure before it has
+// said anything fails with NotInstalled: the installation is incomplete, not the file damaged. The
+// system's loader ends it so when a library it needs is missing; the helper itself only when its
+// arguments are not the ones this class gives (a helper of another version). A helper that
+// crashes, or ends after it has answered, is the file's doing (Stopped).
+//
 // Time limit: a step the helper has not answered within its limit ends the helper (TimedOut). The
 // limit counts real time, since the helper works in real time whatever clock the application
 // reads; the kit clock paces the looks at it, so tests that set a limit of 0 see the refusal as
@@ -52,11 +58,12 @@ class PdfReader : public QObject {
     Q_OBJECT
 public:
     enum class Failure {
-        NotFound,  // no such file, or not a readable regular file
-        NotAPdf,   // not a PDF, or damaged beyond repair
-        Encrypted, // needs a password we do not have
-        Stopped,   // the helper crashed, could not be started, or answered something that is no answer
-        TimedOut,  // the helper did not answer a step within its time limit
+        NotFound,     // no such file, or not a readable regular file
+        NotAPdf,      // not a PDF, or damaged beyond repair
+        Encrypted,    // needs a password we do not have
+        Stopped,      // the helper crashed on the file, or answered something that is no answer
+        TimedOut,     // the helper did not answer a step within its time limit
+        NotInstalled, // the helper is missing or cannot be run: whatever the file, nothing can be read
     };
 
     using Limits = PdfReaderLimits;
@@ -110,6 +117,7 @@ private:
     std::unique_ptr<Timers> timers_;
     Step step_ = Step::Idle;
     int drawing_ = -1;
+    bool answered_ = false; // the helper has said something
     QElapsedTimer stepTime_;
     double stepLimit_ = 0;
     int pageCount_ = 0;

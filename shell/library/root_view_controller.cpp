@@ -1029,8 +1029,10 @@ void RootViewController::showAlert(const notebooks::AlertRequest& alert, std::fu
     QStringList others;
     if (!alert.otherButtonKey.isEmpty())
         others << alert.otherButtonKey;
-    auto* view = new CustomAlertView(alert.titleKey, alert.messageKey, alert.cancelButtonKey, others,
-                                     std::move(onButton));
+    auto* view = alert.messageText.isEmpty()
+                     ? new CustomAlertView(alert.titleKey, alert.messageKey, alert.cancelButtonKey, others, std::move(onButton))
+                     : new CustomAlertView(alert.titleKey, CustomAlertView::MessageText{alert.messageText},
+                                           alert.cancelButtonKey, others, std::move(onButton));
     view->setStyle(alert.style);
     if (alert.destroys)
         view->setDestructiveButtonIndex(view->numberOfButtons() - 1);

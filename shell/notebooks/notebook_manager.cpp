@@ -3,6 +3,7 @@
 #include "kit/foundation/log.h"
 #include "kit/foundation/notification_center.h"
 #include "kit/store/store.h"
+#include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/notebooks/covers.h"
 #include "shell/notebooks/pdf_import.h"
@@ -454,8 +455,11 @@ void NotebookManager::importFailed(const QString& url, ImportError error, const 
                       status ? QString() : QStringLiteral(" (%1)").arg(kit::store::describe(status))));
     // The alert is not left under the overlay: the next file, if any, shows it again.
     screen_.removeImportProgress();
-    screen_.showAlert({QStringLiteral("ImportPDFFailed"), importErrorMessageKey(error), QStringLiteral("OK"), QString(), 1, 0},
-                      {});
+    AlertRequest alert{QStringLiteral("ImportPDFFailed"), importErrorMessageKey(error), QStringLiteral("OK"), QString(), 1, 0};
+    // Files handed over together are refused one by one: each alert names its own.
+    alert.messageText = kit::localized(QStringLiteral("ImportPDFFileRefused"))
+                            .arg(importFileName(url), kit::localized(alert.messageKey));
+    screen_.showAlert(alert, {});
     kit::postNotification(kImportPDFFailed);
 }
 

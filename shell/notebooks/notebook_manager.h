@@ -67,6 +67,9 @@ struct AlertRequest {
     int style = 0;
     int tag = 0;
     bool destroys = false; // the other button deletes: Return never presses it
+    // Shown as it stands in place of the text of messageKey, which still says which message it is:
+    // a message that names what the user gave (a file).
+    QString messageText = {};
 };
 
 enum class ImportPicker { DocumentsFolder, Dropbox };

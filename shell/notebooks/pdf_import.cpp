@@ -40,8 +40,30 @@ QString importErrorMessageKey(ImportError error)
         return QStringLiteral("ImportPDFReaderFailed");
     case ImportError::TimedOut:
         return QStringLiteral("ImportPDFTimedOut");
+    case ImportError::ReaderMissing:
+        return QStringLiteral("ImportPDFReaderMissing");
     }
     return QStringLiteral("ImportPDFUnreadable");
+}
+
+QString importFileName(const QString& urlText)
+{
+    QString name = QUrl(urlText).fileName(QUrl::FullyDecoded);
+    if (name.isEmpty())
+        name = urlText;
+    if (name.size() <= kShownNameLength)
+        return name;
+    const QString gap = QStringLiteral("…");
+    const qsizetype head = (kShownNameLength - gap.size()) / 2;
+    const qsizetype tail = kShownNameLength - gap.size() - head;
+    // Cut between whole characters, never inside a pair that makes one.
+    qsizetype headEnd = head;
+    if (name.at(headEnd - 1).isHighSurrogate())
+        --headEnd;
+    qsizetype tailStart = name.size() - tail;
+    if (name.at(tailStart).isLowSurrogate())
+        ++tailStart;
+    return name.left(headEnd) + gap + name.mid(tailStart);
 }
 
 ImportError localFileOfUrl(const QString& urlText, std::filesystem::path* file)

@@ -44,13 +44,20 @@ enum class ImportError {
     PageTooLarge,  // a page larger than kMaxPagePoints, or with no area
     SaveFailed,    // a row could not be written (a full disk): nothing of the import is kept
     Cancelled,     // the user stopped it: nothing is kept
-    ReaderFailed,  // the PDF reader crashed on the file (or could not be started)
+    ReaderFailed,  // the PDF reader crashed on the file
     TimedOut,      // the PDF reader did not get through the file within its time limit
+    ReaderMissing, // the PDF reader is missing or cannot be run: the installation is incomplete
 };
 
 // The localisation key of the message that tells the user why an import made nothing; empty for
 // ImportError::None. The alert's title is the key "ImportPDFFailed".
 QString importErrorMessageKey(ImportError error);
+
+// The name of the file urlText names, for the messages that tell of it: the URL's last path
+// component, decoded (the whole URL when it has none), with its middle left out when it is longer
+// than kShownNameLength, so the words around it still show.
+inline constexpr int kShownNameLength = 60;
+QString importFileName(const QString& urlText);
 
 // The local file that urlText names: a "file:" URL (no host or "localhost") or an absolute path.
 // NotLocal for any other URL.

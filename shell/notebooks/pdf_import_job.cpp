@@ -19,6 +19,8 @@ ImportError importErrorOf(kit::PdfReader::Failure failure)
         return ImportError::ReaderFailed;
     case kit::PdfReader::Failure::TimedOut:
         return ImportError::TimedOut;
+    case kit::PdfReader::Failure::NotInstalled:
+        return ImportError::ReaderMissing;
     }
     return ImportError::ReaderFailed;
 }

@@ -92,6 +92,11 @@ AudioFixture::~AudioFixture()
 {
     notes_.reset();
     dismissAlerts();
+    // The alerts go once their fade has ended and their deletion is delivered: here, on this test's
+    // clock, not left to whichever test runs next (after the last one, nothing would, and they would
+    // outlive the application).
+    clock.advance(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     store.close();
     kit::audio::AudioRecorder::setFinishing(kit::audio::AudioRecorder::Finishing::Background);
     kit::audio::setAudioDevices(nullptr);

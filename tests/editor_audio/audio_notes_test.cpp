@@ -390,6 +390,10 @@ TEST_F(RecordingTest, WhateverKeepsTheRecordingFromStartingLeavesTheBarIdle)
              devices.failNextStart(kit::audio::deviceError(kit::audio::error_code::kDeviceFailed, "The microphone did not start."));
          },
          "Warning|The microphone did not start.", nullptr},
+        // Without FFmpeg the sound would be taken and then never made into a file.
+        {"sound libraries missing",
+         [] { kit::audio::setFFmpegLibraryPrefixForTests("libinkwright-absent-"); },
+         "Warning|" + kit::localized("RecordingNeedsEncoder"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -415,7 +419,9 @@ TEST_F(RecordingTest, WhateverKeepsTheRecordingFromStartingLeavesTheBarIdle)
         dismissAlerts();
         shared.currentPath = path;
         devices.setInputAvailable(true);
+        kit::audio::setFFmpegLibraryPrefixForTests({});
         EXPECT_TRUE(std::filesystem::is_empty(folder())) << "no recording file is left behind";
+        EXPECT_FALSE(kit::audio::hasUnfinishedRecordings()) << "nothing was recorded";
     }
 }
 
@@ -518,6 +524,21 @@ TEST_F(PlaybackTest, AFileThatCannotBePlayedIsSilentAndTheBarReturnsToIdle)
     clock.advance(AudioNotes::kSliderSeconds);
     EXPECT_EQ(notes().barSet(), AudioBarSet::Idle);
     EXPECT_EQ(alerts(), QStringList{});
+}
+
+TEST_F(PlaybackTest, WithoutTheSoundLibrariesPlayingSaysSoAndTheBarStaysIdle)
+{
+    writeRecording("talk.m4a", 2.0);
+    kit::audio::setFFmpegLibraryPrefixForTests("libinkwright-absent-");
+    struct Restore {
+        ~Restore() { kit::audio::setFFmpegLibraryPrefixForTests({}); }
+    } restore;
+    play("talk.m4a");
+    EXPECT_TRUE(alerts().contains("Warning|" + kit::localized("PlaybackNeedsDecoder"))) << alerts().join('\n').toStdString();
+    EXPECT_FALSE(notes().player());
+    EXPECT_FALSE(notes().isPlaying());
+    EXPECT_EQ(notes().barSet(), AudioBarSet::Idle);
+    EXPECT_FALSE(notes().isSliderTimerRunning());
 }
 
 TEST_F(PlaybackTest, LeavingTheEditorStopsPlaybackAndRecording)

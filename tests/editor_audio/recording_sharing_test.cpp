@@ -10,6 +10,7 @@
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
+#include "tests/support/run_events.h"
 
 #include <QTest>
 
@@ -234,8 +235,7 @@ TEST(XdgEmail, TheMailProgramsExitStatusTellsWhetherItTookTheMessage)
     for (const auto& [program, expected] : {std::pair{"true", true}, std::pair{"false", false}}) {
         std::optional<bool> handedOver;
         kit::services::XdgEmailComposer(program).compose({}, [&](bool ok) { handedOver = ok; });
-        while (!handedOver)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(test_support::runEventsUntil([&] { return handedOver.has_value(); })) << program;
         EXPECT_EQ(*handedOver, expected) << program;
     }
 }

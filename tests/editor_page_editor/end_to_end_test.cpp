@@ -53,6 +53,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -495,10 +496,12 @@ TEST_F(RealEditor, APdfImportedWhileANotebookIsOpenShowsOverTheEditorAndIsCancel
     QWidget* top = area->childAt(screen->view()->mapTo(area, screen->view()->rect().center()));
     EXPECT_TRUE(top == overlay || overlay->isAncestorOf(top)) << "the editor's middle shows the overlay";
     EXPECT_NE(overlay->cancelButton(), nullptr);
-    while (ended == 0) {
+    const QDeadlineTimer giveUp(std::chrono::minutes(1));
+    while (ended == 0 && !giveUp.hasExpired()) {
         wait(0.1);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+    ASSERT_NE(ended, 0) << "the import never ended";
     wait(1.0);
     EXPECT_EQ(store.count(entity::Pad), notebooks + 1);
     EXPECT_EQ(dismissAlerts(), QStringList{kit::localized("ImportPDFDone")});

@@ -5,6 +5,7 @@
 #include "kit/foundation/user_defaults.h"
 #include "kit/store/store.h"
 #include "shell/store/model.h"
+#include "tests/support/run_events.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -184,8 +185,8 @@ protected:
     {
         std::optional<kit::store::Status> copied;
         files.snapshot(destination, [&](const kit::store::Status& s) { copied = s; });
-        while (!copied)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (!test_support::runEventsUntil([&] { return copied.has_value(); }))
+            return kit::store::Status::failure(kit::store::Status::Code::Io, QStringLiteral("the copy never ended"));
         return *copied;
     }
 

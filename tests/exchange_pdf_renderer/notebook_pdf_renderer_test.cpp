@@ -7,6 +7,7 @@
 #include "shell/store/model.h"
 #include "tests/shell_store/shell_store_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
@@ -338,11 +339,13 @@ RenderResult waitFor(kit::VirtualClock& clock, std::optional<RenderResult>& resu
         EXPECT_TRUE(result) << "a job on the main loop did not end with the calls it posted";
         return result.value_or(RenderResult{});
     }
-    while (!result) {
+    const QDeadlineTimer giveUp(std::chrono::minutes(1));
+    while (!result && !giveUp.hasExpired()) {
         clock.runPosted();
         std::this_thread::yield();
     }
-    return *result;
+    EXPECT_TRUE(result) << "the job never ended";
+    return result.value_or(RenderResult{});
 }
 
 // Runs a test body once on a worker thread and once on the main loop, as the callers' tests do.
@@ -444,10 +447,12 @@ TEST_F(NotebookPdf, AJobStillRunningWhenTheApplicationEndsStopsWithIt)
     auto job = exchange::PdfRenderJob::start(
         store.context(), kPad, PageSelection::wholeNotebook(), "Note.pdf", {}, [&](int done, int) { told = done; },
         [&](const RenderResult& r) { result = r; });
-    while (told == 0) {
+    const QDeadlineTimer giveUp(std::chrono::minutes(1));
+    while (told == 0 && !giveUp.hasExpired()) {
         clock.runPosted();
         std::this_thread::yield();
     }
+    EXPECT_NE(told, 0) << "no page was ever told";
 
     application.reset();
     EXPECT_FALSE(job->isRunning());

@@ -2,6 +2,7 @@
 // settings the writer refuses and the files the reader refuses.
 
 #include "kit/audio/audio_file.h"
+#include "kit/audio/audio_recorder.h"
 #include "kit/audio/pcm_converter.h"
 #include "tests/kit_audio/audio_fixture.h"
 
@@ -200,6 +201,7 @@ TEST_F(AudioFileTest, WithoutFFmpegEveryFileIsRefusedWithTheReason)
         ASSERT_FALSE(writer->write(tone(5000, 1, 44100)));
         ASSERT_FALSE(writer->finish());
     }
+    EXPECT_FALSE(checkEncoder(RecordSettings{}));
     setFFmpegLibraryPrefixForTests(QStringLiteral("libinkwright-absent-"));
     struct Restore {
         ~Restore() { setFFmpegLibraryPrefixForTests({}); }
@@ -208,10 +210,17 @@ TEST_F(AudioFileTest, WithoutFFmpegEveryFileIsRefusedWithTheReason)
     auto expectRefused = [](const AudioError& error) {
         EXPECT_EQ(error.domain, kFileDomain);
         EXPECT_EQ(error.code, error_code::kNoCodecLibrary);
+        EXPECT_TRUE(isMissingCodec(error));
         EXPECT_TRUE(error.description.contains(QStringLiteral("libinkwright-absent-avutil.so")))
             << error.description.toStdString();
     };
+    // The recorder is refused before it takes a word: its sound would be kept raw and then never
+    // be made into a file.
+    expectRefused(checkEncoder(RecordSettings{}).value_or(AudioError{}));
     AudioError error;
+    EXPECT_FALSE(AudioRecorder::create(file("taken.m4a"), RecordSettings{}, error));
+    expectRefused(error);
+    error = {};
     EXPECT_FALSE(AudioFileWriter::create(file("new.m4a"), RecordSettings{}, error));
     expectRefused(error);
     EXPECT_FALSE(std::filesystem::exists(file("new.m4a")));

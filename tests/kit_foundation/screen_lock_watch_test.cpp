@@ -1,6 +1,7 @@
 // The desktop's screen lock as the session bus reports it, over a private peer-to-peer bus.
 
 #include "kit/foundation/screen_lock_watch.h"
+#include "tests/support/run_events.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -22,8 +23,7 @@ TEST(ScreenLockWatch, FollowsTheScreensaverSignalAndIgnoresOthers)
     QObject::connect(&server, &QDBusServer::newConnection, [&](const QDBusConnection& c) { desktop = c; });
     const QDBusConnection peer = QDBusConnection::connectToPeer(server.address(), QStringLiteral("screen-lock-test"));
     ASSERT_TRUE(peer.isConnected());
-    while (!desktop)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(test_support::runEventsUntil([&] { return desktop.has_value(); }));
 
     kit::ScreenLockWatch watch(peer);
     ASSERT_TRUE(watch.isListening());
@@ -48,8 +48,7 @@ TEST(ScreenLockWatch, FollowsTheScreensaverSignalAndIgnoresOthers)
         ASSERT_TRUE(desktop->send(message));
     }
     // The last signal sent arrives last: waiting for it means every earlier one has been judged.
-    while (reported.size() < 2)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(test_support::runEventsUntil([&] { return reported.size() >= 2; }));
     QCoreApplication::processEvents();
     ASSERT_EQ(reported.size(), 2);
     EXPECT_TRUE(reported[0][0].toBool());

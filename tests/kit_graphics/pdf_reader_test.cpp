@@ -7,8 +7,10 @@
 #include "kit/graphics/pdf_reader.h"
 #include "kit/graphics/pdf_reader_protocol.h"
 #include "tests/kit_graphics/test_pdfs.h"
+#include "tests/support/run_events.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,8 +57,7 @@ protected:
         QObject::connect(&reader, &kit::PdfReader::failed, &context,
                          [&](kit::PdfReader::Failure f) { heard.failure = f; });
         step();
-        while (!heard.any())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_TRUE(test_support::runEventsUntil([&] { return heard.any(); })) << "the reader said nothing";
         return heard;
     }
 
@@ -118,6 +119,45 @@ TEST_F(PdfReaderTest, AFileTheLibraryHangsOnCostsOnlyTheHelper)
     EXPECT_EQ(*heard.failure, kit::PdfReader::Failure::TimedOut);
     EXPECT_TRUE(processGone(helper));
     EXPECT_FALSE(timed.isRunning());
+}
+
+// A helper that cannot run has never seen the file: that is an incomplete installation, not a
+// damaged PDF. One that runs and dies on the file is the file's doing.
+TEST_F(PdfReaderTest, AHelperThatCannotRunIsToldApartFromOneTheFileEnds)
+{
+    test_pdfs::writePages(QString::fromStdString(path("Fine.pdf").string()), {{}});
+    auto script = [&](const char* name, const char* text, QFileDevice::Permissions permissions) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.setPermissions(permissions);
+        return file.fileName();
+    };
+    const auto readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto executable = readWrite | QFileDevice::ExeOwner;
+    const struct Case {
+        const char* what;
+        QString helper;
+        kit::PdfReader::Failure failure;
+    } cases[] = {
+        {"missing", dir.filePath("absent/inkwright-pdf-reader"), kit::PdfReader::Failure::NotInstalled},
+        {"not executable", script("plain", "#!/bin/sh\nexit 0\n", readWrite), kit::PdfReader::Failure::NotInstalled},
+        // What the system's loader does when a library the helper needs is not there.
+        {"a library missing", script("loader", "#!/bin/sh\nexit 127\n", executable), kit::PdfReader::Failure::NotInstalled},
+        {"crashes on the file", script("crash", "#!/bin/sh\nkill -SEGV $$\n", executable), kit::PdfReader::Failure::Stopped},
+    };
+    struct RestoreHelper {
+        QByteArray saved = qgetenv("INKWRIGHT_PDF_READER");
+        ~RestoreHelper() { saved.isEmpty() ? qunsetenv("INKWRIGHT_PDF_READER") : qputenv("INKWRIGHT_PDF_READER", saved); }
+    } restore;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("INKWRIGHT_PDF_READER", c.helper.toLocal8Bit());
+        kit::PdfReader reader;
+        const Heard heard = listen(reader, [&] { reader.open(path("Fine.pdf")); });
+        ASSERT_TRUE(heard.failure);
+        EXPECT_EQ(*heard.failure, c.failure);
+    }
 }
 
 TEST(PdfReaderFrames, OnlyWholeAnswersOfOursAreTaken)

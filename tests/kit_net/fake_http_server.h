@@ -3,12 +3,16 @@
 // of every GET and answers each path with the reply it was given (status, body, headers), or not at
 // all. Waiting for requests runs the event loop until they have come; no test waits on time.
 
+#include "tests/support/run_events.h"
+
 #include <QByteArray>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <gtest/gtest.h>
 
 #include <map>
 
@@ -63,12 +67,8 @@ public:
     // Runs the event loop until count requests have arrived in all.
     void waitForRequests(int count)
     {
-        while (targets.size() < count) {
-            QEventLoop loop;
-            waiting_ = &loop;
-            loop.exec();
-            waiting_ = nullptr;
-        }
+        EXPECT_TRUE(test_support::runEventsUntil([&] { return targets.size() >= count; }))
+            << targets.size() << " of " << count << " requests came";
     }
 
     // The query value of name in target, decoded as a PHP script decodes it.
@@ -106,8 +106,6 @@ private:
                 continue;
             const QString target = QString::fromLatin1(requestLine.at(1));
             targets << target;
-            if (waiting_)
-                waiting_->quit();
             const auto found = replies.find(target.section(QLatin1Char('?'), 0, 0));
             const Reply& reply = found != replies.end() ? found->second : fallback;
             if (reply.silent)
@@ -119,5 +117,4 @@ private:
 
     QTcpServer server_;
     std::map<QTcpSocket*, QByteArray> buffers_;
-    QEventLoop* waiting_ = nullptr;
 };

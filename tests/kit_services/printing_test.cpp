@@ -4,6 +4,7 @@
 
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/application.h"
+#include "tests/support/run_events.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -62,8 +63,7 @@ QString writeLongPdf(const QTemporaryDir& dir, int pageCount)
 
 void runUntil(const std::function<bool()>& done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(test_support::runEventsUntil(done)) << "what the test waits for never came";
 }
 
 // Closing the window while a long notebook prints: the printing stops after the page being drawn,

@@ -57,11 +57,12 @@ struct RecordingDelegate : kit::services::DropboxClientDelegate {
     void loadFileFailed(Client&, const Error& e) override { error = e; answered("loadFileFailed"); }
 
     void answered(const char* what) { answers.push_back(QString::fromLatin1(what)); }
-    // The next answer not yet looked at, running the event loop until it has come.
+    // The next answer not yet looked at, running the event loop until it has come; "" when it never
+    // does.
     QString wait()
     {
         runUntil([&] { return answers.size() > seen; });
-        return answers[seen++];
+        return answers.size() > seen ? answers[seen++] : QString();
     }
 
     std::vector<QString> answers;

@@ -1,5 +1,7 @@
 #include "fake_dropbox.h"
 
+#include "tests/support/run_events.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -7,6 +9,8 @@
 #include <QJsonDocument>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <gtest/gtest.h>
 
@@ -145,12 +149,8 @@ std::vector<FakeDropbox::Request> FakeDropbox::requestsTo(const QString& endpoin
 
 void FakeDropbox::waitForRequests(size_t count)
 {
-    while (requests.size() < count) {
-        QEventLoop loop;
-        waiting_ = &loop;
-        loop.exec();
-        waiting_ = nullptr;
-    }
+    EXPECT_TRUE(test_support::runEventsUntil([&] { return requests.size() >= count; }))
+        << requests.size() << " of " << count << " requests came";
 }
 
 void FakeDropbox::read(QTcpSocket* socket)
@@ -186,8 +186,6 @@ void FakeDropbox::read(QTcpSocket* socket)
             response = answer(request);
         }
         send(socket, response);
-        if (waiting_)
-            waiting_->quit();
         if (!connections_.count(socket))
             return;
     }

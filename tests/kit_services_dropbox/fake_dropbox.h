@@ -108,7 +108,6 @@ private:
     std::map<QString, QByteArray> uploadSessions_;
     int nextRev_ = 1;
     int nextToken_ = 2;
-    QEventLoop* waiting_ = nullptr;
 };
 
 // Runs the event loop until done() holds.

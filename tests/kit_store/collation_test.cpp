@@ -3,6 +3,8 @@
 
 #include "store_fixture.h"
 
+#include <QDeadlineTimer>
+
 #include <sqlite3.h>
 
 #include <optional>

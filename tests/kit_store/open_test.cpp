@@ -5,6 +5,7 @@
 #include "store_fixture.h"
 #include "tests/kit_store/fault_vfs.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 #include <sqlite3.h>

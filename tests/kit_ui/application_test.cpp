@@ -8,6 +8,7 @@
 
 #include "kit/foundation/notification_center.h"
 #include "kit/foundation/paths.h"
+#include "tests/support/run_events.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -19,9 +20,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +186,19 @@ protected:
     }
 };
 
+class Counter : public QObject {
+public:
+    int received = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            ++received;
+        return QObject::event(e);
+    }
+};
+
 TEST(CrashGuard, AnExceptionFromAnEventHandlerEndsTheLoopAndIsLoggedWithItsStack)
 {
     const auto lines = kit::ui::crashLogLines(std::make_exception_ptr(std::runtime_error("boom")), {"frame 0", "frame 1"});
@@ -196,19 +214,48 @@ TEST(CrashGuard, AnExceptionFromAnEventHandlerEndsTheLoopAndIsLoggedWithItsStack
     EXPECT_TRUE(test::LogCapture::lines().last().startsWith("Stack Trace: "));
 }
 
-// Last in this program: the application stops delivering events once it has failed.
-TEST(CrashGuard, ZZ_GuardedApplicationCatchesAndEndsItsLoop)
+// Ends the process of the test below with what the guard missed on standard error.
+[[noreturn]] void missed(const char* what)
 {
+    std::fprintf(stderr, "%s\n", what);
+    std::_Exit(2);
+}
+
+// A failed application delivers no event ever again, so its loop fails in a process of its own
+// (this program started again for this test alone): the tests after it, in whatever order they
+// run, keep an application that works. Ends that process with 0 when the guard did everything it
+// should.
+[[noreturn]] void failInsideTheMainLoop()
+{
+    // A guard that let the loop run on would hold the process for good.
+    ::alarm(60);
     auto* app = qobject_cast<kit::ui::GuardedApplication*>(QCoreApplication::instance());
-    ASSERT_NE(app, nullptr);
+    if (!app)
+        missed("the program runs no guarded application");
     Thrower thrower;
+    Counter later;
     test::LogCapture log;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-    const int status = app->runMainLoop();
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(app->hasFailed());
-    ASSERT_GE(test::LogCapture::lines().size(), 2);
-    EXPECT_TRUE(test::LogCapture::lines().contains("CRASH: std::runtime_error: page index out of range"));
+    QCoreApplication::postEvent(&later, new QEvent(QEvent::User));
+    if (app->runMainLoop() != 1)
+        missed("the loop did not end with status 1");
+    if (!app->hasFailed())
+        missed("the application does not know it failed");
+    if (later.received != 0)
+        missed("an event was delivered after the failure");
+    if (!test::LogCapture::lines().contains("CRASH: std::runtime_error: page index out of range"))
+        missed("the failure was not logged");
+    if (!test::LogCapture::lines().last().startsWith("Stack Trace: "))
+        missed("the stack was not logged");
+    // Straight out: the application and its tests belong to the program that started this one.
+    std::_Exit(0);
+}
+
+TEST(CrashGuard, GuardedApplicationCatchesAndEndsItsLoop)
+{
+    // The program started afresh, not forked from one that has threads running.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(failInsideTheMainLoop(), ::testing::ExitedWithCode(0), "");
 }
 
 // ---- single instance ----
@@ -229,8 +276,8 @@ TEST(SingleInstance, ASecondStartHandsItsURLToTheRunningOne)
         });
         std::optional<HandOver> handed;
         std::thread second([&] { handed = kit::ui::SingleInstance(key).handToRunningInstance("file:///home/me/Notes.pdf"); });
-        while (received.isEmpty())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The second start gives up by itself after its own wait; join() is bounded by it.
+        EXPECT_TRUE(test_support::runEventsUntil([&] { return !received.isEmpty(); }));
         second.join();
         EXPECT_EQ(handed, takes ? HandOver::Taken : HandOver::Refused);
         EXPECT_EQ(received, "file:///home/me/Notes.pdf");

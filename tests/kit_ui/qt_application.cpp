@@ -4,8 +4,6 @@
 
 #include "tests/support/test_screen.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 
@@ -19,8 +17,7 @@ public:
         static char* argv[] = {name, nullptr};
         const QString screen = test_support::useTestScreen();
         app_ = new kit::ui::GuardedApplication(argc, argv);
-        if (!screen.isEmpty())
-            QFile::remove(screen);
+        test_support::testScreenTaken(screen);
     }
     void TearDown() override { delete app_; }
 

@@ -110,7 +110,9 @@ protected:
     }
 
     // The screen as shown now, at one point per pixel and then at a laptop's scale, the window back
-    // at one point per pixel afterwards. Failing, both pictures are left in the temporary folder.
+    // at one point per pixel afterwards. Failing, both pictures are left in the test's own folder of
+    // the build (tests/scaled_window, beside its program), where they outlive the test's temporary
+    // home and touch nothing outside the build.
     void expectSameThroughTheStage(const char* screen)
     {
         SCOPED_TRACE(screen);
@@ -128,7 +130,9 @@ protected:
 
         const Difference d = compare(smaller, staged);
         if (d.worst > kTolerance) {
-            const QString stem = QDir::temp().filePath(QStringLiteral("scaled-window-%1").arg(QLatin1String(screen)));
+            QDir pictures(QCoreApplication::applicationDirPath() + QStringLiteral("/scaled_window"));
+            pictures.mkpath(QStringLiteral("."));
+            const QString stem = pictures.filePath(QStringLiteral("scaled-window-%1").arg(QLatin1String(screen)));
             smaller.save(stem + QStringLiteral("-flat.png"));
             staged.save(stem + QStringLiteral("-staged.png"));
             ADD_FAILURE() << screen << " draws differently through the stage: a square at (" << d.where.x() << ", "

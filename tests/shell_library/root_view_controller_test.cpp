@@ -702,7 +702,8 @@ TEST_F(LibraryScreen, SeveralPdfsDroppedAreEachImportedInOrder)
     QStringList made;
     kit::Observers observers;
     observers.on(QStringLiteral("importPDFDone"), [&] { made << library->padArray().front().text(pad::Title); });
-    while (library->notebookManager().isImporting()) {
+    const QDeadlineTimer giveUp(std::chrono::minutes(1));
+    while (library->notebookManager().isImporting() && !giveUp.hasExpired()) {
         clock.advance(0.1);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }

@@ -10,6 +10,7 @@
 #include "kit/ui/view.h"
 #include "shell/lock/locked.h"
 #include "shell/lock/password_settings.h"
+#include "tests/support/run_events.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
@@ -39,8 +40,8 @@ protected:
     // Runs the event loop until an alert shows (the recovery request answers through the network).
     static void waitForAlert()
     {
-        while (kit::ui::AlertView::visibleAlerts().empty())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_TRUE(test_support::runEventsUntil([] { return !kit::ui::AlertView::visibleAlerts().empty(); }))
+            << "no alert came";
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/user_defaults.h"
+#include "tests/support/run_events.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -17,9 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,8 +123,20 @@ TEST_F(Credentials, WritingRemovesTheSettingsCopyOnlyOnSuccess)
     EXPECT_EQ(store.value("RecoveryEmail"), "new@example.com");
 }
 
+// The desktop store's tests set the home, the session bus and the application object of their
+// process, and the secret service's client ends a process whose session bus goes away: each runs
+// in a process of its own (this program started again for that test alone), so that none of it
+// reaches the tests that run after it. Ends that process with the body's outcome.
+[[noreturn]] void inAProcessOfItsOwn(const std::function<void()>& body)
+{
+    // A body that hangs ends its process.
+    ::alarm(120);
+    body();
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
 // Without a secret service the desktop store refuses, and writes nothing anywhere else.
-TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
+void answersUnavailableWithoutASecretService()
 {
     QTemporaryDir home;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/inkwright-test-bus");
@@ -133,15 +150,11 @@ TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
     kit::KeychainCredentialStore keychain(QStringLiteral("InkwrightTest"));
     std::optional<CredentialStatus> wrote;
     std::optional<CredentialStatus> read;
-    QEventLoop loop;
     keychain.write("LockedPassword", "secret", [&](CredentialStatus s) {
         wrote = s;
-        keychain.read("LockedPassword", [&](CredentialStatus s2, const QString&) {
-            read = s2;
-            loop.quit();
-        });
+        keychain.read("LockedPassword", [&](CredentialStatus s2, const QString&) { read = s2; });
     });
-    loop.exec();
+    ASSERT_TRUE(test_support::runEventsUntil([&] { return read.has_value(); }));
     EXPECT_EQ(wrote, CredentialStatus::Unavailable);
     EXPECT_EQ(read, CredentialStatus::Unavailable);
     // No plain-text fall-back: no file below the home folder holds the secret.
@@ -153,14 +166,15 @@ TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
     }
 }
 
-// The real thing: a private session bus with a keyring daemon of its own, in a temporary home.
-TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
+TEST(KeychainCredentialStore, AnswersUnavailableWithoutASecretService)
 {
-    const QString busProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (busProgram.isEmpty() || keyringProgram.isEmpty())
-        GTEST_SKIP() << "needs dbus-daemon and gnome-keyring-daemon";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(inAProcessOfItsOwn(answersUnavailableWithoutASecretService), ::testing::ExitedWithCode(0), "");
+}
 
+// The real thing: a private session bus with a keyring daemon of its own, in a temporary home.
+void keepsReadsAndRemovesItems(const QString& busProgram, const QString& keyringProgram)
+{
     QTemporaryDir home;
     ASSERT_TRUE(QDir(home.path()).mkpath("run"));
     QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -183,33 +197,31 @@ TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
     ASSERT_TRUE(connection.isConnected());
     const QString secrets = QStringLiteral("org.freedesktop.secrets");
     QDBusServiceWatcher watcher(secrets, connection, QDBusServiceWatcher::WatchForRegistration);
-    QEventLoop registered;
-    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &registered, &QEventLoop::quit);
+    bool registered = false;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&] { registered = true; });
     QProcess keyring;
     keyring.start(keyringProgram, {"--foreground", "--unlock", "--components=secrets"});
     ASSERT_TRUE(keyring.waitForStarted());
     keyring.write("keyring password");
     keyring.closeWriteChannel();
-    if (!connection.interface()->isServiceRegistered(secrets))
-        registered.exec();
+    EXPECT_TRUE(connection.interface()->isServiceRegistered(secrets) ||
+                test_support::runEventsUntil([&] { return registered; }));
 
     kit::KeychainCredentialStore keychain(QStringLiteral("InkwrightTest"));
-    QEventLoop loop;
     std::vector<Answer> answers;
-    auto record = [&](CredentialStatus status, const QString& value = {}) {
-        answers.push_back({status, value});
-        loop.quit();
-    };
+    auto record = [&](CredentialStatus status, const QString& value = {}) { answers.push_back({status, value}); };
+    // Each answer before the next request.
+    auto answered = [&](std::size_t count) { return test_support::runEventsUntil([&] { return answers.size() >= count; }); };
     keychain.write("LockedPassword", "s3cret", [&](CredentialStatus s) { record(s); });
-    loop.exec();
+    EXPECT_TRUE(answered(1));
     keychain.read("LockedPassword", record);
-    loop.exec();
+    EXPECT_TRUE(answered(2));
     keychain.remove("LockedPassword", [&](CredentialStatus s) { record(s); });
-    loop.exec();
+    EXPECT_TRUE(answered(3));
     keychain.read("LockedPassword", record);
-    loop.exec();
+    EXPECT_TRUE(answered(4));
     keychain.remove("LockedPassword", [&](CredentialStatus s) { record(s); });
-    loop.exec();
+    EXPECT_TRUE(answered(5));
 
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_EQ(answers[0].status, CredentialStatus::Ok);
@@ -223,6 +235,17 @@ TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
     keyring.waitForFinished();
     bus.terminate();
     bus.waitForFinished();
+}
+
+TEST(KeychainCredentialStore, KeepsReadsAndRemovesItemsInASecretService)
+{
+    const QString busProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    const QString keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
+    if (busProgram.isEmpty() || keyringProgram.isEmpty())
+        GTEST_SKIP() << "needs dbus-daemon and gnome-keyring-daemon";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(inAProcessOfItsOwn([&] { keepsReadsAndRemovesItems(busProgram, keyringProgram); }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "shell/lock/recovery_request.h"
 
 #include "tests/kit_net/fake_http_server.h"
+#include "tests/support/run_events.h"
 
 #include "kit/foundation/clock.h"
 
@@ -58,9 +59,8 @@ protected:
     QString sendAndWait(lock::RecoveryRequest& request, const QUrl& url)
     {
         QString outcome;
-        QEventLoop loop;
-        request.send(url, [&] { outcome += "response"; loop.quit(); }, [&] { outcome += "none"; loop.quit(); });
-        loop.exec();
+        request.send(url, [&] { outcome += "response"; }, [&] { outcome += "none"; });
+        test_support::runEventsUntil([&] { return !outcome.isEmpty(); });
         return outcome;
     }
 

@@ -1,17 +1,23 @@
 #include "shell/notebooks/notebook_manager.h"
 
 #include "kit/foundation/notification_center.h"
+#include "kit/ui/strings.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/store/save_failures.h"
 #include "tests/kit_graphics/test_pdfs.h"
 #include "tests/kit_store/fault_vfs.h"
 #include "tests/support/notebook_store.h"
+#include "tests/support/run_events.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <cerrno>
+#include <string_view>
 
 #include <signal.h>
 
@@ -416,8 +422,7 @@ TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
     EXPECT_EQ(store.count("Pad"), 0);
 
     clock.advance(0.1);
-    while (importDone + importFailed == 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(test_support::runEventsUntil([&] { return importDone + importFailed > 0; }));
     EXPECT_EQ(screen.bar, std::make_pair(2, 2));
     const auto made = notebooksTitled("Lecture 3.pdf");
     ASSERT_EQ(made.size(), 1u);
@@ -434,13 +439,20 @@ TEST_F(NotebookManagerTest, ImportMakesANotebookBehindTheOverlay)
     EXPECT_FALSE(manager->isImporting());
 }
 
-// Files handed over 0.05 s apart, while an import runs: each is imported once, in order.
+// Files handed over 0.05 s apart, while an import runs: each is imported once, in order, and the
+// one refused among them is told by its name.
 TEST_F(NotebookManagerTest, FilesOpenedCloseTogetherAreImportedOnceEachInOrder)
 {
     QStringList urls;
-    for (const char* name : {"First.pdf", "Second.pdf", "Third.pdf"}) {
+    for (const char* name : {"First.pdf", "Second.pdf", "Scan of the receipts.pdf", "Third.pdf"}) {
         const QString path = documentFile(name);
-        test_pdfs::writePages(path, {{}});
+        if (std::string_view(name) == "Scan of the receipts.pdf") {
+            QFile junk(path);
+            ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+            junk.write("not a pdf");
+        } else {
+            test_pdfs::writePages(path, {{}});
+        }
         urls << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     }
     for (const QString& url : urls) {
@@ -448,11 +460,17 @@ TEST_F(NotebookManagerTest, FilesOpenedCloseTogetherAreImportedOnceEachInOrder)
         kit::postNotification("importPDF");
         clock.advance(0.05);
     }
-    while (importDone + importFailed < 3) {
+    const QDeadlineTimer giveUp(test_support::kEventsBound);
+    while (importDone + importFailed < 4 && !giveUp.hasExpired()) {
         clock.advance(0.1);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_EQ(importDone, 3);
+    EXPECT_EQ(importFailed, 1);
+    ASSERT_EQ(screen.alerts.size(), 1u);
+    EXPECT_EQ(screen.alerts.front().messageKey, "ImportPDFUnreadable");
+    EXPECT_EQ(screen.alerts.front().messageText,
+              kit::localized("ImportPDFFileRefused").arg("Scan of the receipts.pdf", kit::localized("ImportPDFUnreadable")));
     EXPECT_EQ(store.count("Pad"), 3);
     // Each is put first as it is made: the last made is on top.
     ASSERT_EQ(screen.pads.size(), 3u);
@@ -471,8 +489,7 @@ TEST_F(NotebookManagerTest, UnreadableImportShowsAnErrorAndMakesNoNotebook)
     state.launchURL = QUrl::fromLocalFile(documentFile("notes.pdf")).toString(QUrl::FullyEncoded);
     kit::postNotification("importPDF");
     clock.advance(0.1);
-    while (importDone + importFailed == 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(test_support::runEventsUntil([&] { return importDone + importFailed > 0; }));
 
     EXPECT_EQ(store.count("Pad"), 0);
     EXPECT_TRUE(screen.pads.empty());
@@ -525,29 +542,42 @@ TEST_F(NotebookManagerTest, AnImportOfAPdfThatHangsTheReaderIsCancelledOrQuitAtO
     EXPECT_EQ(store.count("Page"), 0);
 }
 
-// The reader hangs past its time limit, ends without an answer, or cannot be started: the file is
-// refused with an alert that says so, and nothing is kept.
+// The reader hangs past its time limit or ends without an answer: the file is refused with an
+// alert that says so, and nothing is kept. A reader that is missing or cannot be run says that the
+// installation is incomplete, never that the file may be damaged.
 TEST_F(NotebookManagerTest, AFileTheReaderHangsOnOrFailsOnIsRefusedWithAClearAlert)
 {
     test_pdfs::writeLoopingPageTree(documentFile("Loop.pdf"));
     test_pdfs::writePages(documentFile("Fine.pdf"), {{}});
+    QTemporaryDir helpers;
+    ASSERT_TRUE(helpers.isValid());
+    const QString notExecutable = helpers.filePath("inkwright-pdf-reader");
+    {
+        QFile file(notExecutable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 0\n");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     const QByteArray savedReader = qgetenv("INKWRIGHT_PDF_READER");
     struct Case {
         const char* file;
-        const char* reader; // the helper program; the real one when empty
+        QString reader; // the helper program; the real one when empty
         double limit;
         const char* message;
     } cases[] = {
         {"Loop.pdf", "", 0, "ImportPDFTimedOut"},
         {"Fine.pdf", "/bin/true", 30, "ImportPDFReaderFailed"},
-        {"Fine.pdf", "/nonexistent/inkwright-pdf-reader", 30, "ImportPDFReaderFailed"},
+        {"Fine.pdf", "/nonexistent/inkwright-pdf-reader", 30, "ImportPDFReaderMissing"},
+        {"Fine.pdf", notExecutable, 30, "ImportPDFReaderMissing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        if (*c.reader)
-            qputenv("INKWRIGHT_PDF_READER", c.reader);
+        if (!c.reader.isEmpty())
+            qputenv("INKWRIGHT_PDF_READER", c.reader.toLocal8Bit());
         else if (savedReader.isEmpty())
             qunsetenv("INKWRIGHT_PDF_READER");
+        else
+            qputenv("INKWRIGHT_PDF_READER", savedReader);
         kit::PdfReader::Limits limits;
         limits.openSeconds = c.limit;
         manager->setImportLimits(limits);
@@ -558,7 +588,8 @@ TEST_F(NotebookManagerTest, AFileTheReaderHangsOnOrFailsOnIsRefusedWithAClearAle
         kit::postNotification("importPDF");
         clock.advance(0.1);
         const qint64 reader = manager->importReaderProcessId();
-        while (importFailed == 0) {
+        const QDeadlineTimer giveUp(test_support::kEventsBound);
+        while (importFailed == 0 && !giveUp.hasExpired()) {
             clock.advance(0.25);
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
@@ -566,6 +597,8 @@ TEST_F(NotebookManagerTest, AFileTheReaderHangsOnOrFailsOnIsRefusedWithAClearAle
         ASSERT_EQ(screen.alerts.size(), 1u);
         EXPECT_EQ(screen.alerts.front().titleKey, "ImportPDFFailed");
         EXPECT_EQ(screen.alerts.front().messageKey, c.message);
+        EXPECT_TRUE(screen.alerts.front().messageText.contains(QString("“%1”").arg(c.file)))
+            << screen.alerts.front().messageText.toStdString();
         EXPECT_EQ(store.count("Pad"), 0);
         EXPECT_EQ(store.count("Page"), 0);
         clock.advance(1.0);

@@ -7,6 +7,7 @@
 #include "tests/kit_graphics/test_pdfs.h"
 #include "tests/kit_store/fault_vfs.h"
 #include "tests/support/notebook_store.h"
+#include "tests/support/run_events.h"
 
 #include "kit/foundation/user_defaults.h"
 
@@ -48,8 +49,10 @@ protected:
         });
         QObject::connect(&job, &PdfImportJob::finished, [&](const PdfImportJob::Outcome& o) { outcome = o; });
         EXPECT_EQ(job.start(), ImportError::None);
-        while (!outcome)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!test_support::runEventsUntil([&] { return outcome.has_value(); })) {
+            ADD_FAILURE() << "the import never ended";
+            return {ImportError::TimedOut};
+        }
         return *outcome;
     }
 

@@ -125,3 +125,29 @@ TEST_F(PdfImport, LocalhostUrlsAndPlainPathsAreLocalFiles)
         EXPECT_EQ(pad.text("Title"), "My Notes.pdf");
     }
 }
+
+// A refused file is named in its alert as the user knows it; a name too long for the alert keeps
+// its two ends, whole characters only, so the reason after it still shows.
+TEST(ImportFileName, IsTheDecodedNameWithALongOneCutInItsMiddle)
+{
+    const QString longName = QString(40, 'a') + QStringLiteral("😀") + QString(40, 'b') + QStringLiteral(".pdf");
+    const struct {
+        QString url;
+        QString shown;
+    } cases[] = {
+        {"file:///home/me/Documents/Inkwright/My%20Notes.pdf", "My Notes.pdf"},
+        {"/home/me/Lecture 3.pdf", "Lecture 3.pdf"},
+        {"https://example.org/", "https://example.org/"},
+        {QUrl::fromLocalFile("/tmp/" + longName).toString(QUrl::FullyEncoded),
+         QString(29, 'a') + QStringLiteral("…") + QString(26, 'b') + QStringLiteral(".pdf")},
+        // A cut that would fall inside a character made of two halves moves off it.
+        {QUrl::fromLocalFile("/tmp/" + QString(28, 'a') + QStringLiteral("😀") + QString(40, 'b')).toString(QUrl::FullyEncoded),
+         QString(28, 'a') + QStringLiteral("…") + QString(30, 'b')},
+        {QUrl::fromLocalFile("/tmp/" + QString(40, 'a') + QStringLiteral("😀") + QString(29, 'b')).toString(QUrl::FullyEncoded),
+         QString(29, 'a') + QStringLiteral("…") + QString(29, 'b')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(notebooks::importFileName(c.url), c.shown) << c.url.toStdString();
+        EXPECT_LE(notebooks::importFileName(c.url).size(), notebooks::kShownNameLength);
+    }
+}

@@ -5,8 +5,9 @@
 
 #include "shell/notebooks/pdf_import_job.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "tests/support/run_events.h"
+
+#include <gtest/gtest.h>
 
 #include <optional>
 
@@ -28,8 +29,10 @@ inline ImportedNotebook importPdfNotebook(kit::store::Store& store, const QStrin
                      [&](const notebooks::PdfImportJob::Outcome& o) { outcome = o; });
     if (const notebooks::ImportError e = job.start(); e != notebooks::ImportError::None)
         return {e, 0, {}};
-    while (!outcome)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!runEventsUntil([&] { return outcome.has_value(); })) {
+        ADD_FAILURE() << "the import never ended";
+        return {notebooks::ImportError::TimedOut, 0, {}};
+    }
     if (outcome->pad && pad)
         *pad = *outcome->pad;
     return {outcome->error, outcome->pages, outcome->status};

@@ -8,6 +8,7 @@
 
 #include "tests/kit_graphics/test_pdfs.h"
 #include "tests/kit_services_dropbox/fake_dropbox.h"
+#include "tests/support/run_events.h"
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/credentials.h"
@@ -113,8 +114,7 @@ TEST_F(LaunchedLibrary, APdfPickedInTheDocumentsFolderBecomesANotebook)
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, 20));
     wait(1.0);
     // The pages are drawn off the main thread.
-    while (imported == 0)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(test_support::runEventsUntil([&] { return imported > 0; }));
 
     EXPECT_EQ(presented(), nullptr);
     const kit::store::Object notebook = notebookTitled("My Notes.pdf");
@@ -151,8 +151,7 @@ TEST_F(LaunchedLibrary, APdfPickedInDropboxIsDownloadedAndBecomesANotebook)
     runUntil([&] { return !posted.isEmpty(); });
     wait(1.0);
     // The pages are drawn by the PDF reader.
-    while (posted.size() < 2)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(test_support::runEventsUntil([&] { return posted.size() >= 2; }));
     EXPECT_EQ(posted, (QStringList{"importPDF", "importPDFDone"}));
 
     EXPECT_EQ(presented(), nullptr);

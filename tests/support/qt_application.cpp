@@ -5,7 +5,6 @@
 #include "tests/support/test_screen.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +19,7 @@ public:
         static char* argv[] = {name, nullptr};
         const QString screen = test_support::useTestScreen();
         app_ = new QApplication(argc, argv);
-        if (!screen.isEmpty())
-            QFile::remove(screen);
+        test_support::testScreenTaken(screen);
     }
     void TearDown() override
     {

@@ -2,7 +2,8 @@
 // The screen the offscreen tests run on. Qt's offscreen screen is 800 x 600 unless told otherwise,
 // smaller than the application's screen area; the tests run on a 1920 x 1200 desk, where the
 // window opens at one point per pixel, unless INKWRIGHT_TEST_SCREEN ("1366x768") names another.
-// Called before the application object is made; answers the file to remove once it is.
+// useTestScreen() is called before the application object is made and answers the file that
+// testScreenTaken() removes once it is.
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -32,6 +33,17 @@ inline QString useTestScreen()
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toUtf8());
     return path;
+}
+
+// The file goes, and the platform is named as it was: a program the tests start (a helper, this
+// program again for a test that needs a process of its own) makes its own screen rather than
+// looking for a file that is gone.
+inline void testScreenTaken(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QFile::remove(path);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace test_support
