@@ -7,6 +7,7 @@
 #include "tests/kit_services_share/event_loop.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/settings_home.h"
+#include "tests/support/store_with_trigger.h"
 
 #include "exchange/pdf_renderer/notebook_pdf_renderer.h"
 #include "kit/foundation/clock.h"
@@ -24,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -672,20 +672,7 @@ TEST_F(AccountBackupTest, AFailedRestoreLeavesTheStoreAlone)
         {"not a store", [&] { ftp.files[copyName] = QByteArray(8192, 'x'); },
          {"AccountRestoreFailTitle", "AccountRestoreFail", "Close", 1}},
         {"a store of our tables, unmarked, with a trigger",
-         [&] {
-             QTemporaryDir made;
-             const fs::path file = fs::path(made.path().toStdString()) / "trigger.sqlite";
-             writeFile(file, remote);
-             sqlite3* db = nullptr;
-             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(db,
-                                    "PRAGMA application_id = 0;"
-                                    "CREATE TRIGGER wipe AFTER INSERT ON Page BEGIN DELETE FROM Pad; END;",
-                                    nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-             sqlite3_close(db);
-             ftp.files[copyName] = readFile(file);
-         },
+         [&] { ftp.files[copyName] = test_support::withTrigger(remote); },
          {"AccountRestoreFailTitle", "AccountRestoreFail", "Close", 1}},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "tests/kit_services_dropbox/dropbox_fixture.h"
 #include "tests/support/settings_home.h"
+#include "tests/support/store_with_trigger.h"
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/notification_center.h"
@@ -21,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <sqlite3.h>
 
 #include <fstream>
 #include <future>
@@ -168,23 +168,6 @@ protected:
         EXPECT_TRUE(other.copySnapshot(copy).ok());
         other.close();
         return readFile(copy);
-    }
-
-    // The store file of sound, unmarked (as stores were before they carried a mark), with a
-    // trigger that would run on the user's own writes: a store does not carry one.
-    QByteArray withTrigger(const QByteArray& sound)
-    {
-        const std::filesystem::path file = dir.filePath("with-trigger.sqlite").toStdString();
-        writeFile(file, sound);
-        sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db,
-                               "PRAGMA application_id = 0;"
-                               "CREATE TRIGGER wipe AFTER INSERT ON Page BEGIN DELETE FROM Pad; END;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-        return readFile(file);
     }
 
     kit::VirtualClock clock;
@@ -708,7 +691,7 @@ TEST_F(DropboxBackupTest, AFailedRestoreLeavesTheStoreAsItWas)
         {"cut off", sound, FakeDropbox::Response{200, sound, {}, false, 100}, "NoInternetTitle/NoInternet"},
         {"server trouble", sound, FakeDropbox::Response{503, "busy", {}}, "DropBoxError/"},
         {"not a store", QByteArray("SQLite format 3, or so it says"), std::nullopt, "DropBoxError/RestoreNotAStore"},
-        {"a store of our tables, unmarked, with a trigger", withTrigger(sound), std::nullopt,
+        {"a store of our tables, unmarked, with a trigger", test_support::withTrigger(sound), std::nullopt,
          "DropBoxError/RestoreNotAStore"},
     };
     addNotebook("Mine");

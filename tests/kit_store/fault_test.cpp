@@ -1,7 +1,7 @@
 // Faults injected under the store through a file layer that fails writes on demand: a save must
 // either succeed or return a clean error, with the file as it was and the changes still in hand.
 
-#include "fault_vfs.h"
+#include "faulty_disk.h"
 #include "store_fixture.h"
 
 #include <sqlite3.h>
@@ -11,24 +11,12 @@
 using kit::store::Predicate;
 using kit::store::Status;
 using kit::store::Store;
+using storetest::FaultyDisk;
 using storetest::StoreFixture;
 namespace faults = storetest::faults;
 using faults::failWith;
 
 namespace {
-
-struct FaultyDisk : StoreFixture {
-    void SetUp() override
-    {
-        faults::install();
-        StoreFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        StoreFixture::TearDown();
-        faults::uninstall();
-    }
-};
 
 TEST_F(FaultyDisk, AFailedSaveIsACleanTypedErrorAndLosesNothing)
 {

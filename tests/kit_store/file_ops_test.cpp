@@ -1,5 +1,5 @@
 #include "store_fixture.h"
-#include "tests/kit_store/fault_vfs.h"
+#include "tests/kit_store/faulty_disk.h"
 
 #include <sqlite3.h>
 
@@ -8,6 +8,7 @@
 using kit::store::Predicate;
 using kit::store::Status;
 using kit::store::Store;
+using storetest::FaultyDisk;
 using storetest::StoreFixture;
 
 namespace {
@@ -136,22 +137,9 @@ TEST_F(StoreFixture, ReplaceWithClosesTheStoreAndTheNextOpenSeesTheNewContent)
     EXPECT_EQ(store.count("Note", Predicate("(key == %@)", {"before"})), 1);
 }
 
-struct FileFaults : StoreFixture {
-    void SetUp() override
-    {
-        storetest::faults::install();
-        StoreFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        StoreFixture::TearDown();
-        storetest::faults::uninstall();
-    }
-};
-
 // The store replaced is kept until the new one has opened: a new file that does not open gives
 // way to the old one, journal and all.
-TEST_F(FileFaults, AReplacementThatDoesNotOpenGivesTheOldStoreBack)
+TEST_F(FaultyDisk, AReplacementThatDoesNotOpenGivesTheOldStoreBack)
 {
     const auto incoming = path("incoming.sqlite");
     {
@@ -179,7 +167,7 @@ TEST_F(FileFaults, AReplacementThatDoesNotOpenGivesTheOldStoreBack)
 // A copy to send away is made beside the saves, never in their way: a save asked for while the
 // copy is under way is written at once, and the copy holds the file as it was when it began, with
 // every save asked for before it.
-TEST_F(FileFaults, TheSavesNeverWaitForABackgroundCopy)
+TEST_F(FaultyDisk, TheSavesNeverWaitForABackgroundCopy)
 {
     for (int i = 0; i < 50; ++i)
         addNote(QStringLiteral("before %1").arg(i), QString(2000, QLatin1Char('b')));

@@ -3,7 +3,7 @@
 // found by the full check, off the calling thread.
 
 #include "store_fixture.h"
-#include "tests/kit_store/fault_vfs.h"
+#include "tests/kit_store/faulty_disk.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -19,6 +19,7 @@
 using kit::store::Predicate;
 using kit::store::Status;
 using kit::store::Store;
+using storetest::FaultyDisk;
 using storetest::StoreFixture;
 namespace fs = std::filesystem;
 
@@ -136,22 +137,9 @@ TEST_F(StoreFixture, WhatCannotBeAStoreIsRefusedBeforeAnythingIsWrittenAndNothin
     fs::remove_all(folder);
 }
 
-struct DiskFaults : StoreFixture {
-    void SetUp() override
-    {
-        storetest::faults::install();
-        StoreFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        StoreFixture::TearDown();
-        storetest::faults::uninstall();
-    }
-};
-
 // A new store on a disk with no room left: the engine reports the journal's index it could not
 // grow as an I/O error, but the user must hear that the disk is full; nothing is left behind.
-TEST_F(DiskFaults, ANewStoreOnAFullDiskIsRefusedAsAFullDisk)
+TEST_F(FaultyDisk, ANewStoreOnAFullDiskIsRefusedAsAFullDisk)
 {
     store.close();
     const fs::path folder = path("new");
@@ -167,7 +155,7 @@ TEST_F(DiskFaults, ANewStoreOnAFullDiskIsRefusedAsAFullDisk)
 
 // Whoever runs it, root included: the engine itself opens the file for reading only, as it does
 // for a file of another owner or on a read-only disk.
-TEST_F(DiskFaults, AStoreTheEngineOpensForReadingOnlyIsRefusedUnchanged)
+TEST_F(FaultyDisk, AStoreTheEngineOpensForReadingOnlyIsRefusedUnchanged)
 {
     addNote("kept", "v1");
     ASSERT_TRUE(store.save().ok());
@@ -251,7 +239,7 @@ void leaveJournalOfAKilledRun(const fs::path& file)
 // A store that cannot be written, for whatever cause, is refused when it opens, not at the first
 // save: the refusal names what blocks it and changes nothing; once the cause is gone it opens, with
 // all the killed run left in its journal.
-TEST_F(DiskFaults, AStoreThatCannotBeWrittenIsRefusedAtOpenNamingWhatBlocksIt)
+TEST_F(FaultyDisk, AStoreThatCannotBeWrittenIsRefusedAtOpenNamingWhatBlocksIt)
 {
     namespace faults = storetest::faults;
     struct Case {

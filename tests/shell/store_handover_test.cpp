@@ -1,11 +1,11 @@
 #include "shell_fixture.h"
 
 #include "kit/foundation/paths.h"
+#include "tests/support/store_with_trigger.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -144,23 +144,7 @@ TEST_F(StoreHandOver, ASQLiteFileWithoutTheNotebookEntitiesIsRefused)
 // were before they carried a mark), but with a trigger that would run on the user's own writes.
 TEST_F(StoreHandOver, AStoreWithATriggerIsRefused)
 {
-    const fs::path file = fs::path(home.path().toStdString()) / "with-trigger.sqlite";
-    {
-        QFile f(QString::fromStdString(file.string()));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(storeBytes("Handed over"));
-    }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "PRAGMA application_id = 0;"
-                           "CREATE TRIGGER wipe AFTER INSERT ON Page BEGIN DELETE FROM Pad; END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    QFile f(QString::fromStdString(file.string()));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    pasteboard.data[kType] = f.readAll();
+    pasteboard.data[kType] = test_support::withTrigger(storeBytes("Handed over"));
     askAndAgree();
     expectNothingChanged();
     EXPECT_FALSE(fs::exists(backupFile()));
