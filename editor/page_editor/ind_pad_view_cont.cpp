@@ -1183,7 +1183,9 @@ std::function<void()> indPadViewCont::pdfPictureShower()
 
 void indPadViewCont::eraseCanvas()
 {
-    if (drawView_)
+    // The turn's erase and drawing in of the page's ink are left out once a save or a clear has
+    // drawn the ink in ahead of them: the canvas then holds the page and what was done on it since.
+    if (drawView_ && pageInk_.isDue())
         drawView_->eraseNoUndo();
 }
 
@@ -1191,7 +1193,8 @@ void indPadViewCont::drawStoredInk()
 {
     // The turn goes on while the page's ink is decoded; it is drawn in as soon as it is, and the
     // canvas holds the strokes begun until then.
-    pageInk_.whenDecoded([this](const PageInk::Ink& ink) { drawInkIn(ink); });
+    if (pageInk_.isDue())
+        pageInk_.whenDecoded([this](const PageInk::Ink& ink) { drawInkIn(ink); });
 }
 
 void indPadViewCont::drawInkIn(const PageInk::Ink& ink)
@@ -1458,6 +1461,10 @@ void indPadViewCont::clearPageText()
 
 void indPadViewCont::eraseCanvasWithUndo()
 {
+    // A clear right after a turn clears the page's ink: it is taken now rather than drawn in over
+    // the cleared canvas when its decoding comes back, and the clear's undo brings it back.
+    if (pageInk_.isDue())
+        drawInkIn(pageInk_.take());
     if (drawView_)
         drawView_->erase();
     // Clearing is the user's change of the ink, as a stroke is.

@@ -8,6 +8,7 @@
 
 #include "editor_fixture.h"
 
+#include "editor/pages/page_management.h"
 #include "editor/persistence/page_ink.h"
 #include "ink/draw_view/draw_view.h"
 #include "kit/ui/label.h"
@@ -97,6 +98,28 @@ TEST_F(InkOnItsWay, LeavingRightAfterATurnKeepsAStrokeBegunBeforeTheInkCame)
     goBack();
     kit::store::Store reader;
     expectStrokeOverTheBlueSquare(storedPage(reader, 2).image(page::drawdata));
+}
+
+TEST_F(InkOnItsWay, AClearBeforeTheInkCameClearsThePageAndStaysCleared)
+{
+    editor->turner().rightTurn();
+    editor->pages().clearDrawing();
+
+    inkArrives();
+    EXPECT_EQ(editor->drawView()->snapshot().pixelColor(120, 120).alpha(), 0) << "the ink came back over the clear";
+    editor->saveBoth();
+    kit::store::Store reader;
+    const QImage stored = storedPage(reader, 2).image(page::drawdata);
+    EXPECT_TRUE(stored.isNull() || stored.pixelColor(120, 120).alpha() == 0) << "the stored ink was kept";
+}
+
+TEST_F(InkOnItsWay, ASaveBeforeTheInkCameKeepsTheStrokeOnTheCanvasAfterTheTurnEnds)
+{
+    editor->turner().rightTurn();
+    stroke();
+    editor->saveBothMainThread();
+    inkArrives();
+    expectStrokeOverTheBlueSquare(editor->drawView()->snapshot());
 }
 
 TEST_F(InkOnItsWay, InkThatArrivesForAPageNoLongerShownReachesNothing)
