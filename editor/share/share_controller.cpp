@@ -411,8 +411,11 @@ void ShareController::openIn2()
 void ShareController::openIn3(const QString& path)
 {
     endAction();
-    if (!services_.opener.open(path))
-        showAlert(QStringLiteral("OpenInFailedTitle"), QStringLiteral("OpenInFailed"), 1);
+    // Told only once the desktop has answered: whether an application took the file.
+    services_.opener.open(path, whileAlive([](bool opened) {
+        if (!opened)
+            showAlert(QStringLiteral("OpenInFailedTitle"), QStringLiteral("OpenInFailed"), 1);
+    }));
 }
 
 // ---- Documents ----

@@ -268,22 +268,34 @@ TEST_F(ShareTest, ASecondActionWhilePrintRendersDoesNotDropThePrint)
     EXPECT_TRUE(panel->upperSlider()->isEnabled());
 }
 
+// The desktop's answer decides: an opener that ends with a failure (no application for PDFs) is
+// told, one that opened the file is not.
 TEST_F(ShareTest, OpenInHandsTheFileToTheDesktopAndTellsWhenNothingTakesIt)
 {
-    openPanel();
-    opener.opens = false;
-    tap(ShareButton::OpenIn);
-    EXPECT_FALSE(host.popover);
-    EXPECT_EQ(host.reports.last(), "usage:Open PDF in Other App");
-    advance(0.7);
-    EXPECT_EQ(opener.opened, QStringList{exported()});
-    EXPECT_EQ(alerts(), QStringList{alert("OpenInFailedTitle", "OpenInFailed", 1)});
+    for (const bool opens : {false, true}) {
+        opener.opens = opens;
+        opener.opened.clear();
+        openPanel();
+        tap(ShareButton::OpenIn);
+        EXPECT_FALSE(host.popover);
+        EXPECT_EQ(host.reports.last(), "usage:Open PDF in Other App");
+        advance(0.7);
+        ASSERT_EQ(opener.opened.size(), 1) << opens;
+        EXPECT_EQ(pdfPages(opener.opened[0]), 1);
+        EXPECT_EQ(alerts(), opens ? QStringList{} : QStringList{alert("OpenInFailedTitle", "OpenInFailed", 1)});
+        for (kit::ui::AlertView* shown : kit::ui::AlertView::visibleAlerts())
+            shown->dismissWithClickedButtonIndex(0, false);
+    }
 }
 
 TEST_F(ShareTest, ARangeThatCannotBeWrittenIsToldAndNothingIsHandedOver)
 {
-    // A folder where the PDF would go: the file cannot be written.
-    fs::create_directories(documents() / "a-b.pdf" / "kept");
+    // A file where the Documents folder should be: the PDF cannot be written.
+    fs::remove_all(documents());
+    QFile blocker(QString::fromStdString(documents().string()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("kept");
+    blocker.close();
     openPanel();
     tap(ShareButton::Mail);
     advance(0.1);

@@ -101,10 +101,10 @@ struct FakePrinter : kit::services::PrintController {
 };
 
 struct FakeOpener : kit::services::DocumentOpener {
-    bool open(const QString& path) override
+    void open(const QString& path, Done done) override
     {
         opened << path;
-        return opens;
+        kit::clock().postToMain([done, ok = opens] { done(ok); });
     }
     bool opens = true;
     QStringList opened;
