@@ -21,6 +21,7 @@
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/widgets/custom_alert_view.h"
 
@@ -57,19 +58,33 @@ std::optional<QByteArray> readWhole(const QString& path)
     return file.readAll();
 }
 
-// Paints widget into painter at offset, its children in their stacking order, all but skip (which
-// may lie deeper down).
-void renderWithout(QWidget* widget, const QWidget* skip, QPainter& painter, const QPoint& offset)
+// Paints the page view as the screen shows it: its own look, then each view below the canvas
+// (paper, imported page, typed text, placed photos) where it lies, as faded as it shows, with all it
+// holds. The canvas is left to its read-back, and what lies above it (the pages button, the
+// playback controls, the page number) is the editor's, not the page's.
+void drawPageLayers(QWidget* page, const QWidget* canvas, QPainter& painter)
 {
-    widget->render(&painter, offset, QRegion(), QWidget::DrawWindowBackground);
-    for (QObject* object : widget->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (!child || child == skip || !child->isVisibleTo(widget) || child->isWindow())
+    // Never with the window's background: held by the zooming stage, the page view is a window of
+    // its own, and the background would be laid over the paper by every layer.
+    page->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (QWidget* layer : kit::ui::subviews(page)) {
+        if (canvas && (layer == canvas || layer->isAncestorOf(canvas)))
+            break;
+        const double alpha = kit::ui::shownAlpha(layer);
+        if (layer->isHidden() || alpha <= 0)
             continue;
-        if (skip && child->isAncestorOf(skip))
-            renderWithout(child, skip, painter, offset + child->pos());
-        else
-            child->render(&painter, offset + child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        // render() puts the top left of what it draws at the offset it is given, and a layer with a
+        // mask (the photos' layer takes clicks only on its photos) draws only the mask: the offset
+        // moves with the mask's top left, or the photos would land in the page's corner.
+        QRegion source(layer->rect());
+        if (!layer->mask().isEmpty())
+            source &= layer->mask();
+        if (source.isEmpty())
+            continue;
+        painter.save();
+        painter.setOpacity(alpha);
+        layer->render(&painter, layer->pos() + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
+        painter.restore();
     }
 }
 
@@ -737,7 +752,7 @@ QImage ShareController::tweetPicture()
     QImage picture(page->size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    renderWithout(page, host_.canvasView(), painter, QPoint(0, 0));
+    drawPageLayers(page, host_.canvasView(), painter);
     const QImage ink = host_.snapshot();
     if (!ink.isNull())
         painter.drawImage(QRect(QPoint(0, 0), picture.size()), ink);

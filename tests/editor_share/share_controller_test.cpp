@@ -12,7 +12,9 @@
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
+#include "kit/ui/image_view.h"
 #include "kit/ui/modal.h"
+#include "kit/ui/scaled_stage.h"
 #include "kit/ui/slider.h"
 #include "kit/ui/strings.h"
 
@@ -525,6 +527,67 @@ TEST_F(ShareTest, TheTweetPictureIsThePageWithItsInkOnceAndTheSheetsEndIsTold)
     advance(0.3);
     tweet->done(kit::services::TweetResult::Cancelled);
     EXPECT_EQ(alerts(), QStringList{alert("TweetErrorTitle", "TweetError", 1)});
+}
+
+// The picture is the page as the editor shows it: held by the zooming stage (a window of its own),
+// with ruled paper, a photo placed away from the corner in a layer that takes clicks only on its
+// photos, the ink over them, and the editor's controls above the canvas left out.
+TEST_F(ShareTest, TheTweetPictureShowsThePaperThePhotoWhereItIsPlacedAndNoControls)
+{
+    const QColor cream(250, 245, 225), rule(120, 160, 220), photo(0, 160, 0), control(255, 0, 255);
+    QImage paper(768, 960, QImage::Format_ARGB32_Premultiplied);
+    paper.fill(cream);
+    for (int y = 90; y < 960; y += 30)
+        QPainter(&paper).fillRect(QRect(0, y, 768, 2), rule);
+    QImage photoPixels(200, 150, QImage::Format_ARGB32_Premultiplied);
+    photoPixels.fill(photo);
+
+    kit::ui::ScaledStage stage(nullptr);
+    auto* pad = new kit::ui::View(QRectF(0, 0, 768, 960));
+    stage.hold(pad); // the stage owns it from here
+    auto* paperView = new kit::ui::ImageView(kit::ui::Image(paper));
+    paperView->setFrame(QRectF(0, 0, 768, 960));
+    pad->addSubview(paperView);
+    pad->addSubview(new kit::ui::View(QRectF(68, 58, 692, 952))); // the typed text, clear
+    auto* photos = new kit::ui::View(QRectF(0, 0, 768, 960));
+    pad->addSubview(photos);
+    auto* placed = new kit::ui::ImageView(kit::ui::Image(photoPixels));
+    placed->setFrame(QRectF(300, 400, 200, 150));
+    photos->addSubview(placed);
+    photos->setMask(QRegion(300, 400, 200, 150));
+    auto* canvas = new kit::ui::View(QRectF(0, 0, 768, 960));
+    pad->addSubview(canvas);
+    auto* pagesButton = new kit::ui::View(QRectF(5, 12, 50, 40));
+    pagesButton->setBackgroundColor(control);
+    pad->addSubview(pagesButton);
+    auto* pageLabel = new kit::ui::Label(QRectF(600, 10, 160, 60), QStringLiteral("Page 3"));
+    pageLabel->setBackgroundColor(control);
+    pad->addSubview(pageLabel);
+    host.page = pad;
+    host.canvas = canvas;
+    host.ink = QImage(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    host.ink.fill(Qt::transparent);
+    QPainter(&host.ink).fillRect(QRect(380, 460, 20, 20), Qt::black); // on the photo
+
+    controller->sendTweet();
+    ASSERT_TRUE(tweet);
+    const QImage& picture = tweet->picture;
+    ASSERT_EQ(picture.size(), QSize(768, 960));
+    const struct {
+        QPoint at;
+        QColor expected;
+        const char* what;
+    } pixels[] = {
+        {{450, 520}, photo, "the photo where it is placed"},
+        {{100, 100}, cream, "the page's corner, where the photo is not"},
+        {{200, 91}, rule, "a ruled line"},
+        {{200, 105}, cream, "the paper between two lines"},
+        {{390, 470}, Qt::black, "ink over the photo"},
+        {{20, 20}, cream, "where the pages button lies"},
+        {{700, 40}, cream, "where the page number lies"},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(picture.pixelColor(p.at).name(QColor::HexArgb), p.expected.name(QColor::HexArgb)) << p.what;
 }
 
 TEST_F(ShareTest, TheRecordingsUploadGoesThroughTheEditorsClientAndIsToldTheSameWay)
