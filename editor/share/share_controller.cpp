@@ -190,7 +190,7 @@ void ShareController::makePDF(std::function<void(const exchange::RenderResult&)>
     };
     job_ = exchange::PdfRenderJob::start(
         store_.context(), shared_.currentPadIndex, exchange::PageSelection::range(range_.lower, range_.upper),
-        exchange::notebookPdfFileName(shared_.currentPadTitle), {}, progress,
+        exportFileName(), {}, progress,
         whileAlive([this, done = std::move(done)](const exchange::RenderResult& result) {
             // The job is over (it may be let go from its own end).
             job_.reset();
@@ -204,6 +204,24 @@ void ShareController::makePDF(std::function<void(const exchange::RenderResult&)>
             if (job_)
                 job_->cancel();
         }));
+}
+
+QString ShareController::notebookPdfName() const
+{
+    return exchange::notebookPdfFileName(shared_.currentPadTitle);
+}
+
+QString ShareController::exportFileName() const
+{
+    const QString name = notebookPdfName();
+    const std::optional<std::filesystem::path> destination = exchange::NotebookPDFRenderer::destination(name, {});
+    if (!destination)
+        return name; // refused by the rendering, which says so
+    return unusedFileName(name, [folder = destination->parent_path()](const QString& candidate) {
+        std::error_code error;
+        // A link counts as taken even when it leads nowhere.
+        return std::filesystem::exists(std::filesystem::symlink_status(folder / candidate.toStdU16String(), error));
+    });
 }
 
 bool ShareController::isRendering() const
@@ -450,11 +468,14 @@ void ShareController::exportPDF2()
     // The file stays in the Documents folder, where the desktop reaches it.
     renderForHandOver([this](const QString& path) {
         endAction();
-        // Named as it is on this computer: the data folder may lie anywhere (INKWRIGHT_HOME).
-        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-        auto* alert = new CustomAlertView(QStringLiteral("ExportAlertTitle"),
-                                          CustomAlertView::MessageText{kit::localized(QStringLiteral("ExportAlert")).arg(folder)},
-                                          QStringLiteral("OK"), {});
+        // Named as they are on this computer: the data folder may lie anywhere (INKWRIGHT_HOME), and
+        // the file may have taken a free name beside an earlier export.
+        const QFileInfo file(path);
+        const QString folder = QDir::toNativeSeparators(file.absolutePath());
+        auto* alert = new CustomAlertView(
+            QStringLiteral("ExportAlertTitle"),
+            CustomAlertView::MessageText{kit::localized(QStringLiteral("ExportAlert")).arg(folder, file.fileName())},
+            QStringLiteral("OK"), {});
         alert->setStyle(2);
         alert->show();
         later(kRemoveActivityDelay, &ShareController::removeActivity);
@@ -520,7 +541,7 @@ void ShareController::uploadToBox2()
             showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
             return;
         }
-        services_.box.upload(*data, QFileInfo(path).fileName(), QString::fromLatin1(kBoxRootFolder),
+        services_.box.upload(*data, notebookPdfName(), QString::fromLatin1(kBoxRootFolder),
                              whileAlive([this](int code) { boxFinished(code); }));
     });
 }
@@ -581,7 +602,7 @@ void ShareController::uploaddropbox2()
 {
     renderForHandOver([this](const QString& path) {
         dropboxLocalPath_ = path;
-        dropboxFileName_ = QFileInfo(path).fileName();
+        dropboxFileName_ = notebookPdfName();
         // The same file as the automatic sync of this notebook: each replaces the other.
         currentDropboxPath_ = QStringLiteral("/") + dropboxFileName_;
         ShareDropbox* client = restClient();
@@ -723,7 +744,7 @@ void ShareController::googleDocs4()
             showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
             return;
         }
-        const QString fileName = QFileInfo(path).fileName();
+        const QString fileName = notebookPdfName();
         googleService_->uploadPdf(*data, fileName, fileName,
                                   whileAlive([this](const std::optional<kit::services::GoogleDocsError>& error) {
                                       googleUploadAnswered(!error);

@@ -255,7 +255,7 @@ TEST_F(ShareTest, ASecondActionWhilePrintRendersDoesNotDropThePrint)
     EXPECT_FALSE(host.popover);
     controller->printShownPage();
     advance(0.1);
-    EXPECT_EQ(alerts(), QStringList{savedAlert()});
+    EXPECT_EQ(alerts(), QStringList{savedAlert("a-b 2.pdf")});
     EXPECT_EQ(pdfPages(exported()), 4);
     advance(1);
     EXPECT_EQ(printer.jobs.size(), 1u);
@@ -305,7 +305,75 @@ TEST_F(ShareTest, ARangeThatCannotBeWrittenIsToldAndNothingIsHandedOver)
     EXPECT_EQ(overlayCount(), 0);
     EXPECT_EQ(alerts(), QStringList{alert("ExportFailedTitle", "ExportFailed", 1)});
     EXPECT_TRUE(host.calls.contains("reloadCurrentPage"));
-    EXPECT_TRUE(fs::exists(documents() / "a-b.pdf" / "kept"));
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), "kept");
+}
+
+// Every hand-over renders beside what the Documents folder holds, never over it: the user's own
+// export stays byte for byte, each new PDF takes the next free name and is what goes out, and the
+// uploads still carry the notebook's name, so each replaces the notebook's file at the service.
+TEST_F(ShareTest, AHandOverNeverReplacesAFileInTheDocumentsFolder)
+{
+    const QByteArray kept = "%PDF- the eight pages the user saved";
+    {
+        QFile earlier(exported());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(kept);
+    }
+    auto written = [&](int n) { return QString::fromStdString((documents() / ("a-b " + std::to_string(n) + ".pdf")).string()); };
+    auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    openPanel();
+    tap(ShareButton::Documents);
+    advance(0.1);
+    EXPECT_EQ(alerts(), QStringList{savedAlert("a-b 2.pdf")});
+    EXPECT_EQ(pdfPages(written(2)), 1);
+    advance(1);
+    for (kit::ui::AlertView* shown : kit::ui::AlertView::visibleAlerts())
+        shown->dismissWithClickedButtonIndex(0, false);
+
+    openPanel();
+    tap(ShareButton::Mail);
+    advance(0.1);
+    ASSERT_EQ(mail.messages.size(), 1u);
+    EXPECT_EQ(readAll(mail.messages[0].attachments[0].path), readAll(written(3)));
+    advance(1);
+
+    controller->uploaddropbox();
+    advance(0.1);
+    EXPECT_EQ(dropbox->revisionPaths, QStringList{"/a-b.pdf"});
+    dropbox->revisionDone(QStringLiteral("rev-7"));
+    ASSERT_EQ(dropbox->uploads.size(), 1u);
+    EXPECT_EQ(dropbox->uploads[0], (QStringList{"a-b.pdf", "/", "rev-7", written(4)}));
+    dropbox->uploadDone(true);
+    advance(1);
+
+    controller->uploadToBox();
+    advance(0.1);
+    ASSERT_EQ(box.uploads.size(), 1u);
+    EXPECT_EQ(box.uploads[0].fileName, "a-b.pdf");
+    EXPECT_EQ(box.uploads[0].data, readAll(written(5)));
+    box.uploadDone(kit::services::kBoxSuccess);
+
+    openPanel();
+    tap(ShareButton::OpenIn);
+    advance(0.7);
+    EXPECT_EQ(opener.opened, QStringList{written(6)});
+
+    controller->googleDocs();
+    advance(0.3);
+    auto* google = dynamic_cast<editor::GooglePopover*>(presented());
+    ASSERT_TRUE(google);
+    google->googlelogin()->click();
+    this->google->fetchDone(std::nullopt);
+    advance(0.1);
+    EXPECT_EQ(this->google->uploaded, (QStringList{"%PDF-", "a-b.pdf", "a-b.pdf"}));
+    EXPECT_EQ(pdfPages(written(7)), 1);
+
+    EXPECT_EQ(readAll(exported()), kept);
 }
 
 // The overlay counts the pages as they are drawn; its "Cancel" stops the rendering half-way: no

@@ -193,8 +193,8 @@ protected:
     QStringList alerts() const;
     // How alerts() shows an application alert of these keys.
     static QString alert(const QString& titleKey, const QString& messageKey, int style);
-    // How alerts() shows the "PDF Saved" alert, which names the folder the PDF is in.
-    QString savedAlert() const;
+    // How alerts() shows the "PDF Saved" alert, which names the PDF and the folder it is in.
+    QString savedAlert(const QString& fileName = QStringLiteral("a-b.pdf")) const;
     int overlayCount() const;
     // The screen the editor presents now (null for none).
     kit::ui::ViewController* presented() const;
