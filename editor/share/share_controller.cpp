@@ -21,6 +21,7 @@
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/view.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "shell/widgets/custom_alert_view.h"
 
@@ -57,19 +58,33 @@ std::optional<QByteArray> readWhole(const QString& path)
     return file.readAll();
 }
 
-// Paints widget into painter at offset, its children in their stacking order, all but skip (which
-// may lie deeper down).
-void renderWithout(QWidget* widget, const QWidget* skip, QPainter& painter, const QPoint& offset)
+// Paints the page view as the screen shows it: its own look, then each view below the canvas
+// (paper, imported page, typed text, placed photos) where it lies, as faded as it shows, with all it
+// holds. The canvas is left to its read-back, and what lies above it (the pages button, the
+// playback controls, the page number) is the editor's, not the page's.
+void drawPageLayers(QWidget* page, const QWidget* canvas, QPainter& painter)
 {
-    widget->render(&painter, offset, QRegion(), QWidget::DrawWindowBackground);
-    for (QObject* object : widget->children()) {
-        auto* child = qobject_cast<QWidget*>(object);
-        if (!child || child == skip || !child->isVisibleTo(widget) || child->isWindow())
+    // Never with the window's background: held by the zooming stage, the page view is a window of
+    // its own, and the background would be laid over the paper by every layer.
+    page->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    for (QWidget* layer : kit::ui::subviews(page)) {
+        if (canvas && (layer == canvas || layer->isAncestorOf(canvas)))
+            break;
+        const double alpha = kit::ui::shownAlpha(layer);
+        if (layer->isHidden() || alpha <= 0)
             continue;
-        if (skip && child->isAncestorOf(skip))
-            renderWithout(child, skip, painter, offset + child->pos());
-        else
-            child->render(&painter, offset + child->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        // render() puts the top left of what it draws at the offset it is given, and a layer with a
+        // mask (the photos' layer takes clicks only on its photos) draws only the mask: the offset
+        // moves with the mask's top left, or the photos would land in the page's corner.
+        QRegion source(layer->rect());
+        if (!layer->mask().isEmpty())
+            source &= layer->mask();
+        if (source.isEmpty())
+            continue;
+        painter.save();
+        painter.setOpacity(alpha);
+        layer->render(&painter, layer->pos() + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
+        painter.restore();
     }
 }
 
@@ -175,7 +190,7 @@ void ShareController::makePDF(std::function<void(const exchange::RenderResult&)>
     };
     job_ = exchange::PdfRenderJob::start(
         store_.context(), shared_.currentPadIndex, exchange::PageSelection::range(range_.lower, range_.upper),
-        exchange::notebookPdfFileName(shared_.currentPadTitle), {}, progress,
+        exportFileName(), {}, progress,
         whileAlive([this, done = std::move(done)](const exchange::RenderResult& result) {
             // The job is over (it may be let go from its own end).
             job_.reset();
@@ -189,6 +204,24 @@ void ShareController::makePDF(std::function<void(const exchange::RenderResult&)>
             if (job_)
                 job_->cancel();
         }));
+}
+
+QString ShareController::notebookPdfName() const
+{
+    return exchange::notebookPdfFileName(shared_.currentPadTitle);
+}
+
+QString ShareController::exportFileName() const
+{
+    const QString name = notebookPdfName();
+    const std::optional<std::filesystem::path> destination = exchange::NotebookPDFRenderer::destination(name, {});
+    if (!destination)
+        return name; // refused by the rendering, which says so
+    return unusedFileName(name, [folder = destination->parent_path()](const QString& candidate) {
+        std::error_code error;
+        // A link counts as taken even when it leads nowhere.
+        return std::filesystem::exists(std::filesystem::symlink_status(folder / candidate.toStdU16String(), error));
+    });
 }
 
 bool ShareController::isRendering() const
@@ -411,8 +444,11 @@ void ShareController::openIn2()
 void ShareController::openIn3(const QString& path)
 {
     endAction();
-    if (!services_.opener.open(path))
-        showAlert(QStringLiteral("OpenInFailedTitle"), QStringLiteral("OpenInFailed"), 1);
+    // Told only once the desktop has answered: whether an application took the file.
+    services_.opener.open(path, whileAlive([](bool opened) {
+        if (!opened)
+            showAlert(QStringLiteral("OpenInFailedTitle"), QStringLiteral("OpenInFailed"), 1);
+    }));
 }
 
 // ---- Documents ----
@@ -432,11 +468,14 @@ void ShareController::exportPDF2()
     // The file stays in the Documents folder, where the desktop reaches it.
     renderForHandOver([this](const QString& path) {
         endAction();
-        // Named as it is on this computer: the data folder may lie anywhere (INKWRIGHT_HOME).
-        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-        auto* alert = new CustomAlertView(QStringLiteral("ExportAlertTitle"),
-                                          CustomAlertView::MessageText{kit::localized(QStringLiteral("ExportAlert")).arg(folder)},
-                                          QStringLiteral("OK"), {});
+        // Named as they are on this computer: the data folder may lie anywhere (INKWRIGHT_HOME), and
+        // the file may have taken a free name beside an earlier export.
+        const QFileInfo file(path);
+        const QString folder = QDir::toNativeSeparators(file.absolutePath());
+        auto* alert = new CustomAlertView(
+            QStringLiteral("ExportAlertTitle"),
+            CustomAlertView::MessageText{kit::localized(QStringLiteral("ExportAlert")).arg(folder, file.fileName())},
+            QStringLiteral("OK"), {});
         alert->setStyle(2);
         alert->show();
         later(kRemoveActivityDelay, &ShareController::removeActivity);
@@ -502,7 +541,7 @@ void ShareController::uploadToBox2()
             showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
             return;
         }
-        services_.box.upload(*data, QFileInfo(path).fileName(), QString::fromLatin1(kBoxRootFolder),
+        services_.box.upload(*data, notebookPdfName(), QString::fromLatin1(kBoxRootFolder),
                              whileAlive([this](int code) { boxFinished(code); }));
     });
 }
@@ -563,7 +602,7 @@ void ShareController::uploaddropbox2()
 {
     renderForHandOver([this](const QString& path) {
         dropboxLocalPath_ = path;
-        dropboxFileName_ = QFileInfo(path).fileName();
+        dropboxFileName_ = notebookPdfName();
         // The same file as the automatic sync of this notebook: each replaces the other.
         currentDropboxPath_ = QStringLiteral("/") + dropboxFileName_;
         ShareDropbox* client = restClient();
@@ -705,7 +744,7 @@ void ShareController::googleDocs4()
             showAlert(QStringLiteral("ExportFailedTitle"), QStringLiteral("ExportFailed"), 1);
             return;
         }
-        const QString fileName = QFileInfo(path).fileName();
+        const QString fileName = notebookPdfName();
         googleService_->uploadPdf(*data, fileName, fileName,
                                   whileAlive([this](const std::optional<kit::services::GoogleDocsError>& error) {
                                       googleUploadAnswered(!error);
@@ -734,7 +773,7 @@ QImage ShareController::tweetPicture()
     QImage picture(page->size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    renderWithout(page, host_.canvasView(), painter, QPoint(0, 0));
+    drawPageLayers(page, host_.canvasView(), painter);
     const QImage ink = host_.snapshot();
     if (!ink.isNull())
         painter.drawImage(QRect(QPoint(0, 0), picture.size()), ink);

@@ -1,9 +1,15 @@
 #pragma once
 // Sharing a range of the open notebook's pages: the page editor's share panel and what its buttons
 // do. The panel picks the range with two sliders; each destination then renders the range as a
-// notebook PDF (Documents/<title>.pdf) and hands it on: mail, print, another application ("Open
+// notebook PDF in the Documents folder and hands it on: mail, print, another application ("Open
 // in"), the Documents folder itself, Box, Dropbox or Google Docs. A further button makes a picture
 // of the page shown, ink included, for the tweet sheet.
+//
+// The PDF is named after the notebook ("<title>.pdf", every "/" a "-") or, when a file has that
+// name already, the first free "<title> 2.pdf", "<title> 3.pdf"...: no export replaces a file the
+// user keeps there (an earlier export among them). Everything after the rendering takes the file
+// actually written; the uploads still name it "<title>.pdf", so each replaces or revises the
+// notebook's own file at the service.
 //
 // Every action records its usage event and a significant event in its opening step. Actions that
 // show an activity overlay render 0.1 s later, so the overlay shows first; the overlay goes 0.5 s
@@ -148,7 +154,7 @@ public:
 
     // Removes the activity overlays it showed, and the one shown for a recording's upload.
     void removeActivity();
-    // Renders the range into Documents/<title>.pdf on a worker thread, the newest overlay showing
+    // Renders the range into the Documents folder under exportFileName() on a worker thread, the newest overlay showing
     // the pages done and a "Cancel" that stops it (no file is then written); then shows the editor's
     // page again and tells done on the main thread. Nothing is told once the controller is gone.
     void makePDF(std::function<void(const exchange::RenderResult&)> done);
@@ -163,6 +169,11 @@ public:
     QImage tweetPicture();
 
 private:
+    // "<title>.pdf": the name of the notebook's PDF, and of its uploads.
+    QString notebookPdfName() const;
+    // The name the next export is written under: notebookPdfName(), or the first free name beside
+    // the files already in the Documents folder.
+    QString exportFileName() const;
     // Marks the page changed, saves it and renders; then(path) once the file is written. On failure
     // removes the overlay and tells the user; a cancelled rendering just removes the overlay.
     void renderForHandOver(std::function<void(const QString& path)> then);

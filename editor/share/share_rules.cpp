@@ -29,6 +29,21 @@ PageRange allPages(int pageCount)
     return {1, double(std::max(1, pageCount))};
 }
 
+QString unusedFileName(const QString& fileName, const std::function<bool(const QString& name)>& taken)
+{
+    if (!taken(fileName))
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+    const QString suffix = dot > 0 ? fileName.mid(dot) : QString();
+    for (int n = 2;; ++n) {
+        // One arg() for all three: a "%2" in the title is text, not a place for the number.
+        const QString name = QStringLiteral("%1 %2%3").arg(stem, QString::number(n), suffix);
+        if (!taken(name))
+            return name;
+    }
+}
+
 int wholePage(double value)
 {
     if (!std::isfinite(value))

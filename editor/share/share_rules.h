@@ -1,13 +1,15 @@
 #pragma once
 // The share panel's decisions, in plain C++: the page range its two sliders keep, the texts shown
-// for it, the mail it makes, where the panel and the print dialog open, and the messages of the Box
-// results. The screens and the share controller call these; tests call them directly.
+// for it, the name of the file it writes, the mail it makes, where the panel and the print dialog
+// open, and the messages of the Box results. The screens and the share controller call these;
+// tests call them directly.
 
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace editor {
@@ -34,6 +36,12 @@ bool isOnePage(const PageRange& range);
 
 // "%@: %i" of the text of labelKey ("StartPage", "EndPage") and a page.
 QString rangeLabel(const QString& labelKey, int page);
+
+// ---- the exported file ----
+// The name a new PDF takes beside the files already there: fileName while taken(fileName) is false,
+// else the first free of "<stem> 2<suffix>", "<stem> 3<suffix>", ... ("a.pdf", "a 2.pdf"), so an
+// export never replaces one the user made before.
+QString unusedFileName(const QString& fileName, const std::function<bool(const QString& name)>& taken);
 
 // ---- mail ----
 inline constexpr const char* kMailAttachmentName = "InkwrightNotebook.pdf";

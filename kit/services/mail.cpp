@@ -2,13 +2,11 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/foundation/log.h"
+#include "kit/services/desktop_program.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
 
-#include <memory>
 #include <utility>
 
 namespace kit::services {
@@ -46,31 +44,8 @@ XdgEmailComposer& XdgEmailComposer::standard()
 XdgEmailComposer::XdgEmailComposer(QString program, Launcher launcher)
     : program_(std::move(program)), launcher_(std::move(launcher))
 {
-    if (!launcher_) {
-        launcher_ = [](const QString& path, const QStringList& arguments, std::function<void(bool)> finished) {
-            // The process belongs to the application object, so it outlives whoever asked.
-            auto* process = new QProcess(QCoreApplication::instance());
-            auto told = std::make_shared<bool>(false);
-            auto tell = [process, told, finished = std::move(finished)](bool ok) {
-                if (std::exchange(*told, true))
-                    return;
-                process->deleteLater();
-                if (finished)
-                    finished(ok);
-            };
-            QObject::connect(process, &QProcess::finished, process, [process, tell](int code, QProcess::ExitStatus status) {
-                if (status != QProcess::NormalExit || code != 0)
-                    kit::log(QStringLiteral("The mail program ended with status %1.").arg(code));
-                tell(status == QProcess::NormalExit && code == 0);
-            });
-            QObject::connect(process, &QProcess::errorOccurred, process, [tell](QProcess::ProcessError error) {
-                if (error == QProcess::FailedToStart)
-                    tell(false);
-            });
-            process->setProcessChannelMode(QProcess::ForwardedChannels);
-            process->start(path, arguments);
-        };
-    }
+    if (!launcher_)
+        launcher_ = runDesktopProgram;
 }
 
 bool XdgEmailComposer::canSendMail() const

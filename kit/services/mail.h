@@ -7,6 +7,8 @@
 // xdg-email carries a plain-text body only: an HTML body goes as the text a mail program would
 // show for it. It takes attachments by path and names them by their file names.
 
+#include "kit/services/desktop_program.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,8 +52,7 @@ public:
     // Runs program with arguments and tells finished, later, whether it ran and ended with exit
     // status 0: xdg-email starts the mail program and ends, and its status says whether the
     // message got there.
-    using Launcher = std::function<void(const QString& program, const QStringList& arguments,
-                                        std::function<void(bool succeeded)> finished)>;
+    using Launcher = ProgramLauncher;
 
     // The composer of the running application.
     static XdgEmailComposer& standard();

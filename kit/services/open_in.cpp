@@ -1,8 +1,12 @@
 #include "kit/services/open_in.h"
 
-#include <QDesktopServices>
+#include "kit/foundation/clock.h"
+#include "kit/foundation/log.h"
+
 #include <QFileInfo>
-#include <QUrl>
+#include <QStandardPaths>
+
+#include <utility>
 
 namespace kit::services {
 
@@ -12,20 +16,35 @@ DesktopDocumentOpener& DesktopDocumentOpener::standard()
     return opener;
 }
 
-DesktopDocumentOpener::DesktopDocumentOpener(UrlOpener opener) : opener_(std::move(opener))
+DesktopDocumentOpener::DesktopDocumentOpener(QString program, ProgramLauncher launcher)
+    : program_(std::move(program)), launcher_(std::move(launcher))
 {
-    if (!opener_)
-        opener_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    if (!launcher_)
+        launcher_ = runDesktopProgram;
 }
 
-bool DesktopDocumentOpener::open(const QString& path)
+void DesktopDocumentOpener::open(const QString& path, Done done)
 {
-    // Only a local file ever goes out, so the desktop never reads the text as a web address or
-    // a command.
+    auto finished = [done = std::move(done)](bool opened) {
+        if (done)
+            done(opened);
+    };
     const QFileInfo file(path);
-    if (path.isEmpty() || !file.isFile() || !file.isReadable())
-        return false;
-    return opener_(QUrl::fromLocalFile(file.absoluteFilePath()));
+    const QString opener = QStandardPaths::findExecutable(program_);
+    if (path.isEmpty() || !file.isFile() || !file.isReadable() || opener.isEmpty()) {
+        if (opener.isEmpty())
+            kit::log(QStringLiteral("Open in: no %1 on this machine").arg(program_));
+        // Told later, as the opener's end would be.
+        kit::clock().postToMain([finished] { finished(false); });
+        return;
+    }
+    // Only a local file ever goes out, by its absolute path: the opener never reads it as an
+    // option or a web address.
+    launcher_(opener, QStringList{file.absoluteFilePath()}, [finished](bool opened) {
+        if (!opened)
+            kit::log(QStringLiteral("Open in: no application took the file"));
+        finished(opened);
+    });
 }
 
 } // namespace kit::services

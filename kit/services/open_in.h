@@ -2,9 +2,14 @@
 // "Open in": hands a file to another application of the desktop, the one the desktop opens files of
 // that kind with (a PDF reader for a PDF). The file stays where it is; the other application
 // works on it from there.
+//
+// The desktop's opener, `xdg-open`, is run without waiting for it, and its exit status tells
+// whether an application took the file: it ends with a failure when the desktop has none for
+// files of that kind. (Asking the desktop to open a URL says only that the opener was started.)
+
+#include "kit/services/desktop_program.h"
 
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 
@@ -12,25 +17,26 @@ namespace kit::services {
 
 class DocumentOpener {
 public:
+    using Done = std::function<void(bool opened)>;
     virtual ~DocumentOpener() = default;
-    // Asks the desktop to open the file at path; false when the path names no readable file or the
-    // desktop has no application for it.
-    virtual bool open(const QString& path) = 0;
+    // Hands the file at path to the desktop. done runs once, later, on the main thread: true when
+    // an application took the file; false when the path names no readable file, the opener could
+    // not be started or it ended with a failure (no application for the file).
+    virtual void open(const QString& path, Done done) = 0;
 };
 
 class DesktopDocumentOpener final : public DocumentOpener {
 public:
-    // Opens a URL the way the desktop does; QDesktopServices::openUrl unless given (tests).
-    using UrlOpener = std::function<bool(const QUrl&)>;
-
     // The opener of the running application.
     static DesktopDocumentOpener& standard();
 
-    explicit DesktopDocumentOpener(UrlOpener opener = {});
-    bool open(const QString& path) override;
+    // program is looked up on the PATH; the launcher defaults to runDesktopProgram.
+    explicit DesktopDocumentOpener(QString program = QStringLiteral("xdg-open"), ProgramLauncher launcher = {});
+    void open(const QString& path, Done done) override;
 
 private:
-    UrlOpener opener_;
+    QString program_;
+    ProgramLauncher launcher_;
 };
 
 } // namespace kit::services

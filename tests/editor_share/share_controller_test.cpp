@@ -12,7 +12,9 @@
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/button.h"
 #include "kit/ui/label.h"
+#include "kit/ui/image_view.h"
 #include "kit/ui/modal.h"
+#include "kit/ui/scaled_stage.h"
 #include "kit/ui/slider.h"
 #include "kit/ui/strings.h"
 
@@ -253,7 +255,7 @@ TEST_F(ShareTest, ASecondActionWhilePrintRendersDoesNotDropThePrint)
     EXPECT_FALSE(host.popover);
     controller->printShownPage();
     advance(0.1);
-    EXPECT_EQ(alerts(), QStringList{savedAlert()});
+    EXPECT_EQ(alerts(), QStringList{savedAlert("a-b 2.pdf")});
     EXPECT_EQ(pdfPages(exported()), 4);
     advance(1);
     EXPECT_EQ(printer.jobs.size(), 1u);
@@ -268,22 +270,34 @@ TEST_F(ShareTest, ASecondActionWhilePrintRendersDoesNotDropThePrint)
     EXPECT_TRUE(panel->upperSlider()->isEnabled());
 }
 
+// The desktop's answer decides: an opener that ends with a failure (no application for PDFs) is
+// told, one that opened the file is not.
 TEST_F(ShareTest, OpenInHandsTheFileToTheDesktopAndTellsWhenNothingTakesIt)
 {
-    openPanel();
-    opener.opens = false;
-    tap(ShareButton::OpenIn);
-    EXPECT_FALSE(host.popover);
-    EXPECT_EQ(host.reports.last(), "usage:Open PDF in Other App");
-    advance(0.7);
-    EXPECT_EQ(opener.opened, QStringList{exported()});
-    EXPECT_EQ(alerts(), QStringList{alert("OpenInFailedTitle", "OpenInFailed", 1)});
+    for (const bool opens : {false, true}) {
+        opener.opens = opens;
+        opener.opened.clear();
+        openPanel();
+        tap(ShareButton::OpenIn);
+        EXPECT_FALSE(host.popover);
+        EXPECT_EQ(host.reports.last(), "usage:Open PDF in Other App");
+        advance(0.7);
+        ASSERT_EQ(opener.opened.size(), 1) << opens;
+        EXPECT_EQ(pdfPages(opener.opened[0]), 1);
+        EXPECT_EQ(alerts(), opens ? QStringList{} : QStringList{alert("OpenInFailedTitle", "OpenInFailed", 1)});
+        for (kit::ui::AlertView* shown : kit::ui::AlertView::visibleAlerts())
+            shown->dismissWithClickedButtonIndex(0, false);
+    }
 }
 
 TEST_F(ShareTest, ARangeThatCannotBeWrittenIsToldAndNothingIsHandedOver)
 {
-    // A folder where the PDF would go: the file cannot be written.
-    fs::create_directories(documents() / "a-b.pdf" / "kept");
+    // A file where the Documents folder should be: the PDF cannot be written.
+    fs::remove_all(documents());
+    QFile blocker(QString::fromStdString(documents().string()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("kept");
+    blocker.close();
     openPanel();
     tap(ShareButton::Mail);
     advance(0.1);
@@ -291,7 +305,75 @@ TEST_F(ShareTest, ARangeThatCannotBeWrittenIsToldAndNothingIsHandedOver)
     EXPECT_EQ(overlayCount(), 0);
     EXPECT_EQ(alerts(), QStringList{alert("ExportFailedTitle", "ExportFailed", 1)});
     EXPECT_TRUE(host.calls.contains("reloadCurrentPage"));
-    EXPECT_TRUE(fs::exists(documents() / "a-b.pdf" / "kept"));
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), "kept");
+}
+
+// Every hand-over renders beside what the Documents folder holds, never over it: the user's own
+// export stays byte for byte, each new PDF takes the next free name and is what goes out, and the
+// uploads still carry the notebook's name, so each replaces the notebook's file at the service.
+TEST_F(ShareTest, AHandOverNeverReplacesAFileInTheDocumentsFolder)
+{
+    const QByteArray kept = "%PDF- the eight pages the user saved";
+    {
+        QFile earlier(exported());
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(kept);
+    }
+    auto written = [&](int n) { return QString::fromStdString((documents() / ("a-b " + std::to_string(n) + ".pdf")).string()); };
+    auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    openPanel();
+    tap(ShareButton::Documents);
+    advance(0.1);
+    EXPECT_EQ(alerts(), QStringList{savedAlert("a-b 2.pdf")});
+    EXPECT_EQ(pdfPages(written(2)), 1);
+    advance(1);
+    for (kit::ui::AlertView* shown : kit::ui::AlertView::visibleAlerts())
+        shown->dismissWithClickedButtonIndex(0, false);
+
+    openPanel();
+    tap(ShareButton::Mail);
+    advance(0.1);
+    ASSERT_EQ(mail.messages.size(), 1u);
+    EXPECT_EQ(readAll(mail.messages[0].attachments[0].path), readAll(written(3)));
+    advance(1);
+
+    controller->uploaddropbox();
+    advance(0.1);
+    EXPECT_EQ(dropbox->revisionPaths, QStringList{"/a-b.pdf"});
+    dropbox->revisionDone(QStringLiteral("rev-7"));
+    ASSERT_EQ(dropbox->uploads.size(), 1u);
+    EXPECT_EQ(dropbox->uploads[0], (QStringList{"a-b.pdf", "/", "rev-7", written(4)}));
+    dropbox->uploadDone(true);
+    advance(1);
+
+    controller->uploadToBox();
+    advance(0.1);
+    ASSERT_EQ(box.uploads.size(), 1u);
+    EXPECT_EQ(box.uploads[0].fileName, "a-b.pdf");
+    EXPECT_EQ(box.uploads[0].data, readAll(written(5)));
+    box.uploadDone(kit::services::kBoxSuccess);
+
+    openPanel();
+    tap(ShareButton::OpenIn);
+    advance(0.7);
+    EXPECT_EQ(opener.opened, QStringList{written(6)});
+
+    controller->googleDocs();
+    advance(0.3);
+    auto* google = dynamic_cast<editor::GooglePopover*>(presented());
+    ASSERT_TRUE(google);
+    google->googlelogin()->click();
+    this->google->fetchDone(std::nullopt);
+    advance(0.1);
+    EXPECT_EQ(this->google->uploaded, (QStringList{"%PDF-", "a-b.pdf", "a-b.pdf"}));
+    EXPECT_EQ(pdfPages(written(7)), 1);
+
+    EXPECT_EQ(readAll(exported()), kept);
 }
 
 // The overlay counts the pages as they are drawn; its "Cancel" stops the rendering half-way: no
@@ -513,6 +595,67 @@ TEST_F(ShareTest, TheTweetPictureIsThePageWithItsInkOnceAndTheSheetsEndIsTold)
     advance(0.3);
     tweet->done(kit::services::TweetResult::Cancelled);
     EXPECT_EQ(alerts(), QStringList{alert("TweetErrorTitle", "TweetError", 1)});
+}
+
+// The picture is the page as the editor shows it: held by the zooming stage (a window of its own),
+// with ruled paper, a photo placed away from the corner in a layer that takes clicks only on its
+// photos, the ink over them, and the editor's controls above the canvas left out.
+TEST_F(ShareTest, TheTweetPictureShowsThePaperThePhotoWhereItIsPlacedAndNoControls)
+{
+    const QColor cream(250, 245, 225), rule(120, 160, 220), photo(0, 160, 0), control(255, 0, 255);
+    QImage paper(768, 960, QImage::Format_ARGB32_Premultiplied);
+    paper.fill(cream);
+    for (int y = 90; y < 960; y += 30)
+        QPainter(&paper).fillRect(QRect(0, y, 768, 2), rule);
+    QImage photoPixels(200, 150, QImage::Format_ARGB32_Premultiplied);
+    photoPixels.fill(photo);
+
+    kit::ui::ScaledStage stage(nullptr);
+    auto* pad = new kit::ui::View(QRectF(0, 0, 768, 960));
+    stage.hold(pad); // the stage owns it from here
+    auto* paperView = new kit::ui::ImageView(kit::ui::Image(paper));
+    paperView->setFrame(QRectF(0, 0, 768, 960));
+    pad->addSubview(paperView);
+    pad->addSubview(new kit::ui::View(QRectF(68, 58, 692, 952))); // the typed text, clear
+    auto* photos = new kit::ui::View(QRectF(0, 0, 768, 960));
+    pad->addSubview(photos);
+    auto* placed = new kit::ui::ImageView(kit::ui::Image(photoPixels));
+    placed->setFrame(QRectF(300, 400, 200, 150));
+    photos->addSubview(placed);
+    photos->setMask(QRegion(300, 400, 200, 150));
+    auto* canvas = new kit::ui::View(QRectF(0, 0, 768, 960));
+    pad->addSubview(canvas);
+    auto* pagesButton = new kit::ui::View(QRectF(5, 12, 50, 40));
+    pagesButton->setBackgroundColor(control);
+    pad->addSubview(pagesButton);
+    auto* pageLabel = new kit::ui::Label(QRectF(600, 10, 160, 60), QStringLiteral("Page 3"));
+    pageLabel->setBackgroundColor(control);
+    pad->addSubview(pageLabel);
+    host.page = pad;
+    host.canvas = canvas;
+    host.ink = QImage(768, 960, QImage::Format_RGBA8888_Premultiplied);
+    host.ink.fill(Qt::transparent);
+    QPainter(&host.ink).fillRect(QRect(380, 460, 20, 20), Qt::black); // on the photo
+
+    controller->sendTweet();
+    ASSERT_TRUE(tweet);
+    const QImage& picture = tweet->picture;
+    ASSERT_EQ(picture.size(), QSize(768, 960));
+    const struct {
+        QPoint at;
+        QColor expected;
+        const char* what;
+    } pixels[] = {
+        {{450, 520}, photo, "the photo where it is placed"},
+        {{100, 100}, cream, "the page's corner, where the photo is not"},
+        {{200, 91}, rule, "a ruled line"},
+        {{200, 105}, cream, "the paper between two lines"},
+        {{390, 470}, Qt::black, "ink over the photo"},
+        {{20, 20}, cream, "where the pages button lies"},
+        {{700, 40}, cream, "where the page number lies"},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(picture.pixelColor(p.at).name(QColor::HexArgb), p.expected.name(QColor::HexArgb)) << p.what;
 }
 
 TEST_F(ShareTest, TheRecordingsUploadGoesThroughTheEditorsClientAndIsToldTheSameWay)

@@ -104,10 +104,10 @@ QString ShareFixture::alert(const QString& titleKey, const QString& messageKey, 
            + QString::number(style);
 }
 
-QString ShareFixture::savedAlert() const
+QString ShareFixture::savedAlert(const QString& fileName) const
 {
     const QString folder = QDir::toNativeSeparators(QString::fromStdString(documents().string()));
-    return kit::localized("ExportAlertTitle") + "|" + kit::localized("ExportAlert").arg(folder) + "|2";
+    return kit::localized("ExportAlertTitle") + "|" + kit::localized("ExportAlert").arg(folder, fileName) + "|2";
 }
 
 int ShareFixture::overlayCount() const

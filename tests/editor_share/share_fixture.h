@@ -101,10 +101,10 @@ struct FakePrinter : kit::services::PrintController {
 };
 
 struct FakeOpener : kit::services::DocumentOpener {
-    bool open(const QString& path) override
+    void open(const QString& path, Done done) override
     {
         opened << path;
-        return opens;
+        kit::clock().postToMain([done, ok = opens] { done(ok); });
     }
     bool opens = true;
     QStringList opened;
@@ -193,8 +193,8 @@ protected:
     QStringList alerts() const;
     // How alerts() shows an application alert of these keys.
     static QString alert(const QString& titleKey, const QString& messageKey, int style);
-    // How alerts() shows the "PDF Saved" alert, which names the folder the PDF is in.
-    QString savedAlert() const;
+    // How alerts() shows the "PDF Saved" alert, which names the PDF and the folder it is in.
+    QString savedAlert(const QString& fileName = QStringLiteral("a-b.pdf")) const;
     int overlayCount() const;
     // The screen the editor presents now (null for none).
     kit::ui::ViewController* presented() const;

@@ -1,5 +1,5 @@
-// The share panel's rules: the range its sliders keep, the mail it makes, where it opens, and the
-// Box results' messages.
+// The share panel's rules: the range its sliders keep, the name of the file it writes, the mail it
+// makes, where it opens, and the Box results' messages.
 #include "editor/share/share_rules.h"
 #include "kit/services/box_client.h"
 
@@ -37,6 +37,25 @@ TEST(ShareRange, WholePagesAndOnePageRanges)
     EXPECT_FALSE(isOnePage({2.7, 3.1}));
     EXPECT_TRUE(isOnePage({2.2, 2.9}));
     EXPECT_EQ(wholePage(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(ShareFile, ANewExportTakesTheFirstFreeName)
+{
+    const struct {
+        QStringList there;
+        QString name;
+        QString expected;
+    } cases[] = {
+        {{}, "Ink Test.pdf", "Ink Test.pdf"},
+        {{"Ink Test.pdf"}, "Ink Test.pdf", "Ink Test 2.pdf"},
+        {{"Ink Test.pdf", "Ink Test 2.pdf", "Ink Test 4.pdf"}, "Ink Test.pdf", "Ink Test 3.pdf"},
+        {{"Ink Test 2.pdf"}, "Ink Test.pdf", "Ink Test.pdf"}, // a gap is not filled ahead of the name itself
+        {{"a.b-c.pdf"}, "a.b-c.pdf", "a.b-c 2.pdf"},           // the number goes before the last suffix
+        {{"50%2 off.pdf"}, "50%2 off.pdf", "50%2 off 2.pdf"},   // the title's own "%2" stays text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unusedFileName(c.name, [&](const QString& name) { return c.there.contains(name); }), c.expected)
+            << c.there.join(", ").toStdString();
 }
 
 TEST(ShareMail, SubjectAndBodyFollowTheRange)

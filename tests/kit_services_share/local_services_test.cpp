@@ -1,6 +1,6 @@
 // The desktop hand-overs of a PDF and a picture: printing every page of a real PDF (read back from
-// what the printer side received), "Open in" handing only files over, and the tweet sheet keeping
-// its picture and text without replacing anything.
+// what the printer side received), "Open in" handing only files over and telling whether an
+// application took them, and the tweet sheet keeping its picture and text without replacing anything.
 #include "kit/foundation/clock.h"
 #include "kit/graphics/pdf_document.h"
 #include "kit/services/open_in.h"
@@ -10,6 +10,8 @@
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/button.h"
 #include "kit/ui/strings.h"
+
+#include "event_loop.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -218,19 +220,63 @@ TEST_F(BackgroundPrinting, APrintingStillRunningStopsWithItsController)
     EXPECT_FALSE(outcome);
 }
 
-TEST(OpenIn, OnlyAnExistingFileGoesToTheDesktopAsAFileAddress)
+TEST(OpenIn, OnlyAnExistingFileGoesToTheOpenerByItsPath)
 {
+    kit::VirtualClock clock;
+    kit::setClock(&clock);
     QTemporaryDir dir;
     const QString pdf = writePdf(dir, 1);
-    std::vector<QUrl> opened;
-    DesktopDocumentOpener opener([&](const QUrl& url) { opened.push_back(url); return true; });
-    EXPECT_TRUE(opener.open(pdf));
-    EXPECT_FALSE(opener.open(dir.filePath(QStringLiteral("missing.pdf"))));
-    EXPECT_FALSE(opener.open(QStringLiteral("https://example.com/a.pdf")));
-    EXPECT_FALSE(opener.open(dir.path()));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_TRUE(opened[0].isLocalFile());
-    EXPECT_EQ(opened[0].toLocalFile(), QFileInfo(pdf).absoluteFilePath());
+    QList<QStringList> launched;
+    DesktopDocumentOpener opener(QStringLiteral("sh"), [&](const QString& program, const QStringList& arguments,
+                                                          std::function<void(bool)> finished) {
+        launched << (QStringList{program} << arguments);
+        finished(true);
+    });
+    std::vector<std::pair<QString, bool>> told;
+    for (const QString& path : {pdf, dir.filePath(QStringLiteral("missing.pdf")), QStringLiteral("https://example.com/a.pdf"),
+                                dir.path(), QString()})
+        opener.open(path, [&told, path](bool opened) { told.emplace_back(path, opened); });
+    clock.runPosted();
+    kit::setClock(nullptr);
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_TRUE(launched[0][0].endsWith(QStringLiteral("/sh")));
+    EXPECT_EQ(launched[0].mid(1), QStringList{QFileInfo(pdf).absoluteFilePath()});
+    ASSERT_EQ(told.size(), 5u);
+    for (const auto& [path, opened] : told)
+        EXPECT_EQ(opened, path == pdf) << path.toStdString();
+}
+
+// The opener's exit status decides, as the desktop's xdg-open reports it: one that ends with a
+// failure (3: no application for the file) opened nothing. The path reaches it as one argument,
+// whatever it holds.
+TEST(OpenIn, TheOpenersExitStatusTellsWhetherAnApplicationTookTheFile)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("a b; $(touch hacked) `id`.pdf"));
+    QFile(writePdf(dir, 1)).rename(pdf);
+    const QString received = dir.filePath(QStringLiteral("received"));
+    for (const int status : {0, 3}) {
+        const QString script = dir.filePath(QStringLiteral("opener-%1").arg(status));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexit %2\n").arg(received).arg(status).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        std::optional<bool> opened;
+        DesktopDocumentOpener(script).open(pdf, [&](bool ok) { opened = ok; });
+        ASSERT_TRUE(runUntil([&] { return opened.has_value(); })) << status;
+        EXPECT_EQ(*opened, status == 0) << status;
+        QFile arguments(received);
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(arguments.readAll()), QFileInfo(pdf).absoluteFilePath() + "\n");
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("hacked"))));
+
+    std::optional<bool> opened;
+    DesktopDocumentOpener(QStringLiteral("no-such-opener-here")).open(pdf, [&](bool ok) { opened = ok; });
+    ASSERT_TRUE(runUntil([&] { return opened.has_value(); }));
+    EXPECT_FALSE(*opened);
 }
 
 TEST(TweetSheet, KeepsPictureAndTextSideBySideWithoutReplacingEarlierOnes)
