@@ -176,6 +176,7 @@ void quitOnTerminationSignals(QObject* context)
 
 int main(int argc, char** argv)
 {
+    kit::paths::keepLibraryFilesInHome();
     kit::ui::GuardedApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Inkwright"));
     QApplication::setOrganizationName(QStringLiteral("Inkwright"));

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 
 #include <cstdlib>
+#include <utility>
 
 namespace kit::paths {
 namespace fs = std::filesystem;
@@ -51,6 +52,19 @@ void keepQtSettingsInHome()
     const QString folder = QString::fromStdString((fs::path(h) / "Preferences").string());
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, folder);
+}
+
+void keepLibraryFilesInHome()
+{
+    const char* h = home();
+    if (!h)
+        return;
+    const fs::path libraries = fs::path(h) / "Library";
+    for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "Config"},
+                                           {"XDG_CACHE_HOME", "Caches"},
+                                           {"XDG_DATA_HOME", "Data"},
+                                           {"XDG_STATE_HOME", "State"}})
+        qputenv(variable, QByteArray::fromStdString((libraries / folder).string()));
 }
 
 fs::path resources()

@@ -22,6 +22,13 @@ std::filesystem::path besideProgram(const char* name);
 // before any of Qt's dialogs opens.
 void keepQtSettingsInHome();
 
+// With INKWRIGHT_HOME, points the user folders every library takes from the environment (the
+// configuration, cache, data and state folders: a media framework's plugin registry, the sound
+// server's client files, the file dialogs' recent files) at folders inside DIR, so that nothing is
+// written outside DIR; without it, leaves them as they are. Called first thing at start, before
+// the application object exists: some libraries read these folders once, when they first start.
+void keepLibraryFilesInHome();
+
 // Creates the folder (and its parents) when it is missing; false when that failed.
 bool ensureDirectory(const std::filesystem::path& dir);
 

@@ -1,11 +1,13 @@
 #include "kit/foundation/paths.h"
 #include "kit/foundation/user_defaults.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,33 @@ TEST(Paths, HomeVariableRootsEveryFolder)
     EXPECT_EQ(kit::paths::settingsFile().parent_path(), home / "Preferences");
     unsetenv("INKWRIGHT_HOME");
     EXPECT_NE(kit::paths::documents(), home / "Documents");
+}
+
+// The folders libraries write to on their own (a media framework's registry, the sound server's
+// files) follow the data home too, and are left alone without one.
+TEST(Paths, HomeVariableKeepsTheLibrariesFilesInside)
+{
+    const char* variables[] = {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"};
+    std::vector<QByteArray> saved;
+    for (const char* variable : variables)
+        saved.push_back(qgetenv(variable));
+    qputenv("XDG_CACHE_HOME", "/user/cache");
+
+    unsetenv("INKWRIGHT_HOME");
+    kit::paths::keepLibraryFilesInHome();
+    EXPECT_EQ(qgetenv("XDG_CACHE_HOME"), "/user/cache");
+
+    QTemporaryDir dir;
+    setenv("INKWRIGHT_HOME", dir.path().toUtf8().constData(), 1);
+    kit::paths::keepLibraryFilesInHome();
+    for (const auto where :
+         {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericCacheLocation, QStandardPaths::GenericDataLocation})
+        EXPECT_TRUE(QStandardPaths::writableLocation(where).startsWith(dir.path() + '/')) << int(where);
+    EXPECT_TRUE(qgetenv("XDG_STATE_HOME").startsWith(dir.path().toUtf8() + '/'));
+    unsetenv("INKWRIGHT_HOME");
+
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        saved[i].isNull() ? qunsetenv(variables[i]) : qputenv(variables[i], saved[i]);
 }
 
 } // namespace
