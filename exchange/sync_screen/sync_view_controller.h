@@ -20,7 +20,8 @@
 // sync_rules.h), so the library checks at once for a due sync or backup, and goes; so does the end
 // of an account backup. The link button closes the screen and, when no account is linked, posts
 // "linkDropbox" (the library then opens Dropbox's link page); the unlink button unlinks and closes.
-// Whichever of these acts first closes the screen; what is clicked while it slides away does nothing.
+// Whichever of these acts first closes the screen; what is clicked while it slides away does
+// nothing.
 //
 // Threading: main thread only.
 

@@ -131,7 +131,8 @@ void Locked::forgotPass()
                          QStringLiteral("Password recovery: the setting %1 holds no HTTPS address; nothing was sent")
                              .arg(QString::fromLatin1(kServiceAddressKey)));
             // Nothing went out, so the network is not to blame: the service is not set up here.
-            showAlert(QStringLiteral("ForgotPassword"), QStringLiteral("RecoveryNotConfigured"), QStringLiteral("OK"), 1);
+            showAlert(QStringLiteral("ForgotPassword"), QStringLiteral("RecoveryNotConfigured"), QStringLiteral("OK"),
+                      1);
             return;
         }
         self->recovery_->send(*url, [self] {

@@ -51,8 +51,8 @@ void showDropboxError()
 
 void showDropboxNotConfigured()
 {
-    auto* alert = new CustomAlertView(QStringLiteral("DropboxNotConfiguredTitle"), QStringLiteral("DropboxNotConfigured"),
-                                      QStringLiteral("OK"), {});
+    auto* alert = new CustomAlertView(QStringLiteral("DropboxNotConfiguredTitle"),
+                                      QStringLiteral("DropboxNotConfigured"), QStringLiteral("OK"), {});
     alert->setStyle(1);
     alert->show();
 }

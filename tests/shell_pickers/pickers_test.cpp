@@ -523,7 +523,8 @@ TEST_F(PickerTest, TheLibraryGetsBothPickersAndTheDropboxLink)
         {"no session", nullptr, "DropboxNotConfiguredTitle", "DropboxNotConfigured"},
         {"no keys", std::make_unique<DropboxSession>("", "", "sandbox", fake.addresses()), "DropboxNotConfiguredTitle",
          "DropboxNotConfigured"},
-        {"no browser", std::make_unique<DropboxSession>("abcdefghijklmno", "onmlkjihgfedcba", "sandbox", fake.addresses()),
+        {"no browser",
+         std::make_unique<DropboxSession>("abcdefghijklmno", "onmlkjihgfedcba", "sandbox", fake.addresses()),
          "DropBoxError", ""},
     };
     for (Case& c : cases) {
