@@ -111,7 +111,7 @@ void AccountBackup::startRun()
     if (!url || !service_.isComplete()) {
         kit::logOnce(QStringLiteral("account-settings"),
                      QStringLiteral("Account backup: the service's addresses, key or accounts are missing or unusable"));
-        connectFail(QStringLiteral("no usable service settings"));
+        notConfigured();
         return;
     }
     check_ = std::make_unique<kit::net::HttpGet>();
@@ -458,6 +458,14 @@ void AccountBackup::connectFail(const QString& why)
     alert(QStringLiteral("NoInternetTitle"), QStringLiteral("NoInternet"));
 }
 
+void AccountBackup::notConfigured()
+{
+    // Nothing was sent: the network is not the cause, and the user must not be sent to look for it.
+    kit::log(QStringLiteral("Account backup: no usable service settings; nothing was sent"));
+    backToIdle(QStringLiteral("EnterCredentials"));
+    alert(QStringLiteral("AccountNotConfiguredTitle"), QStringLiteral("AccountNotConfigured"));
+}
+
 void AccountBackup::backToIdle(const QString& statusKey)
 {
     endRun();
@@ -505,6 +513,11 @@ bool AccountBackup::newAccount() const
         return false;
     }
     return env_.openUrl && env_.openUrl(*url);
+}
+
+bool AccountBackup::canSignUp() const
+{
+    return AccountService::fromSettings(defaults()).signupUrl().has_value();
 }
 
 void AccountBackup::readStoredAccount(std::function<void(const QString& email, const QString& password)> done) const

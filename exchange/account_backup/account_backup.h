@@ -27,9 +27,11 @@
 // and the process ends 5 s later. A failed or partial download, or a file that is no notebook
 // store, leaves the store as it was.
 //
-// Any failure to reach the service (no settings, no connection, a transfer that fails) ends the run
-// with "NoInternetTitle" / "NoInternet"; files already sent stay on the service. One run at a time:
-// a run asked for while one goes on is ignored.
+// A service that is not set up on this computer (its settings missing or unusable) ends the run at
+// once, before anything is sent, with "AccountNotConfiguredTitle" / "AccountNotConfigured". Any
+// failure to reach the service (no connection, a transfer that fails) ends the run with
+// "NoInternetTitle" / "NoInternet"; files already sent stay on the service. One run at a time: a
+// run asked for while one goes on is ignored.
 //
 // Threading: main thread only; replies and transfer reports arrive there.
 
@@ -161,6 +163,9 @@ public:
     // `newAccount`: the "Signup" button opens the sign-up page; false when there is no usable
     // address or the desktop refused it.
     bool newAccount() const;
+    // Whether the settings hold a usable sign-up address (the screen draws "Signup" disabled
+    // otherwise, as a button that can do nothing).
+    bool canSignUp() const;
     // The stored e-mail and password for the fields (empty when none is stored); older versions'
     // settings copies are moved into the credential store on the way. done runs once both answered.
     void readStoredAccount(std::function<void(const QString& email, const QString& password)> done) const;
@@ -194,6 +199,7 @@ private:
     void received(const kit::net::FtpResult& result);
     void noNotebooks();
     void refuse();
+    void notConfigured();
     void connectFail(const QString& why);
 
     kit::UserDefaults& defaults() const;

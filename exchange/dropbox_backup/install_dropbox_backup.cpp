@@ -5,7 +5,6 @@
 #include "kit/services/dropbox_session.h"
 #include "shell/app_delegate/tessaron_app_delegate.h"
 #include "shell/library/library_hooks.h"
-#include "shell/widgets/custom_alert_view.h"
 
 #include <memory>
 
@@ -62,19 +61,4 @@ void installDropboxBackup()
         const auto* session = kit::services::DropboxSession::sharedSession();
         return session && session->isLinked();
     };
-    if (!hooks.presentDropboxLink) {
-        hooks.presentDropboxLink = [](RootViewController&) {
-            auto* session = kit::services::DropboxSession::sharedSession();
-            if (session && session->link())
-                return;
-            // A machine without the application's Dropbox keys cannot link at all: say that, not
-            // that Dropbox could not be reached.
-            const bool configured = session && session->isConfigured();
-            auto* alert = new CustomAlertView(QStringLiteral("DropBoxError"),
-                                              configured ? QString() : QStringLiteral("DropboxNotConfigured"),
-                                              QStringLiteral("OK"), {});
-            alert->setStyle(1);
-            alert->show();
-        };
-    }
 }

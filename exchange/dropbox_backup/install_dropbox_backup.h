@@ -1,8 +1,8 @@
 #pragma once
 // Plugs the application's Dropbox service (dropbox_backup.h) into the library: the library's
-// Dropbox check runs its automatic sync and its store backup, asks whether an account is linked,
-// and has the account linked through the desktop's browser. Called once at start-up, before the
-// library loads; the service itself is made on first use for the running application delegate.
+// Dropbox check runs its automatic sync and its store backup and asks whether an account is linked
+// (the pickers' installPickers() links one). Called once at start-up, before the library loads;
+// the service itself is made on first use for the running application delegate.
 
 namespace exchange {
 class DropboxBackup;
@@ -13,6 +13,5 @@ class DropboxBackup;
 DropboxBackup& dropboxBackup();
 } // namespace exchange
 
-// Fills library::hooks() autosync, backupSQLite and dropboxLinked, and presentDropboxLink when no
-// other feature has filled it yet.
+// Fills library::hooks() autosync, backupSQLite and dropboxLinked.
 void installDropboxBackup();

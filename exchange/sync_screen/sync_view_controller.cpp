@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <utility>
+
 namespace exchange {
 
 namespace {
@@ -266,8 +268,16 @@ void syncViewController::setMode(int segment)
         {}, 0, kit::ui::AnimationCurve::EaseInOut);
 }
 
+bool syncViewController::startLeaving()
+{
+    // The sheet takes clicks while it slides away: only the first of a burst may act.
+    return !std::exchange(leaving_, true);
+}
+
 void syncViewController::linkdropbox()
 {
+    if (!startLeaving())
+        return;
     const bool linked = services_.dropboxLinked && services_.dropboxLinked();
     kit::ui::dismissViewController(this, true);
     if (!linked)
@@ -276,6 +286,8 @@ void syncViewController::linkdropbox()
 
 void syncViewController::unlinkdropbox()
 {
+    if (!startLeaving())
+        return;
     if (services_.dropboxLinked && services_.dropboxLinked() && services_.unlinkDropbox)
         services_.unlinkDropbox();
     kit::ui::dismissViewController(this, true);
@@ -354,6 +366,8 @@ void syncViewController::restoreUI()
 
 void syncViewController::closeModal2()
 {
+    if (!startLeaving())
+        return;
     if (syncRequested())
         kit::postNotification(key(kSyncDropbox));
     kit::ui::dismissViewController(this, true);
@@ -373,6 +387,7 @@ void syncViewController::buildAccountPane()
     textDesc_->setObjectName(QStringLiteral("textDesc"));
     create_ = makeButton(pane, QRectF(115, 510, 330, 40), "Signup", [this] { newAccount(); });
     create_->setObjectName(QStringLiteral("create"));
+    create_->setEnabled(services_.account && services_.account->canSignUp());
     email_ = makeField(pane, QRectF(155, 370, 250, 30), "SendEmailText", false);
     email_->setObjectName(QStringLiteral("email"));
     password_ = makeField(pane, QRectF(155, 410, 250, 30), "GooglePassword", true);

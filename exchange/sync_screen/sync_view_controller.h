@@ -7,7 +7,8 @@
 //                  last backup, the restore of the store backup, and the file and progress of a
 //                  Dropbox transfer under way, followed once a second from the shared editing state
 //   account pane   the account backup service (account_backup.h): e-mail and password, "Sync"
-//                  (back up), "Restore", "Signup", the run's status, notebook and two progress bars
+//                  (back up), "Restore", "Signup" (disabled while no sign-up address is set), the
+//                  run's status, notebook and two progress bars
 //
 // The Dropbox work itself belongs to the application's Dropbox service (dropbox_backup.h): this
 // screen writes the two settings, starts the restore and reacts to "restoreSucess" (the service
@@ -19,6 +20,8 @@
 // sync_rules.h), so the library checks at once for a due sync or backup, and goes; so does the end
 // of an account backup. The link button closes the screen and, when no account is linked, posts
 // "linkDropbox" (the library then opens Dropbox's link page); the unlink button unlinks and closes.
+// Whichever of these acts first closes the screen; what is clicked while it slides away does
+// nothing.
 //
 // Threading: main thread only.
 
@@ -138,6 +141,9 @@ private:
     void prefillAccount();
     // Whichever account field is being edited ends its editing.
     void endEditing();
+    // True for the first of the buttons that close the screen (link, unlink, close); the others,
+    // and the same one again, then do nothing.
+    bool startLeaving();
     // Shows the Dropbox pane's state on its controls and runs the timers it asks for.
     void applyDropboxPane();
     // The shared transfer state.
@@ -156,6 +162,7 @@ private:
     kit::TimerId dbUploadTimer_ = 0;
     kit::TimerId dbDownloadTimer_ = 0;
     bool opening_ = false; // the account client is telling the state a new pane starts from
+    bool leaving_ = false;
 
     kit::ui::SegmentedControl* modeControl_ = nullptr;
     kit::ui::Button* redX_ = nullptr;

@@ -9,6 +9,7 @@
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
 #include "kit/ui/strings.h"
+#include "shell/widgets/custom_alert_view.h"
 
 namespace help {
 
@@ -69,7 +70,20 @@ kit::ui::Button* HelpSheet::linkedTo(kit::ui::Button* button, HelpLink link)
 
 void HelpSheet::open(HelpLink link)
 {
-    openHelpLink(link, kit::UserDefaults::standard(), opener_);
+    const kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    linkOpened(helpLinkAddress(link, defaults), openHelpLink(link, defaults, opener_));
+}
+
+void HelpSheet::linkOpened(const QUrl& address, bool opened)
+{
+    // Without an address the button is drawn disabled and the log says which setting is missing.
+    if (opened || address.isEmpty())
+        return;
+    const QString message = kit::localized(QStringLiteral("HelpLinkNotOpened")).arg(address.toDisplayString());
+    auto* alert = new CustomAlertView(QStringLiteral("HelpLinkNotOpenedTitle"), CustomAlertView::MessageText{message},
+                                      QStringLiteral("OK"), {});
+    alert->setStyle(1);
+    alert->show();
 }
 
 kit::ui::ImageView* HelpSheet::addPicture(const QString& name, const QRectF& frame)

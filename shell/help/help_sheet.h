@@ -4,7 +4,7 @@
 // buttons, picture buttons and the close button (form_sheet_look.h). The user closes the screen
 // with the close button or a button that says so; nothing is saved when it goes, because the
 // screens that present it set their one-time flags themselves. Links open in the desktop's browser
-// and leave the screen open.
+// and leave the screen open; a page the desktop does not open is told, with its address.
 //
 // Threading: main thread only.
 
@@ -44,7 +44,8 @@ protected:
     // The sheet with the background of the user's "UIStyle".
     void loadView() override;
 
-    // Opens link in the browser; the screen stays as it is.
+    // Opens link in the browser; the screen stays as it is. When the desktop did not open the
+    // page, an alert names its address.
     void open(HelpLink link);
     // A button that opens link is shown disabled while the link's address is not configured, so
     // that it never looks as if it should do something: a title faded, a picture alone in grey and
@@ -66,6 +67,9 @@ protected:
     void addCloseButton();
 
 private:
+    // What the opener answered for address: an alert that names it when it was not opened.
+    void linkOpened(const QUrl& address, bool opened);
+
     kit::ui::View* sheet_ = nullptr;
     kit::ui::Button* closeButton_ = nullptr;
     UrlOpener opener_;

@@ -130,7 +130,9 @@ void Locked::forgotPass()
             kit::logOnce(QStringLiteral("lock.recoveryAddress"),
                          QStringLiteral("Password recovery: the setting %1 holds no HTTPS address; nothing was sent")
                              .arg(QString::fromLatin1(kServiceAddressKey)));
-            showNoInternet();
+            // Nothing went out, so the network is not to blame: the service is not set up here.
+            showAlert(QStringLiteral("ForgotPassword"), QStringLiteral("RecoveryNotConfigured"), QStringLiteral("OK"),
+                      1);
             return;
         }
         self->recovery_->send(*url, [self] {

@@ -24,7 +24,13 @@ std::unique_ptr<kit::ui::ViewController> makeImportPicker(notebooks::ImportPicke
 void linkDropbox()
 {
     auto* session = kit::services::DropboxSession::sharedSession();
-    if (!session || !session->link())
+    if (session && session->link())
+        return;
+    // Without the application's Dropbox keys no link can ever start: the user is told that, not
+    // sent looking for a network fault.
+    if (!session || !session->isConfigured())
+        showDropboxNotConfigured();
+    else
         showDropboxError();
 }
 

@@ -20,8 +20,9 @@ namespace pickers {
 // A new picker of that kind, writing the chosen file into appDelegate's `launchURL`.
 std::unique_ptr<kit::ui::ViewController> makeImportPicker(notebooks::ImportPicker picker, SharedEditingState& appDelegate);
 
-// Starts linking the shared Dropbox session's account; when it cannot start (Dropbox is not set
-// up, or the browser did not open) the user sees "DropBoxError".
+// Starts linking the shared Dropbox session's account. When it cannot start the user is told why:
+// Dropbox is not set up on this computer ("DropboxNotConfiguredTitle"), or the browser did not
+// open the page ("DropBoxError").
 void linkDropbox();
 
 } // namespace pickers

@@ -49,6 +49,14 @@ void showDropboxError()
     alert->show();
 }
 
+void showDropboxNotConfigured()
+{
+    auto* alert = new CustomAlertView(QStringLiteral("DropboxNotConfiguredTitle"),
+                                      QStringLiteral("DropboxNotConfigured"), QStringLiteral("OK"), {});
+    alert->setStyle(1);
+    alert->show();
+}
+
 // ---- the activity indicator ----
 
 namespace {

@@ -40,6 +40,9 @@ kit::ui::Label* makeNameLabel(QWidget* cell, const QString& name);
 
 // The alert of a failed Dropbox listing or download: "DropBoxError", no message, "OK", error look.
 void showDropboxError();
+// The alert of a Dropbox that is not set up on this computer (no usable keys in the settings):
+// "DropboxNotConfiguredTitle" / "DropboxNotConfigured", "OK", error look.
+void showDropboxNotConfigured();
 
 // The platform's white activity indicator: twelve spokes, the brightest going round while it is
 // animating.

@@ -421,7 +421,8 @@ TEST_F(AccountBackupTest, EveryRunStartsAgainWithEmptyBars)
     EXPECT_EQ(ftp.commandCount("STOR"), 6);
 }
 
-// The check's answers that are not an acceptance, and checks that get no answer.
+// The check's answers that are not an acceptance, checks that get no answer, and a service that is
+// not set up.
 TEST_F(AccountBackupTest, RefusedOrUnansweredChecksGoBackToIdle)
 {
     addNotebook("Alpha", "Dec 1, 2026, 5:43:05 PM", day(1), 1);
@@ -437,9 +438,10 @@ TEST_F(AccountBackupTest, RefusedOrUnansweredChecksGoBackToIdle)
         {"teapot", [&] { web.replies[kCheckScript] = FakeHttpServer::answer(418, "1"); }, "AuthFailTitle"},
         {"error page", [&] { web.replies[kCheckScript] = FakeHttpServer::answer(500, "1"); }, "AuthFailTitle"},
         {"no answer", [&] { web.replies[kCheckScript].silent = true; }, "NoInternetTitle"},
+        // A service not set up here is no network fault.
         {"no web address", [&] { home.defaults().setString(settings::kWebAddress, "http://example.com"); },
-         "NoInternetTitle"},
-        {"no FTP account", [&] { home.defaults().remove(settings::kStorePassword); }, "NoInternetTitle"},
+         "AccountNotConfiguredTitle"},
+        {"no FTP account", [&] { home.defaults().remove(settings::kStorePassword); }, "AccountNotConfiguredTitle"},
     };
     LogCapture log;
     for (const Case& c : cases) {
@@ -701,7 +703,7 @@ TEST_F(AccountBackupTest, AFailedRestoreLeavesTheStoreAlone)
 }
 
 // The fields are filled from the credential store; values older versions left in the settings are
-// moved there. The sign-up page lies on the web host.
+// moved there. The sign-up page lies on the web host, and there is none without it.
 TEST_F(AccountBackupTest, StoredAccountAndSignUp)
 {
     home.defaults().setString(kUserItem, "old@example.com");
@@ -717,9 +719,16 @@ TEST_F(AccountBackupTest, StoredAccountAndSignUp)
     EXPECT_FALSE(home.defaults().contains(kUserItem));
     EXPECT_FALSE(home.defaults().contains(kPasswordItem));
 
+    EXPECT_TRUE(backup->canSignUp());
     EXPECT_TRUE(backup->newAccount());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), web.address("/myinkwright/"));
+
+    // No web host, no sign-up page.
+    home.defaults().remove(settings::kWebAddress);
+    EXPECT_FALSE(backup->canSignUp());
+    EXPECT_FALSE(backup->newAccount());
+    EXPECT_EQ(opened.size(), 1);
 }
 
 } // namespace

@@ -146,16 +146,28 @@ TEST_F(AccountPane, AnAcceptedAccountIsKeptForTheNextScreen)
     EXPECT_EQ(screen->textDesc()->text(), text("EnterCredentials"));
 }
 
-TEST_F(AccountPane, SignupOpensTheServicesPage)
+// "Signup" opens the service's page; with no address to open it is drawn disabled.
+TEST_F(AccountPane, SignupOpensTheServicesPageOrIsDisabledWithoutOne)
 {
-    syncViewController* screen = open();
-    ASSERT_NE(screen, nullptr);
-    screen->setMode(1);
-    clock.advance(0.3);
-    click(screen->create());
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.front().path(), "/myinkwright/");
-    EXPECT_EQ(presented(), screen);
+    for (const bool withAddress : {true, false}) {
+        SCOPED_TRACE(withAddress ? "address" : "none");
+        if (!withAddress)
+            defaults().remove(settings::kWebAddress);
+        opened.clear();
+        syncViewController* screen = open();
+        ASSERT_NE(screen, nullptr);
+        screen->setMode(1);
+        clock.advance(0.3);
+        EXPECT_EQ(screen->create()->isEnabled(), withAddress);
+        click(screen->create());
+        ASSERT_EQ(opened.size(), withAddress ? 1 : 0);
+        if (withAddress)
+            EXPECT_EQ(opened.front().path(), "/myinkwright/");
+        EXPECT_EQ(presented(), screen);
+        EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty());
+        click(screen->closeButton());
+        settle();
+    }
 }
 
 } // namespace

@@ -24,7 +24,10 @@ protected:
         env.store = &store();
         env.storeFile = storeFile();
         env.credentials = &secrets;
-        env.showAlert = [this](const exchange::account::AccountAlert& alert) { accountAlerts << alert.titleKey; };
+        env.showAlert = [this](const exchange::account::AccountAlert& alert) {
+            accountAlerts << alert.titleKey;
+            accountMessages << alert.messageKey;
+        };
         env.openUrl = [this](const QUrl& url) {
             opened << url;
             return true;
@@ -76,7 +79,8 @@ protected:
     static QString text(const char* key) { return kit::localized(QString::fromLatin1(key)); }
 
     std::unique_ptr<exchange::account::AccountBackup> account;
-    QStringList accountAlerts;
+    QStringList accountAlerts;   // title keys
+    QStringList accountMessages; // message keys, in the same order
     QList<QUrl> opened;
     bool linked = true;
     int unlinks = 0;

@@ -272,8 +272,9 @@ TEST_F(SyncScreen, TheLibraryStartsTheBackupTheScreenAskedFor)
 }
 
 // The link button closes the screen and has the library open Dropbox's link page; the unlink
-// button unlinks and closes. Neither hands the sync request on.
-TEST_F(SyncScreen, LinkAndUnlinkCloseTheScreen)
+// button unlinks and closes. Neither hands the sync request on, and a burst of clicks while the
+// screen slides away acts once.
+TEST_F(SyncScreen, LinkAndUnlinkCloseTheScreenOnceForABurstOfClicks)
 {
     int linkPages = 0;
     library::hooks().presentDropboxLink = [&](RootViewController&) { ++linkPages; };
@@ -285,7 +286,9 @@ TEST_F(SyncScreen, LinkAndUnlinkCloseTheScreen)
         linkPages = 0;
         syncViewController* screen = open();
         ASSERT_NE(screen, nullptr);
-        click(screen->dropboxlink());
+        for (int n = 0; n < 3; ++n)
+            click(screen->dropboxlink());
+        click(screen->closeButton());
         settle();
         EXPECT_EQ(presented(), nullptr);
         clock.advance(1);

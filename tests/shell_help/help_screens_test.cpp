@@ -8,6 +8,7 @@
 
 #include "kit/foundation/clock.h"
 #include "kit/text/text_environment.h"
+#include "kit/ui/alert_view.h"
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
@@ -16,6 +17,7 @@
 #include "kit/ui/window.h"
 #include "shell/library/library_hooks.h"
 #include "shell/library/load_schedule.h"
+#include "shell/widgets/custom_alert_view.h"
 #include "tests/support/child_at.h"
 #include "tests/support/print_qstring.h"
 #include "tests/support/settings_home.h"
@@ -221,6 +223,26 @@ TEST_F(HelpScreens, EveryLinkOpensItsPageAndLeavesTheScreenOpen)
         button->click();
         clock.advance(1);
         EXPECT_EQ(opened, std::vector<QString>{c.page});
+        EXPECT_NE(presented(), nullptr) << c.page;
+        kit::ui::dismissViewController(presented(), false);
+        clock.advance(kit::ui::kModalTransitionDuration);
+    }
+
+    // A page the desktop does not open is told, naming its address; the screen stays.
+    const help::UrlOpener refuses = [](const QUrl&) { return false; };
+    for (const Case& c : cases) {
+        QWidget* sheet = present(c.make(refuses));
+        auto* button = childAt<kit::ui::Button>(sheet, c.button);
+        ASSERT_NE(button, nullptr) << c.page;
+        button->click();
+        const auto alerts = kit::ui::AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u) << c.page;
+        auto* alert = dynamic_cast<CustomAlertView*>(alerts.front());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), kit::localized("HelpLinkNotOpenedTitle"));
+        EXPECT_EQ(alert->message(), kit::localized("HelpLinkNotOpened").arg(c.page));
+        EXPECT_EQ(alert->style(), 1);
+        alert->dismissWithClickedButtonIndex(0, false);
         EXPECT_NE(presented(), nullptr) << c.page;
         kit::ui::dismissViewController(presented(), false);
         clock.advance(kit::ui::kModalTransitionDuration);

@@ -323,22 +323,35 @@ TEST_F(Recovery, ForgottenPasswordIsSentToTheRecoveryAddress)
     }
 }
 
-TEST_F(Recovery, NoConnectionShowsTheNoInternetAlert)
+// A service that is not set up here is told as such; only a request that was sent and got no
+// answer is a connection fault.
+TEST_F(Recovery, NoServiceAndNoConnectionAreToldApart)
 {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const QString deadAddress = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
-    // No address, an address the password may not travel to in clear, and nobody answering.
-    for (const QString& address : {QString(), QStringLiteral("http://service.example.com"), deadAddress}) {
-        SCOPED_TRACE(address.toStdString());
+    struct Case {
+        QString address;
+        const char* titleKey;
+        const char* messageKey;
+        const char* button;
+    };
+    const Case cases[] = {
+        {QString(), "ForgotPassword", "RecoveryNotConfigured", "OK"},
+        // The password may not travel to it in clear.
+        {QStringLiteral("http://service.example.com"), "ForgotPassword", "RecoveryNotConfigured", "OK"},
+        {deadAddress, "NoInternetTitle", "NoInternet", "Close"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
         lockWith("abcd");
-        defaults().setString("ServiceWebAddress", address);
+        defaults().setString("ServiceWebAddress", c.address);
         lock::Locked* screen = launchLocked();
         ASSERT_NE(screen, nullptr);
         click(screen->forgotButton());
         waitForAlert();
-        expectAlert("NoInternetTitle", "NoInternet", "Close", 1);
+        expectAlert(c.titleKey, c.messageKey, c.button, 1);
         EXPECT_EQ(lockScreen(), screen);
         nav.reset();
     }

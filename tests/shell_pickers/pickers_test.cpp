@@ -499,7 +499,7 @@ TEST_F(PickerTest, TheLibraryGetsBothPickersAndTheDropboxLink)
                   pickers::makeImportPicker(notebooks::ImportPicker::Dropbox, state).get()),
               nullptr);
 
-    // Linking opens the authorize page; without Dropbox set up the user is told.
+    // Linking opens the authorize page; when it cannot, the user is told why.
     FakeDropbox fake;
     auto session = std::make_unique<DropboxSession>("abcdefghijklmno", "onmlkjihgfedcba", "sandbox", fake.addresses());
     std::vector<QUrl> opened;
@@ -513,10 +513,32 @@ TEST_F(PickerTest, TheLibraryGetsBothPickersAndTheDropboxLink)
     EXPECT_TRUE(opened[0].toString().startsWith(fake.base() + "/authorize?"));
     EXPECT_EQ(shownAlert(), nullptr);
 
+    struct Case {
+        const char* what;
+        std::unique_ptr<DropboxSession> session;
+        const char* titleKey;
+        const char* messageKey; // "" for none
+    };
+    Case cases[] = {
+        {"no session", nullptr, "DropboxNotConfiguredTitle", "DropboxNotConfigured"},
+        {"no keys", std::make_unique<DropboxSession>("", "", "sandbox", fake.addresses()), "DropboxNotConfiguredTitle",
+         "DropboxNotConfigured"},
+        {"no browser",
+         std::make_unique<DropboxSession>("abcdefghijklmno", "onmlkjihgfedcba", "sandbox", fake.addresses()),
+         "DropBoxError", ""},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.session)
+            c.session->setUrlOpener([](const QUrl&) { return false; });
+        DropboxSession::setSharedSession(std::move(c.session));
+        pickers::linkDropbox();
+        ASSERT_NE(shownAlert(), nullptr);
+        EXPECT_EQ(shownAlert()->title(), kit::localized(c.titleKey));
+        EXPECT_EQ(shownAlert()->message(), *c.messageKey ? kit::localized(c.messageKey) : QString());
+        shownAlert()->dismissWithClickedButtonIndex(0, false);
+    }
     DropboxSession::setSharedSession(nullptr);
-    pickers::linkDropbox();
-    ASSERT_NE(shownAlert(), nullptr);
-    EXPECT_EQ(shownAlert()->title(), kit::localized("DropBoxError"));
 }
 
 } // namespace
