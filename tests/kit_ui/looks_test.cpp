@@ -7,6 +7,7 @@
 #include "kit/ui/shadow.h"
 #include "kit/ui/view.h"
 
+#include "tests/support/whole_words.h"
 #include "ui_fixture.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -226,23 +227,6 @@ TEST(LabelLines, AWordWiderThanTheFrameBreaksWithinTheFrame)
     }
 }
 
-// Whether lines show text in whole words, in order: a word wider than its line may be shortened
-// with an ellipsis, and an ellipsis may end the text early, but no word is split across two lines.
-bool inWholeWords(const QStringList& lines, const QString& text)
-{
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    qsizetype next = 0;
-    for (const QString& line : lines)
-        for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (next >= words.size())
-                return false;
-            const QString& word = words[next++];
-            if (token != word && !(token.endsWith(QChar(0x2026)) && word.startsWith(token.chopped(1))))
-                return false;
-        }
-    return next > 0;
-}
-
 // A title that may only break between words (a cover's) is drawn whole, smaller when it must, and
 // otherwise visibly shortened: every line fits the frame's width, the lines fit its height, no word
 // is split across two lines, and whatever is left out is marked by an ellipsis.
@@ -256,7 +240,11 @@ TEST(LabelLines, ATitleKeptInWholeWordsFitsItsFrameOrEndsInAnEllipsis)
         {QStringLiteral("Thermodynamics Lab"), true},
         {QStringLiteral("Week 1 to week 4"), true},
         {QStringLiteral("Notes on my summer trip to Rome"), true},
-        {QStringLiteral("import_me_with_a_l"), false},
+        // A file name breaks at its joins rather than being shortened.
+        {QStringLiteral("import_me_with_a_l"), true},
+        {QStringLiteral("shared-mime-info-spec.pdf"), true},
+        {QStringLiteral("three_pages_of_the_quarterly_report.pdf"), true},
+        {QStringLiteral("Antidisestablishmentarianism"), false},
         {QStringLiteral("The quick brown fox jumps over the lazy dog and runs on and on and on"), false},
     };
     const QSizeF frame(115, 70);
@@ -274,11 +262,11 @@ TEST(LabelLines, ATitleKeptInWholeWordsFitsItsFrameOrEndsInAnEllipsis)
             for (const QString& line : laid.lines)
                 EXPECT_LE(metrics.horizontalAdvance(line), frame.width() + 0.5) << line.toStdString();
 
-            const QString shown = laid.lines.join(QLatin1Char(' '));
-            EXPECT_EQ(shown == c.text, c.whole) << shown.toStdString();
-            EXPECT_TRUE(inWholeWords(laid.lines, c.text)) << laid.lines.join(QLatin1Char('/')).toStdString();
-            if (!c.whole)
-                EXPECT_TRUE(shown.contains(ellipsis)) << "what is left out is marked";
+            // In whole words, every line but a shortened one is the text's own; what is left out
+            // is marked.
+            const QString shown = laid.lines.join(QLatin1Char('/'));
+            EXPECT_TRUE(test_support::inWholeWords(laid.lines, c.text)) << shown.toStdString();
+            EXPECT_EQ(!shown.contains(ellipsis), c.whole) << shown.toStdString();
         }
     }
 }
