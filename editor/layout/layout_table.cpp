@@ -69,8 +69,10 @@ QRectF rowFrame(const ControlRow& row, bool landscape, int toolSide)
 
 QRectF wordCountFrame(int position, bool landscape)
 {
-    // Just above the key row, which runs along the view's bottom edge while the box shows.
-    const double y = landscape ? 672 : 884;
+    // Just above the key row, which runs along the view's bottom edge while the box shows. In
+    // portrait the turn arrows stand there at both edges, where a box pushed off an edge keeps
+    // its tab: there the box stands above them.
+    const double y = landscape ? 672 : 824;
     switch (position) {
     case 0: return r(-120, y, 150, 30);
     case 2: return r(landscape ? 994 : 738, y, 150, 30);

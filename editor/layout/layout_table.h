@@ -75,8 +75,8 @@ extern const std::array<ControlRow, 21> kControlRows;
 // The frame of a table row for the orientation and the side.
 QRectF rowFrame(const ControlRow& row, bool landscape, int toolSide);
 
-// The word-count box, just above the key row: 0 pushed off the left edge (30 points stay on
-// screen), 1 centred, 2 pushed off the right edge.
+// The word-count box, above the key row and clear of the turn arrows: 0 pushed off the left edge
+// (30 points stay on screen), 1 centred, 2 pushed off the right edge.
 QRectF wordCountFrame(int position, bool landscape);
 // The accessory key row while it shows: along the bottom edge of the editor's view, as wide as the
 // view (where the keyboard's rise brings it).

@@ -80,8 +80,28 @@ namespace {
 
 struct LaidOut {
     QStringList lines;
+    // The lines as they were cut from the text, spaces kept: joined, they give the text back.
+    QStringList cut;
     double widest = 0;
 };
+
+// Zero width: marks a place where a line may break without showing anything.
+constexpr QChar kBreakHere(0x200B);
+
+// A name without spaces ("shared-mime-info-spec.pdf", "three_pages.pdf") may also break after the
+// marks that join its parts.
+QString breakableAtJoins(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        const bool join = text[i] == QLatin1Char('-') || text[i] == QLatin1Char('_') || text[i] == QLatin1Char('.');
+        if (join && i + 1 < text.size() && !text[i + 1].isSpace())
+            out += kBreakHere;
+    }
+    return out;
+}
 
 LaidOut layOut(const QString& text, const QFont& font, double width, QTextOption::WrapMode wrap)
 {
@@ -95,9 +115,11 @@ LaidOut layOut(const QString& text, const QFont& font, double width, QTextOption
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        QString shown = prepared.mid(line.textStart(), line.textLength());
-        shown.remove(QChar::LineSeparator);
-        laid.lines << shown.trimmed();
+        QString cut = prepared.mid(line.textStart(), line.textLength());
+        cut.remove(kBreakHere);
+        cut.replace(QChar::LineSeparator, QLatin1Char(' '));
+        laid.cut << cut;
+        laid.lines << cut.trimmed();
         laid.widest = std::max(laid.widest, line.naturalTextWidth());
     }
     layout.endLayout();
@@ -124,15 +146,22 @@ Label::Lines Label::wrappedLines(const QString& text, const QFont& font, const Q
     Lines result;
     result.font = font;
     LaidOut laid;
-    for (int px = full;; --px) {
-        result.font.setPixelSize(px);
-        result.lineHeight = QFontMetricsF(result.font).height();
-        laid = layOut(text, result.font, size.width(), wrap);
-        const bool fits = laid.widest <= size.width() + kSlack &&
-                          laid.lines.size() * result.lineHeight <= size.height() + kSlack &&
-                          (maxLines <= 0 || laid.lines.size() <= maxLines);
-        if (fits || px <= smallest)
-            break;
+    const auto fitFromFullSize = [&](const QString& source) {
+        for (int px = full;; --px) {
+            result.font.setPixelSize(px);
+            result.lineHeight = QFontMetricsF(result.font).height();
+            laid = layOut(source, result.font, size.width(), wrap);
+            const bool fits = laid.widest <= size.width() + kSlack &&
+                              laid.lines.size() * result.lineHeight <= size.height() + kSlack &&
+                              (maxLines <= 0 || laid.lines.size() <= maxLines);
+            if (fits || px <= smallest)
+                return fits;
+        }
+    };
+    // A word that is still too wide at the smallest size breaks at its joins before it is shortened.
+    if (!fitFromFullSize(text) && shrinks && laid.widest > size.width() + kSlack) {
+        if (const QString joinable = breakableAtJoins(text); joinable != text)
+            fitFromFullSize(joinable);
     }
 
     // What still does not fit is shortened where the reader sees it: the last line the frame holds
@@ -142,7 +171,7 @@ Label::Lines Label::wrappedLines(const QString& text, const QFont& font, const Q
     if (maxLines > 0)
         room = std::min<qsizetype>(room, maxLines);
     if (laid.lines.size() > room) {
-        const QString rest = QStringList(laid.lines.mid(room - 1)).join(QLatin1Char(' '));
+        const QString rest = laid.cut.mid(room - 1).join(QString()).trimmed();
         laid.lines.resize(room);
         // The ellipsis goes in before shortening: a last line that fits whole still says more followed.
         laid.lines.back() = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, size.width());

@@ -44,8 +44,9 @@ public:
         // The word breaks where the line ends (a path in a message must be read whole).
         BreakWords,
         // Words break only between words: the text is drawn smaller, down to kSmallestFontFactor
-        // of its size, until it fits; what still does not fit is shortened with an ellipsis (a
-        // title on a cover).
+        // of its size, until it fits; a word still too wide then breaks after a "-", "_" or "."
+        // of its own, and what still does not fit is shortened with an ellipsis (a title on a
+        // cover, often a file name).
         ShrinkThenShorten,
     };
     void setOverflow(Overflow overflow);

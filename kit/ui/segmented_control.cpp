@@ -160,7 +160,15 @@ void SegmentedControl::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor base = tint_.isValid() ? tint_ : (style_ == Style::Bar ? QColor(120, 120, 130) : QColor(245, 245, 245));
+    QColor base = tint_.isValid() ? tint_ : (style_ == Style::Bar ? QColor(120, 120, 130) : QColor(245, 245, 245));
+    // Disabled as a whole, it is drawn grey and as faint as a disabled button, its selection still
+    // shown, so that it never looks as if a click would choose.
+    const double faint = isEnabled() ? 1.0 : 0.5;
+    if (!isEnabled()) {
+        const int grey = qGray(base.rgb());
+        base = QColor(grey, grey, grey);
+    }
+    p.setOpacity(faint);
     const bool dark = base.lightnessF() < 0.6;
     const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = style_ == Style::Bar ? 4 : 7;
@@ -177,7 +185,7 @@ void SegmentedControl::paintEvent(QPaintEvent*)
         fill.setColorAt(1, c.darker(108));
         p.fillRect(r, fill);
         const Segment& s = segments_[i];
-        p.setOpacity(s.enabled ? 1.0 : 0.4);
+        p.setOpacity(faint * (s.enabled ? 1.0 : 0.4));
         if (!s.image.isNull()) {
             const QSizeF size = s.image.size();
             s.image.draw(p, QRectF(r.center() - QPointF(size.width() / 2, size.height() / 2), size));
@@ -185,7 +193,7 @@ void SegmentedControl::paintEvent(QPaintEvent*)
             p.setPen(dark || on ? Qt::white : QColor(60, 60, 60));
             p.drawText(r, Qt::AlignCenter, s.title);
         }
-        p.setOpacity(1.0);
+        p.setOpacity(faint);
         if (i > 0) {
             p.setPen(QPen(base.darker(160), 1));
             p.drawLine(r.topLeft(), r.bottomLeft());

@@ -10,6 +10,9 @@ namespace kit::ui {
 namespace {
 
 constexpr double kInset = 2;
+// A disabled switch is drawn grey and as faint as a disabled button, so that it never looks as if
+// a click would flip it.
+constexpr double kDisabledOpacity = 0.5;
 
 // The knob: a white disc with a soft shadow.
 class Knob : public View {
@@ -21,6 +24,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            p.setOpacity(kDisabledOpacity);
         const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 60));
@@ -100,12 +105,16 @@ void Switch::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        p.setOpacity(0.5);
+    QColor on = onTint_;
+    if (!isEnabled()) {
+        p.setOpacity(kDisabledOpacity);
+        const int grey = qGray(on.rgb());
+        on = QColor(grey, grey, grey);
+    }
     const QRectF track = QRectF(QPointF(0, 0), kSize).adjusted(0.5, 0.5, -0.5, -0.5);
     const double radius = track.height() / 2;
-    p.setPen(QPen(isChecked() ? onTint_.darker(120) : QColor(190, 190, 190), 1));
-    p.setBrush(isChecked() ? onTint_ : QColor(238, 238, 238));
+    p.setPen(QPen(isChecked() ? on.darker(120) : QColor(190, 190, 190), 1));
+    p.setBrush(isChecked() ? on : QColor(238, 238, 238));
     p.drawRoundedRect(track, radius, radius);
 }
 

@@ -26,6 +26,24 @@ NotebookGrid::Range NotebookGrid::notebooksInRow(int row) const
     return {first, last};
 }
 
+QRectF NotebookGrid::titleFrame(int column, CoverLook look)
+{
+    // Each label as its picture draws it, in the cover's own points, less a margin.
+    QRectF inCover;
+    switch (look) {
+    case CoverLook::Leather:
+        inCover = {56, 17, 114, 70}; // the label (52, 14, 122, 76) right of the spine
+        break;
+    case CoverLook::Whiteboard:
+        inCover = {55, 25, 116, 66}; // the dark band (50, 22, 126, 72)
+        break;
+    case CoverLook::Document:
+        inCover = {55, 23, 116, 70}; // the red band (50, 20, 126, 76)
+        break;
+    }
+    return inCover.translated(coverFrame(column).topLeft());
+}
+
 NotebookGrid::Slot NotebookGrid::slotOf(int index) const
 {
     return {index / columns_ + 1, index % columns_};

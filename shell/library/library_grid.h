@@ -48,10 +48,16 @@ public:
     Slot slotOf(int index) const;
     Slot addTileSlot() const { return slotOf(count_); }
 
+    // The three kinds of cover picture; each has the label its title is written on in a place of
+    // its own.
+    enum class CoverLook { Leather, Whiteboard, Document };
+
     // Frames inside a notebook row, for the tile in column c.
     static QRectF coverFrame(int column) { return {185.0 * column + 10, 25, 200, 210}; }
     static QRectF deleteBadgeFrame(int column) { return {185.0 * column + 20, 10, 44, 44}; }
-    static QRectF titleFrame(int column) { return {185.0 * column + 55, 35, 115, 70}; }
+    // The title lies a few points inside its cover's label, so white text never runs onto the
+    // light paper of a document or whiteboard, nor onto a leather cover's spine.
+    static QRectF titleFrame(int column, CoverLook look);
     static QRectF editButtonFrame(int column) { return {185.0 * column + 60, 155, 44, 44}; }
     static QRectF moveButtonFrame(int column) { return {185.0 * column + 115, 155, 44, 44}; }
     static QRectF addTileFrame(int column) { return coverFrame(column); }

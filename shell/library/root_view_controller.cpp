@@ -30,6 +30,7 @@
 #include "shell/library/library_hooks.h"
 #include "shell/library/load_schedule.h"
 #include "shell/notebooks/add_pad_view_controller.h"
+#include "shell/notebooks/covers.h"
 #include "shell/notebooks/edit_nb_view_controller.h"
 #include "shell/notebooks/move_to_folder.h"
 #include "shell/store/model.h"
@@ -96,6 +97,18 @@ kit::ui::Label* titleLabel(QWidget* parent, const QRectF& frame, const QString& 
     label->setOverflow(kit::ui::Label::Overflow::ShrinkThenShorten);
     label->show();
     return label;
+}
+
+NotebookGrid::CoverLook coverLook(const QString& padIcon)
+{
+    switch (notebooks::coverKind(padIcon)) {
+    case notebooks::kWhiteboardKind:
+        return NotebookGrid::CoverLook::Whiteboard;
+    case notebooks::kPdfKind:
+        return NotebookGrid::CoverLook::Document;
+    default:
+        return NotebookGrid::CoverLook::Leather;
+    }
 }
 
 Button* plusTile(QWidget* parent, const QRectF& frame, const QString& name, const QString& background,
@@ -525,7 +538,7 @@ void RootViewController::fillNotebookRow(int row, kit::ui::TableViewCell& cell)
             badge->setBackgroundImage(Image::named(QStringLiteral("DeleteTable.png")));
             placeBadge(badge);
         }
-        titleLabel(&cell, NotebookGrid::titleFrame(c), notebook.text(pad::Title),
+        titleLabel(&cell, NotebookGrid::titleFrame(c, coverLook(icon)), notebook.text(pad::Title),
                    fontOfSize(QStringLiteral("ArialHebrew"), 18), Qt::white);
         Button* edit = tileButton(&cell, NotebookGrid::editButtonFrame(c), QStringLiteral("editPad:") + key,
                                   [this, key] { editnotebook(key); });

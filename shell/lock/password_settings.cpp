@@ -84,7 +84,9 @@ void PasswordSettings::viewDidLoad()
         makeTextView(sheet, frame, kit::localized(QString::fromLatin1(textKey)), 18, alignment);
     };
     caption(QRectF(25, 120, 500, 100), "PasswordSettingsTitle", Qt::AlignHCenter);
-    caption(QRectF(45, 170, 280, 40), "passwordSwitchTitle", Qt::AlignRight);
+    // A text view draws its line a margin inside its frame: this one is placed so that its
+    // letters end clear of the switch and read level with the switch's middle.
+    caption(QRectF(33, 175, 280, 40), "passwordSwitchTitle", Qt::AlignRight);
 
     locked_ = makeSwitch(sheet, QRectF(320, 175, 80, 40), isLocked(defaults));
     locked_->setObjectName(QStringLiteral("locked"));
@@ -223,7 +225,8 @@ void PasswordSettings::saveLock()
         auto& defaults = kit::UserDefaults::standard();
         defaults.setInteger(key(kLockedKey), 1);
         defaults.synchronize();
-        showAlert(QStringLiteral("PasswordSettingsSaved"), QStringLiteral("PasswordSettingsSaved"), QStringLiteral("OK"), 2);
+        // The message says what was saved, not the title again.
+        showAlert(QStringLiteral("PasswordSettingsSaved"), QStringLiteral("PasswordLockSaved"), QStringLiteral("OK"), 2);
         if (self)
             kit::ui::dismissViewController(self, true);
     });

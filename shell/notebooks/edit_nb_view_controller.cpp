@@ -73,8 +73,10 @@ void EditNBViewController::loadView()
                     button->hide();
         }
 
+        // A notebook never opened has no page yet: the last page it was made with names none.
+        const QString lastPage = stats.pageCount > 0 ? QString::number(appDelegate_.lastedit) : QStringLiteral("\u2014");
         const QStringList lines{
-            QStringLiteral("%1: %2").arg(kit::localized(QStringLiteral("LastPageEdited"))).arg(appDelegate_.lastedit),
+            QStringLiteral("%1: %2").arg(kit::localized(QStringLiteral("LastPageEdited")), lastPage),
             QStringLiteral("%1: %2").arg(kit::localized(QStringLiteral("PageCount"))).arg(stats.pageCount),
             QStringLiteral("%1: %2").arg(kit::localized(QStringLiteral("WordCount"))).arg(stats.wordCount),
             QStringLiteral("%1 %2").arg(kit::localized(QStringLiteral("CreatedOn")),

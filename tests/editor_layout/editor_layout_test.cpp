@@ -118,7 +118,7 @@ TEST_F(EditorLayoutTest, FramesFollowTheOrientationAndTheMenuSide)
     const Case cases[] = {
         {false, 0, Control::zoomEnableDisable, {724, 30, 30, 33}},
         {false, 1, Control::textButtonLandscape, {815, 80, 50, 50}}, // beyond the portrait edge
-        {false, 1, Control::wordCountBox, {309, 884, 150, 30}},
+        {false, 1, Control::wordCountBox, {309, 824, 150, 30}},
         {false, 0, Control::leftButton, {10, 900, 50, 50}},
         {false, 0, Control::rightButton, {710, 900, 50, 50}},
         {false, 0, Control::pagesScrollView, {0, 0, 140, 960}},
@@ -239,9 +239,21 @@ TEST_F(EditorLayoutTest, TheKeyRowAndTheWordCountShowOnlyWhileTyping)
         EXPECT_EQ(surface.alpha(Control::wordCountBox), c.alpha);
         EXPECT_EQ(surface.frame(Control::kbHolder), c.row);
         if (c.alpha == 1) {
-            // Nothing it covers: the turn arrows stand above it, the box just above it.
+            // Nothing it covers: the turn arrows stand above it, the box above it too, clear of the
+            // arrows wherever it was pushed and on either side of the menu.
             EXPECT_LE(surface.frame(Control::rightButton).bottom(), c.row.top());
-            EXPECT_LE(surface.frame(Control::wordCountBox).bottom(), c.row.top());
+            for (int side : {0, 1})
+                for (int position : {0, 1, 2}) {
+                    state.toolSide = side;
+                    values.wordCountPosition = position;
+                    layout.checkState();
+                    const QRectF box = surface.frame(Control::wordCountBox);
+                    SCOPED_TRACE(testing::Message() << "side " << side << " position " << position);
+                    EXPECT_LE(box.bottom(), c.row.top());
+                    EXPECT_FALSE(box.intersects(surface.frame(Control::leftButton)));
+                    EXPECT_FALSE(box.intersects(surface.frame(Control::rightButton)));
+                }
+            state.toolSide = 0;
         }
     }
 }
@@ -337,9 +349,9 @@ TEST_F(EditorLayoutTest, MovingTheWordCountBox)
         double leftArrow, rightArrow; // -1: left as it was
     };
     const Case cases[] = {
-        {true, false, 1, 0, {-120, 884, 150, 30}, -1, -1},
-        {true, false, 2, 1, {309, 884, 150, 30}, -1, -1},
-        {false, false, 1, 2, {738, 884, 150, 30}, -1, -1},
+        {true, false, 1, 0, {-120, 824, 150, 30}, -1, -1},
+        {true, false, 2, 1, {309, 824, 150, 30}, -1, -1},
+        {false, false, 1, 2, {738, 824, 150, 30}, -1, -1},
         {true, true, 1, 0, {-120, 672, 150, 30}, -1, 1},
         {true, true, 0, 1, {437, 672, 150, 30}, 0, 1},
         {false, true, 1, 2, {994, 672, 150, 30}, 1, -1},

@@ -4,15 +4,19 @@
 #include "kit/ui/animation.h"
 #include "kit/ui/label.h"
 #include "kit/ui/scaled_stage.h"
+#include "kit/ui/segmented_control.h"
 #include "kit/ui/shadow.h"
+#include "kit/ui/switch_control.h"
 #include "kit/ui/view.h"
 
+#include "tests/support/whole_words.h"
 #include "ui_fixture.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -226,23 +230,6 @@ TEST(LabelLines, AWordWiderThanTheFrameBreaksWithinTheFrame)
     }
 }
 
-// Whether lines show text in whole words, in order: a word wider than its line may be shortened
-// with an ellipsis, and an ellipsis may end the text early, but no word is split across two lines.
-bool inWholeWords(const QStringList& lines, const QString& text)
-{
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    qsizetype next = 0;
-    for (const QString& line : lines)
-        for (const QString& token : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (next >= words.size())
-                return false;
-            const QString& word = words[next++];
-            if (token != word && !(token.endsWith(QChar(0x2026)) && word.startsWith(token.chopped(1))))
-                return false;
-        }
-    return next > 0;
-}
-
 // A title that may only break between words (a cover's) is drawn whole, smaller when it must, and
 // otherwise visibly shortened: every line fits the frame's width, the lines fit its height, no word
 // is split across two lines, and whatever is left out is marked by an ellipsis.
@@ -256,7 +243,11 @@ TEST(LabelLines, ATitleKeptInWholeWordsFitsItsFrameOrEndsInAnEllipsis)
         {QStringLiteral("Thermodynamics Lab"), true},
         {QStringLiteral("Week 1 to week 4"), true},
         {QStringLiteral("Notes on my summer trip to Rome"), true},
-        {QStringLiteral("import_me_with_a_l"), false},
+        // A file name breaks at its joins rather than being shortened.
+        {QStringLiteral("import_me_with_a_l"), true},
+        {QStringLiteral("shared-mime-info-spec.pdf"), true},
+        {QStringLiteral("three_pages_of_the_quarterly_report.pdf"), true},
+        {QStringLiteral("Antidisestablishmentarianism"), false},
         {QStringLiteral("The quick brown fox jumps over the lazy dog and runs on and on and on"), false},
     };
     const QSizeF frame(115, 70);
@@ -274,11 +265,11 @@ TEST(LabelLines, ATitleKeptInWholeWordsFitsItsFrameOrEndsInAnEllipsis)
             for (const QString& line : laid.lines)
                 EXPECT_LE(metrics.horizontalAdvance(line), frame.width() + 0.5) << line.toStdString();
 
-            const QString shown = laid.lines.join(QLatin1Char(' '));
-            EXPECT_EQ(shown == c.text, c.whole) << shown.toStdString();
-            EXPECT_TRUE(inWholeWords(laid.lines, c.text)) << laid.lines.join(QLatin1Char('/')).toStdString();
-            if (!c.whole)
-                EXPECT_TRUE(shown.contains(ellipsis)) << "what is left out is marked";
+            // In whole words, every line but a shortened one is the text's own; what is left out
+            // is marked.
+            const QString shown = laid.lines.join(QLatin1Char('/'));
+            EXPECT_TRUE(test_support::inWholeWords(laid.lines, c.text)) << shown.toStdString();
+            EXPECT_EQ(!shown.contains(ellipsis), c.whole) << shown.toStdString();
         }
     }
 }
@@ -310,6 +301,71 @@ TEST(LabelLines, MoreLinesThanTheFrameHoldsEndInAnEllipsis)
         EXPECT_EQ(laid.lines.size(), c.lines);
         EXPECT_TRUE(laid.lines.back().endsWith(QChar(0x2026))) << laid.lines.back().toStdString();
         EXPECT_EQ(laid.font.pixelSize(), 15) << "breaking words never shrinks the text";
+    }
+}
+
+// A disabled switch or segmented control is drawn grey and faint, as a disabled button is: its
+// tint gone and nearer the sheet behind it, its state still shown; enabled, the same control
+// keeps its colour.
+TEST(DisabledLooks, SwitchesAndSegmentsAreDrawnGreyAndFaint)
+{
+    using kit::ui::SegmentedControl;
+    using kit::ui::Switch;
+    const QColor sheet(70, 70, 70);
+    const auto switchOf = [](bool on) {
+        return [on](QWidget* parent) -> QWidget* {
+            auto* control = new Switch(QRectF(10, 10, 0, 0), parent);
+            control->setOnTintColor(QColor(40, 40, 180));
+            control->setOn(on, false);
+            return control;
+        };
+    };
+    const struct Case {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+    } cases[] = {
+        {"switch on", switchOf(true)},
+        {"switch off", switchOf(false)},
+        {"segments", [](QWidget* parent) -> QWidget* {
+             auto* control = new SegmentedControl({"Never", "Weekly", "Daily"}, parent);
+             kit::ui::setFrame(control, QRectF(10, 10, 240, 34));
+             control->setStyle(SegmentedControl::Style::Bar);
+             control->setTintColor(QColor(153, 102, 51));
+             control->setSelectedSegmentIndex(1);
+             return control;
+         }},
+    };
+    // The most colourful point of the control, and how far it stands from the sheet on average.
+    struct Measure {
+        int colour = 0;
+        double distance = 0;
+    };
+    const auto measure = [&](const QImage& picture, const QRect& area) {
+        Measure m;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                m.colour = std::max(m.colour, std::max({qRed(p), qGreen(p), qBlue(p)}) -
+                                                  std::min({qRed(p), qGreen(p), qBlue(p)}));
+                m.distance += std::abs(qGray(p) - qGray(sheet.rgb()));
+            }
+        m.distance /= double(area.width()) * area.height();
+        return m;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View root(QRectF(0, 0, 260, 60));
+        root.setBackgroundColor(sheet);
+        QWidget* control = c.make(&root);
+        control->show();
+        const QRect area = control->geometry();
+        const Measure enabled = measure(root.grab().toImage(), area);
+        control->setEnabled(false);
+        const Measure disabled = measure(root.grab().toImage(), area);
+        EXPECT_LE(disabled.colour, 8) << "grey";
+        EXPECT_LT(disabled.distance, 0.7 * enabled.distance) << "faint";
+        if (std::string_view(c.name) != "switch off")
+            EXPECT_GT(enabled.colour, 40) << "enabled, it keeps its tint";
     }
 }
 

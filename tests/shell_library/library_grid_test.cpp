@@ -71,8 +71,11 @@ TEST(NotebookGrid, LastColumnFitsTheWindowInBothOrientations)
 {
     for (const auto& [landscape, width] : {std::pair{false, 768.0}, std::pair{true, 1024.0}}) {
         const int last = NotebookGrid::columnsFor(landscape) - 1;
+        using Look = NotebookGrid::CoverLook;
         for (const QRectF& r : {NotebookGrid::coverFrame(last), NotebookGrid::deleteBadgeFrame(last),
-                                NotebookGrid::titleFrame(last), NotebookGrid::editButtonFrame(last),
+                                NotebookGrid::titleFrame(last, Look::Leather),
+                                NotebookGrid::titleFrame(last, Look::Whiteboard),
+                                NotebookGrid::titleFrame(last, Look::Document), NotebookGrid::editButtonFrame(last),
                                 NotebookGrid::moveButtonFrame(last)}) {
             EXPECT_GE(r.left(), 0);
             EXPECT_LE(r.right(), width) << "landscape " << landscape;

@@ -8,6 +8,7 @@
 #include "kit/store/store.h"
 #include "kit/ui/activity_overlay.h"
 #include "kit/ui/button.h"
+#include "kit/ui/image.h"
 #include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/modal.h"
@@ -21,11 +22,13 @@
 #include "shell/library/library_grid.h"
 #include "shell/library/library_hooks.h"
 #include "shell/notebooks/add_pad_view_controller.h"
+#include "shell/notebooks/covers.h"
 #include "shell/notebooks/edit_nb_view_controller.h"
 #include "shell/store/model.h"
 #include "tests/kit_graphics/test_pdfs.h"
 #include "tests/support/launched_library.h"
 #include "tests/support/print_qstring.h"
+#include "tests/support/whole_words.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -335,7 +338,7 @@ QMap<QString, QString> builtTitles(kit::ui::TableView* table)
             const int column = int((kit::ui::frame(cover).x() - 10) / 185);
             QString title = "(none)";
             for (auto* label : cell->findChildren<kit::ui::Label*>(Qt::FindDirectChildrenOnly))
-                if (kit::ui::frame(label) == NotebookGrid::titleFrame(column))
+                if (NotebookGrid::coverFrame(column).contains(kit::ui::frame(label)))
                     title = label->text();
             titles[cover->objectName().mid(4)] = title;
         }
@@ -598,7 +601,8 @@ TEST_F(LibraryScreen, TitleDialogsOpenWithTheNameSelected)
 // across two lines and no line cut by the label's top or bottom edge, on notebook and folder tiles.
 TEST_F(LibraryScreen, CoverTitlesShowWholeWordsWithinTheirLabels)
 {
-    const QStringList titles = {"Thermodynamics Lab", "Notes on my summer", "import_me_with_a_l"};
+    const QStringList titles = {"Thermodynamics Lab", "Notes on my summer", "import_me_with_a_l",
+                                "shared-mime-info-spec.pdf"};
     for (int i = 0; i < titles.size(); ++i) {
         addNotebook(QStringLiteral("P%1").arg(i), titles[i], i + 1);
         addFolder(QStringLiteral("F%1").arg(i), titles[i], i + 1);
@@ -614,19 +618,53 @@ TEST_F(LibraryScreen, CoverTitlesShowWholeWordsWithinTheirLabels)
         const QSizeF size = kit::ui::frame(label).size();
         const auto laid = kit::ui::Label::wrappedLines(label->text(), label->textFont(), size, label->overflow());
         EXPECT_LE(laid.lines.size() * laid.lineHeight, size.height() + 0.5);
-        const QString shown = laid.lines.join(QLatin1Char(' '));
-        EXPECT_TRUE(shown == label->text() || shown.contains(QChar(0x2026))) << shown.toStdString();
-        // No word split across two lines ("Thermodyna" / "mics"); one wider than its line is shortened.
-        const QStringList words = label->text().split(QLatin1Char(' '));
-        qsizetype next = 0;
-        for (const QString& line : laid.lines)
-            for (const QString& token : line.split(QLatin1Char(' '))) {
-                ASSERT_LT(next, words.size()) << shown.toStdString();
-                const QString& word = words[next++];
-                EXPECT_TRUE(token == word || (token.endsWith(QChar(0x2026)) && word.startsWith(token.chopped(1))))
-                    << "a word split: " << laid.lines.join(QLatin1Char('/')).toStdString();
-            }
+        // No word split across two lines ("Thermodyna" / "mics") but after a join of a file name
+        // ("import_" / "me_with_a_l"); one wider than its line is shortened; what is left out is marked.
+        EXPECT_TRUE(test_support::inWholeWords(laid.lines, label->text()))
+            << laid.lines.join(QLatin1Char('/')).toStdString();
     }
+}
+
+// Every kind of cover writes its title on its own label: every point under the title is of the
+// label's one colour and dark enough for white text, never the white paper of a document or a
+// whiteboard, the label's rim or a leather cover's spine.
+TEST_F(LibraryScreen, EveryCoverWritesItsTitleOnItsLabel)
+{
+    for (const notebooks::Cover& c : notebooks::kCovers) {
+        Object row = addNotebook(QStringLiteral("K%1").arg(c.kind), QStringLiteral("three_pages.pdf"), c.kind + 1);
+        row.setText(pad::padIcon, QString::fromLatin1(c.cover));
+    }
+    app->store().save();
+    launch();
+    int checked = 0;
+    for (kit::ui::TableViewCell* cell : library->tableView()->visibleCells())
+        for (auto* cover : cell->findChildren<kit::ui::Button*>(Qt::FindDirectChildrenOnly)) {
+            if (!cover->objectName().startsWith("pad:K"))
+                continue;
+            const notebooks::Cover& kind = notebooks::kCovers.at(cover->objectName().mid(5).toUInt());
+            SCOPED_TRACE(kind.cover);
+            const QRectF tile = kit::ui::frame(cover);
+            const QImage picture = kit::ui::Image::named(QString::fromLatin1(kind.cover)).pixels();
+            ASSERT_EQ(QSizeF(picture.size()), tile.size());
+            QRectF title;
+            for (auto* label : cell->findChildren<kit::ui::Label*>(Qt::FindDirectChildrenOnly))
+                if (tile.contains(kit::ui::frame(label)))
+                    title = kit::ui::frame(label).translated(-tile.topLeft());
+            ASSERT_FALSE(title.isEmpty());
+            const QRect under = title.toAlignedRect();
+            const QColor middle = picture.pixelColor(under.center());
+            for (int y = under.top(); y <= under.bottom(); ++y)
+                for (int x = under.left(); x <= under.right(); ++x) {
+                    const QColor here = picture.pixelColor(x, y);
+                    ASSERT_LT(qGray(here.rgb()), 190) << "too light for white text at " << x << "," << y;
+                    ASSERT_LT(std::max({std::abs(here.red() - middle.red()), std::abs(here.green() - middle.green()),
+                                        std::abs(here.blue() - middle.blue())}),
+                              36)
+                        << "off the label at " << x << "," << y;
+                }
+            ++checked;
+        }
+    EXPECT_EQ(checked, int(notebooks::kCovers.size()));
 }
 
 // The lock's own code does the covering; the library calls it at the moments it is due.

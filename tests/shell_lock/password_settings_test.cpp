@@ -2,7 +2,9 @@
 
 #include "kit/ui/button.h"
 #include "kit/ui/segmented_control.h"
+#include "kit/ui/strings.h"
 #include "kit/ui/switch_control.h"
+#include "shell/help/sheet_text_view.h"
 #include "shell/lock/password_settings.h"
 
 #include <QLineEdit>
@@ -75,6 +77,32 @@ TEST_F(Preferences, FormStartsFromTheStoredValues)
     EXPECT_EQ(kit::ui::frame(screen->closeButton()), QRectF(480, 10, 30, 30));
 }
 
+// The lock switch's caption ends clear of the switch and reads level with its middle.
+TEST_F(Preferences, TheLockCaptionSitsBesideItsSwitch)
+{
+    lock::PasswordSettings* screen = open();
+    ASSERT_NE(screen, nullptr);
+    help::SheetTextView* caption = nullptr;
+    for (auto* view : screen->view()->findChildren<help::SheetTextView*>())
+        if (view->text() == kit::localized("passwordSwitchTitle"))
+            caption = view;
+    ASSERT_NE(caption, nullptr);
+    // Where the caption's letters are drawn, in the sheet's points.
+    QImage drawn(caption->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    caption->render(&drawn, {}, {}, QWidget::DrawChildren);
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(drawn.pixel(x, y)) > 100)
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    const QRectF letters = QRectF(ink).translated(kit::ui::frame(caption).topLeft());
+    const QRectF lockSwitch(kit::ui::frame(screen->locked()).topLeft(), kit::ui::Switch::kSize);
+    EXPECT_LE(letters.right(), lockSwitch.left() - 8) << "a gap before the switch";
+    EXPECT_NEAR(letters.center().y(), lockSwitch.center().y(), 2.5);
+}
+
 // With the lock off the password fields start empty, but a stored address shows.
 TEST_F(Preferences, LockOffShowsOnlyTheAddress)
 {
@@ -98,7 +126,7 @@ TEST_F(Preferences, ValidEntriesTurnTheLockOn)
     fill(screen, "abcd", "abcd", "a@b.cd");
     EXPECT_TRUE(screen->locked()->isOn()); // typing turned it on
     click(screen->saveButton());
-    expectAlert("PasswordSettingsSaved", "PasswordSettingsSaved", "OK", 2);
+    expectAlert("PasswordSettingsSaved", "PasswordLockSaved", "OK", 2);
     EXPECT_EQ(defaults().integerForKey("Locked"), 1);
     EXPECT_EQ(secrets.value("LockedPassword"), "abcd");
     EXPECT_EQ(secrets.value("RecoveryEmail"), "a@b.cd");

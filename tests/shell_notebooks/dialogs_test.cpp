@@ -219,10 +219,13 @@ TEST_F(Dialogs, CoversWithoutColourButtonsAreKept)
         state.padorfolder = 0;
         state.currentPadIndex = "empty";
         state.editNBColor = c.cover;
+        state.lastedit = 1; // as every notebook is made
         EditNBViewController editor(state, store);
         editor.view();
         EXPECT_EQ(editor.colourButton(0)->isHidden(), !c.buttonsShown) << c.cover.toStdString();
         EXPECT_TRUE(editor.colorSelector()->isHidden()) << c.cover.toStdString();
+        // Never opened: no page to call the last one edited.
+        EXPECT_EQ(editor.statisticsLines()[0], kit::localized("LastPageEdited") + QStringLiteral(": \u2014"));
         EXPECT_EQ(editor.statisticsLines()[1], kit::localized("PageCount") + ": 0");
         EXPECT_EQ(editor.statisticsLines()[2], kit::localized("WordCount") + ": 0");
         editor.savechanges();

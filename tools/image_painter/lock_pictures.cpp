@@ -66,7 +66,9 @@ QImage woodLeather()
                      QPointF(kSheetWidth, y + grain.bounded(-4, 5)));
         p.drawPath(line);
     }
-    const QRectF leather(18, 18, kSheetWidth - 36, kSheetHeight - 36);
+    // A narrow wooden rim: the sheets' wide buttons reach 20 points from the bottom and the left
+    // edge, and the stitching runs outside them.
+    const QRectF leather(8, 8, kSheetWidth - 16, kSheetHeight - 16);
     QRadialGradient hide(leather.center(), 420);
     hide.setColorAt(0, QColor(150, 96, 56));
     hide.setColorAt(1, QColor(96, 56, 30));
@@ -75,7 +77,7 @@ QImage woodLeather()
     p.drawRoundedRect(leather, 10, 10);
     p.setPen(QPen(QColor(232, 205, 160, 170), 1.5, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(leather.adjusted(8, 8, -8, -8), 6, 6);
+    p.drawRoundedRect(leather.adjusted(5, 5, -5, -5), 7, 7);
     return image;
 }
 
