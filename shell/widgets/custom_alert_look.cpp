@@ -78,6 +78,22 @@ void drawShadow(QPainter& painter, const QRectF& area, QPointF offset, double bl
     painter.restore();
 }
 
+// How far past the panel a stripe is kept: well beyond its round cap (half a point) and beyond a
+// device pixel at any scale the window is drawn at, so what the clip lets through is unchanged.
+constexpr double kStripeReach = 8;
+
+// The piece of a stripe (a line from (4i, 0) to (0, 4i)) that lies within area, or none.
+std::optional<QLineF> pieceWithin(const QLineF& stripe, const QRectF& area)
+{
+    // The stripe's points are (d - t, t) for t from 0 to d, d = 4i.
+    const double d = stripe.x1();
+    const double from = std::max({0.0, area.top(), d - area.right()});
+    const double to = std::min({d, area.bottom(), d - area.left()});
+    if (from > to)
+        return std::nullopt;
+    return QLineF(d - from, from, d - to, to);
+}
+
 } // namespace
 
 CustomAlertLook CustomAlertLook::forStyle(std::optional<int> style)
@@ -136,14 +152,31 @@ void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::op
 
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h + 1), Qt::IntersectClip);
-    QPainterPath stripes;
-    for (const QLineF& line : customAlertStripes(w, h)) {
-        stripes.moveTo(line.p1());
-        stripes.lineTo(line.p2());
-    }
     QPen stripePen(QColor(0, 0, 0, 64), 1);
     stripePen.setCapStyle(Qt::RoundCap);
-    painter.strokePath(stripes, stripePen);
+    // Whole, the stripes run several times the panel's size past it. Lines no wider than a device
+    // pixel are drawn by a line walker that passes over what is clipped away at no cost, and its
+    // antialiasing follows each line from where it starts: they are drawn whole, as one path.
+    // Wider ones are filled as shapes, all of which is rasterised before the clip cuts it, and the
+    // rasteriser slows down steeply with the shape's size (seconds for them all at two device pixels
+    // a point): of those only the pieces over the panel are drawn, one by one. They lie apart, so
+    // no pixel is darkened twice either way.
+    const QTransform& device = painter.deviceTransform();
+    const bool thinLines = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22())) <= 1;
+    if (thinLines) {
+        QPainterPath stripes;
+        for (const QLineF& line : customAlertStripes(w, h)) {
+            stripes.moveTo(line.p1());
+            stripes.lineTo(line.p2());
+        }
+        painter.strokePath(stripes, stripePen);
+    } else {
+        painter.setPen(stripePen);
+        const QRectF overPanel = outline.boundingRect().adjusted(-kStripeReach, -kStripeReach, kStripeReach, kStripeReach);
+        for (const QLineF& line : customAlertStripes(w, h))
+            if (const std::optional<QLineF> piece = pieceWithin(line, overPanel))
+                painter.drawLine(*piece);
+    }
     painter.restore();
 
     // The border inside the outline glows inwards: its shadow is cut by the same clip.
@@ -157,5 +190,42 @@ void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::op
     drawShadow(painter, outline.boundingRect(), {0, 0}, 0, 0.1,
                [&](QPainter& p) { p.strokePath(outline, QPen(Qt::black, look.borderWidth)); });
     painter.strokePath(outline, borderPen);
+    painter.restore();
+}
+
+void CustomAlertBackground::paint(QPainter& painter, const QRectF& bounds, std::optional<int> style)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+        paintCustomAlertBackground(painter, bounds, style);
+        return;
+    }
+    const QRectF onDevice = device.mapRect(bounds);
+    const QPoint origin(int(std::floor(onDevice.left())), int(std::floor(onDevice.top())));
+    // The shadows are blurred at the device's own pixel ratio: the picture takes the same.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const int look = style == CustomAlertLook::Error || style == CustomAlertLook::Success ? *style : CustomAlertLook::Plain;
+    const Key key{bounds, look, device.m11(), device.m22(), onDevice.topLeft() - QPointF(origin), ratio};
+    if (picture_.isNull() || !(key == key_)) {
+        const QSize size(int(std::ceil(onDevice.right())) - origin.x(), int(std::ceil(onDevice.bottom())) - origin.y());
+        picture_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent);
+        {
+            QPainter onPicture(&picture_);
+            onPicture.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y())
+                                   * QTransform::fromScale(1 / ratio, 1 / ratio));
+            paintCustomAlertBackground(onPicture, bounds, style);
+        }
+        // Copied pixel for pixel, not scaled by the ratio again.
+        picture_.setDevicePixelRatio(1);
+        key_ = key;
+    }
+    painter.save();
+    // Placed in device pixels: the world transform that, with what the device adds, maps (0, 0)
+    // onto the picture's first pixel and keeps one picture pixel per device pixel.
+    painter.setTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted()
+                         * painter.worldTransform());
+    painter.drawImage(QPointF(0, 0), picture_);
     painter.restore();
 }

@@ -7,6 +7,7 @@
 // into an image and checked, and so the widget stays a thin shell around it.
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QRectF>
 
@@ -42,3 +43,30 @@ QRectF customAlertOutlineRect(const QRectF& bounds);
 
 // Draws the whole alert background into bounds (the widget's rectangle, normally at (0, 0)).
 void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::optional<int> style);
+
+// The background of one alert, drawn once into a picture of the device's own pixels and then
+// copied: an alert is painted again for every frame of its fade in and out, and its shadows are
+// blurred by hand. The copy matches drawing it directly pixel for pixel (it is drawn at the same
+// scale and the same fraction of a pixel), so it stays sharp through a scaled stage and on a
+// high-density screen; the picture is drawn again when the place, the look, the scale or the
+// fraction changes. A painter that turns or shears draws the background directly.
+class CustomAlertBackground {
+public:
+    void paint(QPainter& painter, const QRectF& bounds, std::optional<int> style);
+
+    // The picture last drawn (null before the first paint).
+    const QImage& picture() const { return picture_; }
+
+private:
+    struct Key {
+        QRectF bounds;
+        int look = 0;
+        double scaleX = 0;
+        double scaleY = 0;
+        QPointF fraction;
+        double deviceRatio = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_;
+    QImage picture_;
+};
