@@ -78,9 +78,17 @@ void drawShadow(QPainter& painter, const QRectF& area, QPointF offset, double bl
     painter.restore();
 }
 
-// How far past the panel a stripe is kept: well beyond its round cap (half a point) and beyond a
-// device pixel at any scale the window is drawn at, so what the clip lets through is unchanged.
-constexpr double kStripeReach = 8;
+// How far past the panel a wide stripe is kept: well beyond its round cap (half a point) and the
+// pixels its antialiasing touches, so what the clip lets through is unchanged.
+constexpr double kStripeReach = 4;
+
+// Whether lines one point wide are at most a device pixel wide. Those are drawn by a line walker
+// that passes over what is clipped away at no cost, and whose antialiasing follows each line from
+// where the device's edge cuts it: they are drawn whole, and directly.
+bool linesAreThin(const QTransform& device)
+{
+    return std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22())) <= 1;
+}
 
 // The piece of a stripe (a line from (4i, 0) to (0, 4i)) that lies within area, or none.
 std::optional<QLineF> pieceWithin(const QLineF& stripe, const QRectF& area)
@@ -123,6 +131,32 @@ QRectF customAlertOutlineRect(const QRectF& bounds)
     return bounds.adjusted(6.5, 6.5, -6.5, -6.5);
 }
 
+void paintCustomAlertStripes(QPainter& painter, double width, double height, const QRectF& panel)
+{
+    QPen stripePen(QColor(0, 0, 0, 64), 1);
+    stripePen.setCapStyle(Qt::RoundCap);
+    if (linesAreThin(painter.deviceTransform())) {
+        QPainterPath stripes;
+        for (const QLineF& line : customAlertStripes(width, height)) {
+            stripes.moveTo(line.p1());
+            stripes.lineTo(line.p2());
+        }
+        painter.strokePath(stripes, stripePen);
+        return;
+    }
+    // Wider lines are filled as shapes, rasterised whole before the clip cuts them, at a cost that
+    // grows steeply with the shape: seconds for all the stripes at two device pixels a point. Only
+    // each stripe's piece over the panel is drawn, on its own; they lie apart, so no pixel is
+    // darkened twice either way.
+    painter.save();
+    painter.setPen(stripePen);
+    const QRectF overPanel = panel.adjusted(-kStripeReach, -kStripeReach, kStripeReach, kStripeReach);
+    for (const QLineF& line : customAlertStripes(width, height))
+        if (const std::optional<QLineF> piece = pieceWithin(line, overPanel))
+            painter.drawLine(*piece);
+    painter.restore();
+}
+
 void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::optional<int> style)
 {
     const CustomAlertLook look = CustomAlertLook::forStyle(style);
@@ -152,31 +186,7 @@ void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::op
 
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h + 1), Qt::IntersectClip);
-    QPen stripePen(QColor(0, 0, 0, 64), 1);
-    stripePen.setCapStyle(Qt::RoundCap);
-    // Whole, the stripes run several times the panel's size past it. Lines no wider than a device
-    // pixel are drawn by a line walker that passes over what is clipped away at no cost, and its
-    // antialiasing follows each line from where it starts: they are drawn whole, as one path.
-    // Wider ones are filled as shapes, all of which is rasterised before the clip cuts it, and the
-    // rasteriser slows down steeply with the shape's size (seconds for them all at two device pixels
-    // a point): of those only the pieces over the panel are drawn, one by one. They lie apart, so
-    // no pixel is darkened twice either way.
-    const QTransform& device = painter.deviceTransform();
-    const bool thinLines = std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22())) <= 1;
-    if (thinLines) {
-        QPainterPath stripes;
-        for (const QLineF& line : customAlertStripes(w, h)) {
-            stripes.moveTo(line.p1());
-            stripes.lineTo(line.p2());
-        }
-        painter.strokePath(stripes, stripePen);
-    } else {
-        painter.setPen(stripePen);
-        const QRectF overPanel = outline.boundingRect().adjusted(-kStripeReach, -kStripeReach, kStripeReach, kStripeReach);
-        for (const QLineF& line : customAlertStripes(w, h))
-            if (const std::optional<QLineF> piece = pieceWithin(line, overPanel))
-                painter.drawLine(*piece);
-    }
+    paintCustomAlertStripes(painter, w, h, outline.boundingRect());
     painter.restore();
 
     // The border inside the outline glows inwards: its shadow is cut by the same clip.
@@ -196,7 +206,9 @@ void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::op
 void CustomAlertBackground::paint(QPainter& painter, const QRectF& bounds, std::optional<int> style)
 {
     const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) {
+    // Thin lines drawn directly are cheap, and would not look the same from a picture of another
+    // size; a painter that turns has no pixel grid a picture could follow.
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 || linesAreThin(device)) {
         paintCustomAlertBackground(painter, bounds, style);
         return;
     }
@@ -212,9 +224,11 @@ void CustomAlertBackground::paint(QPainter& painter, const QRectF& bounds, std::
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent);
         {
+            // The device's transform moved by whole pixels, which the picture's ratio then scales
+            // back (exactly, for whole ratios): outlines that fall on the rasteriser's grid stay on it.
             QPainter onPicture(&picture_);
-            onPicture.setTransform(device * QTransform::fromTranslate(-origin.x(), -origin.y())
-                                   * QTransform::fromScale(1 / ratio, 1 / ratio));
+            onPicture.setTransform(QTransform(device.m11() / ratio, 0, 0, device.m22() / ratio,
+                                              (device.dx() - origin.x()) / ratio, (device.dy() - origin.y()) / ratio));
             paintCustomAlertBackground(onPicture, bounds, style);
         }
         // Copied pixel for pixel, not scaled by the ratio again.

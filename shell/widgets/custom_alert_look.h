@@ -41,6 +41,10 @@ std::vector<QLineF> customAlertStripes(double width, double height);
 // The panel's outline: the bounds inset by 6.5 points, corners of radius 10.
 QRectF customAlertOutlineRect(const QRectF& bounds);
 
+// Strokes the stripes of an alert of the given size where the painter's clip lets them show, which
+// lies within panel (the panel's rectangle, inside the alert's bounds).
+void paintCustomAlertStripes(QPainter& painter, double width, double height, const QRectF& panel);
+
 // Draws the whole alert background into bounds (the widget's rectangle, normally at (0, 0)).
 void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::optional<int> style);
 
