@@ -41,8 +41,9 @@ void BM_PaintDirectly(benchmark::State& state)
 }
 BENCHMARK(BM_PaintDirectly)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// Every frame after the first: the picture made for the first is copied.
-void BM_PaintAgainFromPicture(benchmark::State& state)
+// Every frame after the first, as the alert paints itself: at scale 2 the picture made for the
+// first frame is copied; at scale 1 (lines no wider than a pixel) it is drawn directly as before.
+void BM_PaintEachFadeFrame(benchmark::State& state)
 {
     QImage image = deviceImage(double(state.range(0)));
     CustomAlertBackground background;
@@ -57,7 +58,7 @@ void BM_PaintAgainFromPicture(benchmark::State& state)
         background.paint(painter, kAlert, 1);
     }
 }
-BENCHMARK(BM_PaintAgainFromPicture)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintEachFadeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

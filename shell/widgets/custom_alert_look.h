@@ -50,10 +50,11 @@ void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::op
 
 // The background of one alert, drawn once into a picture of the device's own pixels and then
 // copied: an alert is painted again for every frame of its fade in and out, and its shadows are
-// blurred by hand. The copy matches drawing it directly pixel for pixel (it is drawn at the same
-// scale and the same fraction of a pixel), so it stays sharp through a scaled stage and on a
-// high-density screen; the picture is drawn again when the place, the look, the scale or the
-// fraction changes. A painter that turns or shears draws the background directly.
+// blurred by hand. The copy matches drawing it directly (it is drawn at the same scale and the same
+// fraction of a pixel, to within a level of 255 here and there), so it stays sharp through a
+// scaled stage and on a high-density screen; the picture is drawn again when the place, the look,
+// the scale or the fraction changes. Where a point is at most a device pixel (drawing directly is
+// cheap there) or the painter turns, the background is drawn directly.
 class CustomAlertBackground {
 public:
     void paint(QPainter& painter, const QRectF& bounds, std::optional<int> style);
