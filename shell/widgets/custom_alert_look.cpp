@@ -78,6 +78,30 @@ void drawShadow(QPainter& painter, const QRectF& area, QPointF offset, double bl
     painter.restore();
 }
 
+// How far past the panel a wide stripe is kept: well beyond its round cap (half a point) and the
+// pixels its antialiasing touches, so what the clip lets through is unchanged.
+constexpr double kStripeReach = 4;
+
+// Whether lines one point wide are at most a device pixel wide. Those are drawn by a line walker
+// that passes over what is clipped away at no cost, and whose antialiasing follows each line from
+// where the device's edge cuts it: they are drawn whole, and directly.
+bool linesAreThin(const QTransform& device)
+{
+    return std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22())) <= 1;
+}
+
+// The piece of a stripe (a line from (4i, 0) to (0, 4i)) that lies within area, or none.
+std::optional<QLineF> pieceWithin(const QLineF& stripe, const QRectF& area)
+{
+    // The stripe's points are (d - t, t) for t from 0 to d, d = 4i.
+    const double d = stripe.x1();
+    const double from = std::max({0.0, area.top(), d - area.right()});
+    const double to = std::min({d, area.bottom(), d - area.left()});
+    if (from > to)
+        return std::nullopt;
+    return QLineF(d - from, from, d - to, to);
+}
+
 } // namespace
 
 CustomAlertLook CustomAlertLook::forStyle(std::optional<int> style)
@@ -105,6 +129,32 @@ std::vector<QLineF> customAlertStripes(double width, double height)
 QRectF customAlertOutlineRect(const QRectF& bounds)
 {
     return bounds.adjusted(6.5, 6.5, -6.5, -6.5);
+}
+
+void paintCustomAlertStripes(QPainter& painter, double width, double height, const QRectF& panel)
+{
+    QPen stripePen(QColor(0, 0, 0, 64), 1);
+    stripePen.setCapStyle(Qt::RoundCap);
+    if (linesAreThin(painter.deviceTransform())) {
+        QPainterPath stripes;
+        for (const QLineF& line : customAlertStripes(width, height)) {
+            stripes.moveTo(line.p1());
+            stripes.lineTo(line.p2());
+        }
+        painter.strokePath(stripes, stripePen);
+        return;
+    }
+    // Wider lines are filled as shapes, rasterised whole before the clip cuts them, at a cost that
+    // grows steeply with the shape: seconds for all the stripes at two device pixels a point. Only
+    // each stripe's piece over the panel is drawn, on its own; they lie apart, so no pixel is
+    // darkened twice either way.
+    painter.save();
+    painter.setPen(stripePen);
+    const QRectF overPanel = panel.adjusted(-kStripeReach, -kStripeReach, kStripeReach, kStripeReach);
+    for (const QLineF& line : customAlertStripes(width, height))
+        if (const std::optional<QLineF> piece = pieceWithin(line, overPanel))
+            painter.drawLine(*piece);
+    painter.restore();
 }
 
 void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::optional<int> style)
@@ -136,14 +186,7 @@ void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::op
 
     painter.save();
     painter.setClipRect(QRectF(0, 0, w, h + 1), Qt::IntersectClip);
-    QPainterPath stripes;
-    for (const QLineF& line : customAlertStripes(w, h)) {
-        stripes.moveTo(line.p1());
-        stripes.lineTo(line.p2());
-    }
-    QPen stripePen(QColor(0, 0, 0, 64), 1);
-    stripePen.setCapStyle(Qt::RoundCap);
-    painter.strokePath(stripes, stripePen);
+    paintCustomAlertStripes(painter, w, h, outline.boundingRect());
     painter.restore();
 
     // The border inside the outline glows inwards: its shadow is cut by the same clip.
@@ -157,5 +200,46 @@ void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::op
     drawShadow(painter, outline.boundingRect(), {0, 0}, 0, 0.1,
                [&](QPainter& p) { p.strokePath(outline, QPen(Qt::black, look.borderWidth)); });
     painter.strokePath(outline, borderPen);
+    painter.restore();
+}
+
+void CustomAlertBackground::paint(QPainter& painter, const QRectF& bounds, std::optional<int> style)
+{
+    const QTransform device = painter.deviceTransform();
+    // Thin lines drawn directly are cheap, and would not look the same from a picture of another
+    // size; a painter that turns has no pixel grid a picture could follow.
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0 || linesAreThin(device)) {
+        paintCustomAlertBackground(painter, bounds, style);
+        return;
+    }
+    const QRectF onDevice = device.mapRect(bounds);
+    const QPoint origin(int(std::floor(onDevice.left())), int(std::floor(onDevice.top())));
+    // The shadows are blurred at the device's own pixel ratio: the picture takes the same.
+    const double ratio = painter.device()->devicePixelRatioF();
+    const int look = style == CustomAlertLook::Error || style == CustomAlertLook::Success ? *style : CustomAlertLook::Plain;
+    const Key key{bounds, look, device.m11(), device.m22(), onDevice.topLeft() - QPointF(origin), ratio};
+    if (picture_.isNull() || !(key == key_)) {
+        const QSize size(int(std::ceil(onDevice.right())) - origin.x(), int(std::ceil(onDevice.bottom())) - origin.y());
+        picture_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::transparent);
+        {
+            // The device's transform moved by whole pixels, which the picture's ratio then scales
+            // back (exactly, for whole ratios): outlines that fall on the rasteriser's grid stay on it.
+            QPainter onPicture(&picture_);
+            onPicture.setTransform(QTransform(device.m11() / ratio, 0, 0, device.m22() / ratio,
+                                              (device.dx() - origin.x()) / ratio, (device.dy() - origin.y()) / ratio));
+            paintCustomAlertBackground(onPicture, bounds, style);
+        }
+        // Copied pixel for pixel, not scaled by the ratio again.
+        picture_.setDevicePixelRatio(1);
+        key_ = key;
+    }
+    painter.save();
+    // Placed in device pixels: the world transform that, with what the device adds, maps (0, 0)
+    // onto the picture's first pixel and keeps one picture pixel per device pixel.
+    painter.setTransform(QTransform::fromTranslate(origin.x(), origin.y()) * device.inverted()
+                         * painter.worldTransform());
+    painter.drawImage(QPointF(0, 0), picture_);
     painter.restore();
 }

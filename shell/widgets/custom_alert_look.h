@@ -7,6 +7,7 @@
 // into an image and checked, and so the widget stays a thin shell around it.
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QRectF>
 
@@ -40,5 +41,37 @@ std::vector<QLineF> customAlertStripes(double width, double height);
 // The panel's outline: the bounds inset by 6.5 points, corners of radius 10.
 QRectF customAlertOutlineRect(const QRectF& bounds);
 
+// Strokes the stripes of an alert of the given size where the painter's clip lets them show, which
+// lies within panel (the panel's rectangle, inside the alert's bounds).
+void paintCustomAlertStripes(QPainter& painter, double width, double height, const QRectF& panel);
+
 // Draws the whole alert background into bounds (the widget's rectangle, normally at (0, 0)).
 void paintCustomAlertBackground(QPainter& painter, const QRectF& bounds, std::optional<int> style);
+
+// The background of one alert, drawn once into a picture of the device's own pixels and then
+// copied: an alert is painted again for every frame of its fade in and out, and its shadows are
+// blurred by hand. The copy matches drawing it directly (it is drawn at the same scale and the same
+// fraction of a pixel, to within a level of 255 here and there), so it stays sharp through a
+// scaled stage and on a high-density screen; the picture is drawn again when the place, the look,
+// the scale or the fraction changes. Where a point is at most a device pixel (drawing directly is
+// cheap there) or the painter turns, the background is drawn directly.
+class CustomAlertBackground {
+public:
+    void paint(QPainter& painter, const QRectF& bounds, std::optional<int> style);
+
+    // The picture last drawn (null before the first paint).
+    const QImage& picture() const { return picture_; }
+
+private:
+    struct Key {
+        QRectF bounds;
+        int look = 0;
+        double scaleX = 0;
+        double scaleY = 0;
+        QPointF fraction;
+        double deviceRatio = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_;
+    QImage picture_;
+};

@@ -67,5 +67,5 @@ void CustomAlertView::layoutSubviews()
 void CustomAlertView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    paintCustomAlertBackground(painter, QRectF(rect()), style_);
+    background_.paint(painter, QRectF(rect()), style_);
 }

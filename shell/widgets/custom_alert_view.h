@@ -10,6 +10,7 @@
 //     alert->show();
 
 #include "kit/ui/alert_view.h"
+#include "shell/widgets/custom_alert_look.h"
 
 #include <optional>
 
@@ -37,4 +38,5 @@ protected:
 
 private:
     std::optional<int> style_;
+    CustomAlertBackground background_;
 };
