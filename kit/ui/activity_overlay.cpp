@@ -3,6 +3,7 @@
 #include "kit/ui/alert_view.h"
 #include "kit/ui/animation.h"
 #include "kit/ui/button.h"
+#include "kit/ui/key_scope.h"
 #include "kit/ui/label.h"
 #include "kit/ui/strings.h"
 #include "kit/ui/window.h"
@@ -56,9 +57,16 @@ void ActivityOverlay::raiseOverlaysOver(QWidget* host)
 {
     if (!host)
         return;
-    for (ActivityOverlay* overlay : shownOverlays())
-        if (overlay->parentWidget() == host)
-            overlay->raise();
+    for (ActivityOverlay* overlay : shownOverlays()) {
+        if (overlay->parentWidget() != host)
+            continue;
+        overlay->raise();
+        // In front for the keys too: they come back to the sheet or popover when the work is done.
+        if (overlay->keys_) {
+            overlay->releaseKeys();
+            overlay->takeKeys();
+        }
+    }
     raiseAlertsOver(host);
 }
 
@@ -117,6 +125,36 @@ ActivityOverlay::ActivityOverlay(QWidget* host, const QString& text, Kind kind, 
 ActivityOverlay::~ActivityOverlay()
 {
     std::erase(shownOverlays(), this);
+    releaseKeys();
+}
+
+void ActivityOverlay::takeKeys()
+{
+    // Only while it shows: an overlay on a screen that went behind another leaves that one the keys.
+    if (!keys_ && !removing_ && isVisible())
+        keys_ = new KeyScope(this, [this] { cancelWork(); });
+}
+
+void ActivityOverlay::showEvent(QShowEvent* event)
+{
+    View::showEvent(event);
+    if (cancel_)
+        takeKeys();
+}
+
+void ActivityOverlay::hideEvent(QHideEvent* event)
+{
+    releaseKeys();
+    View::hideEvent(event);
+}
+
+void ActivityOverlay::releaseKeys()
+{
+    if (KeyScope* keys = keys_.data()) {
+        keys_ = nullptr;
+        keys->giveBack();
+        keys->deleteLater();
+    }
 }
 
 bool ActivityOverlay::eventFilter(QObject* watched, QEvent* event)
@@ -137,6 +175,7 @@ void ActivityOverlay::remove(bool animated)
         return;
     removing_ = true;
     std::erase(shownOverlays(), this);
+    releaseKeys();
     setUserInteractionEnabled(false);
     animate(animated ? 0.3 : 0, [this] { setAlpha(0); },
             [guarded = QPointer<ActivityOverlay>(this)](bool) { removeFromSuperview(guarded); });
@@ -161,22 +200,31 @@ void ActivityOverlay::setCancelHandler(std::function<void()> cancel)
     onCancel_ = std::move(cancel);
     if (!onCancel_) {
         delete std::exchange(cancel_, nullptr);
+        releaseKeys();
     } else if (!cancel_) {
         cancel_ = new Button(Button::Type::RoundedRect, QRectF(0, 0, 100, 28), this);
         cancel_->setTitle(kit::localized(QStringLiteral("Cancel")));
-        cancel_->setAction([this] {
-            // Once: the work is told to stop and the button goes (later, not under its own click).
-            if (auto fn = std::exchange(onCancel_, nullptr)) {
-                cancel_->hide();
-                cancel_->deleteLater();
-                cancel_ = nullptr;
-                fn();
-            }
-        });
+        cancel_->setAction([this] { cancelWork(); });
         cancel_->show();
+        // Escape cancels; once cancelled, the keys stay here (doing nothing) until the work has
+        // stopped and taken the overlay away.
+        takeKeys();
     }
     layoutSubviews();
     update();
+}
+
+void ActivityOverlay::cancelWork()
+{
+    // Once: the work is told to stop and the button goes (later, not under its own click).
+    if (auto fn = std::exchange(onCancel_, nullptr)) {
+        if (cancel_) {
+            cancel_->hide();
+            cancel_->deleteLater();
+            cancel_ = nullptr;
+        }
+        fn();
+    }
 }
 
 QRectF ActivityOverlay::boxRect() const

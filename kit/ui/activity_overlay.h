@@ -3,7 +3,9 @@
 // label, either over the whole of a view (full screen) or in a small dark box in its middle
 // (bezel). Either way the view below takes no clicks while it shows, and it follows the view's
 // size. Long work that knows how far it has got shows a bar of the share done under the label, and
-// work that can be stopped a "Cancel" button (the overlay stays until it is removed).
+// work that can be stopped a "Cancel" button (the overlay stays until it is removed). An overlay
+// with a Cancel lies in front for the keys too (kit/ui/key_scope.h): Escape cancels, as the button
+// does, and no key reaches the screen it covers until it goes.
 //
 // An overlay belongs to the work that showed it, and that work alone removes it: several pieces of
 // work may be under way at once (an import, a print, a recording being saved), each with its own
@@ -30,6 +32,7 @@
 namespace kit::ui {
 
 class Button;
+class KeyScope;
 class Label;
 
 class ActivityOverlay : public View {
@@ -67,7 +70,8 @@ public:
     void setProgress(int done, int total);
     // The share the bar shows, 0 to 1; negative while no bar shows.
     double progress() const;
-    // Shows "Cancel", which runs cancel once and then goes; an empty function takes it away.
+    // Shows "Cancel", which runs cancel once and then goes (Escape presses it); an empty function
+    // takes it away.
     void setCancelHandler(std::function<void()> cancel);
     // The "Cancel" button, null while none shows.
     Button* cancelButton() const { return cancel_; }
@@ -78,17 +82,24 @@ signals:
 protected:
     void layoutSubviews() override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ActivityOverlay(QWidget* host, const QString& text, Kind kind, QString work);
     QRectF boxRect() const;
+    void cancelWork();
+    void takeKeys();
+    void releaseKeys();
 
     Kind kind_;
     QString work_;
     Label* label_ = nullptr;
     Button* cancel_ = nullptr;
     std::function<void()> onCancel_;
+    // The keys, while a Cancel (or a Cancel pressed) shows, until the overlay goes.
+    QPointer<KeyScope> keys_;
     int done_ = 0;
     int total_ = 0;
     int spoke_ = 0;

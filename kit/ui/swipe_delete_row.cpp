@@ -4,6 +4,8 @@
 #include "kit/ui/button.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 
 #include <cmath>
@@ -12,18 +14,42 @@ namespace kit::ui {
 
 namespace {
 const QColor kDeleteRed(200, 30, 30);
-}
 
-SwipeDeleteRow::SwipeDeleteRow(const QRectF& frame, const QString& deleteTitle, QWidget* parent) : View(frame, parent)
+// The button's red, drawn as its background picture: the button paints itself, so a style sheet's
+// background would never show, and its white title would vanish on a white list.
+Image deleteBackground(bool pressed)
 {
-    deleteButton_ = new Button(Button::Type::Custom,
-                               QRectF(frame.width() - kDeleteWidth - 10, (frame.height() - kDeleteHeight) / 2,
-                                      kDeleteWidth, kDeleteHeight),
-                               this);
+    QImage img(20, 20, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0.5, 0.5, 19, 19), 5, 5);
+    p.fillPath(path, pressed ? kDeleteRed.darker(130) : kDeleteRed);
+    p.end();
+    return Image(img).resizable(EdgeInsets::all(6));
+}
+} // namespace
+
+SwipeDeleteRow::SwipeDeleteRow(const QRectF& frame, const QString& deleteTitle, QWidget* parent) : View(parent)
+{
+    deleteButton_ = new Button(Button::Type::Custom, QRectF(), this);
     deleteButton_->setTitle(deleteTitle);
     deleteButton_->setTitleColor(Qt::white);
-    deleteButton_->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(kDeleteRed.name()));
+    deleteButton_->setBackgroundImage(deleteBackground(false));
+    deleteButton_->setBackgroundImage(deleteBackground(true), Button::State::Highlighted);
     deleteButton_->hide();
+    setFrame(frame);
+    layoutSubviews();
+}
+
+void SwipeDeleteRow::layoutSubviews()
+{
+    // At the right end of the row as it is now: a row is often built before its table has its
+    // width.
+    const QRectF b = bounds();
+    kit::ui::setFrame(deleteButton_, QRectF(b.width() - kDeleteWidth - 10, (b.height() - kDeleteHeight) / 2,
+                                            kDeleteWidth, kDeleteHeight));
 }
 
 void SwipeDeleteRow::slideOut(std::function<void()> done)

@@ -36,6 +36,7 @@ public:
     void slideOut(std::function<void()> done);
 
 protected:
+    void layoutSubviews() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

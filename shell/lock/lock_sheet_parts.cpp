@@ -51,9 +51,13 @@ help::SheetTextView* makeTextView(QWidget* parent, const QRectF& frame, const QS
     return view;
 }
 
-void showAlert(const QString& titleKey, const QString& messageKey, const QString& buttonKey, int style)
+void showAlert(const QString& titleKey, const QString& messageKey, const QString& buttonKey, int style,
+               std::function<void()> closed)
 {
-    auto* alert = new CustomAlertView(titleKey, messageKey, buttonKey, {});
+    CustomAlertView::Handler onButton;
+    if (closed)
+        onButton = [closed = std::move(closed)](int) { closed(); };
+    auto* alert = new CustomAlertView(titleKey, messageKey, buttonKey, {}, std::move(onButton));
     alert->setStyle(style);
     alert->show();
 }

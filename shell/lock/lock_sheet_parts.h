@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class QWidget;
 
@@ -29,7 +31,9 @@ help::SheetTextView* makeTextView(QWidget* parent, const QRectF& frame, const QS
                                   Qt::Alignment alignment);
 
 // Shows the application's alert: title and message are string-table keys (an empty message shows
-// none), one button (a key, or "OK"), style 1 the error look, 2 the success look.
-void showAlert(const QString& titleKey, const QString& messageKey, const QString& buttonKey, int style);
+// none), one button (a key, or "OK"), style 1 the error look, 2 the success look. closed (optional)
+// runs once the alert has gone and the keys are back where they were.
+void showAlert(const QString& titleKey, const QString& messageKey, const QString& buttonKey, int style,
+               std::function<void()> closed = {});
 
 } // namespace lock

@@ -76,6 +76,9 @@ void Locked::viewDidLoad()
                                               kit::localized(QStringLiteral("ForgotPassword")), [this] { forgotPass(); });
     forgotButton_->setObjectName(QStringLiteral("forgotPassword"));
     forgotButton_->show();
+    // After a button clicked with the mouse, and after the alert it opens, typing goes on in the
+    // password field.
+    notebooks::keepKeysIn(sheet, password_);
 }
 
 void Locked::checkPass()
@@ -94,7 +97,12 @@ void Locked::checkPass()
             if (passwordMatches(typed, stored.value))
                 self->unlock();
             else
-                showAlert(QStringLiteral("WrongPasswordTitle"), QStringLiteral("WrongPassword"), QStringLiteral("OK"), 1);
+                showAlert(QStringLiteral("WrongPasswordTitle"), QStringLiteral("WrongPassword"), QStringLiteral("OK"), 1,
+                          [field = QPointer<QLineEdit>(self->password_)] {
+                              // The next try replaces the wrong one rather than being added to it.
+                              if (field)
+                                  field->selectAll();
+                          });
             break;
         case kit::CredentialStatus::NotFound:
             self->openLockWithoutPassword();

@@ -80,6 +80,8 @@ void AddPadViewController::loadView()
     else
         dropboxButton_ = makeWideButton(root, QRectF(60, 380, 200, 40), kit::localized(QStringLiteral("DropboxLink")),
                                         [this] { linkdropbox(); });
+    // Picking the colour or the kind first and then typing the name is the natural order here.
+    keepKeysIn(root, titleTextField_);
     setView(root);
 }
 

@@ -38,4 +38,12 @@ kit::ui::Button* makeColourButton(QWidget* parent, int kind, double x, double y,
     return button;
 }
 
+void keepKeysIn(QWidget* view, QWidget* field)
+{
+    // A click's keys go to the nearest widget up from the one clicked that takes them on a click:
+    // view, which hands them on to field.
+    view->setFocusPolicy(Qt::ClickFocus);
+    view->setFocusProxy(field);
+}
+
 } // namespace notebooks

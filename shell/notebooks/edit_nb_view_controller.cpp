@@ -92,6 +92,7 @@ void EditNBViewController::loadView()
 
     kit::ui::markDefaultButton(makeWideButton(root, folder_ ? QRectF(50, 100, 300, 30) : QRectF(50, 250, 300, 30),
                                               kit::localized(QStringLiteral("EditNBSave")), [this] { savechanges(); }));
+    keepKeysIn(root, titleTextField_);
     setView(root);
 }
 

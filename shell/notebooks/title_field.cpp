@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace notebooks {
 
@@ -59,9 +60,27 @@ bool TitleField::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
+void TitleField::focusOutEvent(QFocusEvent* event)
+{
+    kept_.reset();
+    if (event->reason() == Qt::OtherFocusReason && hasSelectedText())
+        kept_ = KeptSelection{text(), selectionStart(), int(selectedText().size()), cursorPosition() == selectionStart()};
+    QLineEdit::focusOutEvent(event);
+}
+
 void TitleField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    const std::optional<KeptSelection> kept = std::exchange(kept_, std::nullopt);
+    if (kept && event->reason() == Qt::OtherFocusReason && kept->text == text() && !hasSelectedText()) {
+        // setSelection leaves the cursor at the far end: from the end back when it was at the start.
+        if (kept->cursorAtStart)
+            setSelection(kept->start + kept->length, -kept->length);
+        else
+            setSelection(kept->start, kept->length);
+        remember();
+        return;
+    }
     if (selectsWhenOpened_ && !selectedOnOpening_ && kit::ui::isRoutingFocus()) {
         // Once: coming back to the field later keeps the cursor where the user left it.
         selectedOnOpening_ = true;

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include <optional>
+
 namespace notebooks {
 
 // One edit of a line of text: the range [start, start + length) of the text before was replaced
@@ -42,6 +44,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void textWasEdited(const QString& text);
@@ -55,6 +58,15 @@ private:
     bool clearedOnce_ = false;
     bool selectsWhenOpened_ = false;
     bool selectedOnOpening_ = false;
+    // What was selected when the keys were taken away by something other than the user (the
+    // window moving its screen area, an alert over the popover), given back with the keys.
+    struct KeptSelection {
+        QString text;
+        int start = 0;
+        int length = 0;
+        bool cursorAtStart = false;
+    };
+    std::optional<KeptSelection> kept_;
 };
 
 } // namespace notebooks

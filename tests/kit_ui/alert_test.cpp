@@ -9,7 +9,10 @@
 
 #include "ui_fixture.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -173,6 +176,71 @@ TEST_F(Alerts, AnOverlayStaysInFrontOfSheetsAndPopoversThatComeAfterIt)
     kit::ui::dismissViewController(&screen, false);
     import.remove(false);
     clock.advance(0.5);
+    window.setRootViewController(nullptr);
+}
+
+// An overlay with a Cancel is in front for the keys too, also over a popover that came up after
+// it: Escape cancels the work (once) as the button does, Return does not, nothing typed reaches
+// what lies under it, and when the work takes it away the keys are back where they were.
+TEST_F(Alerts, EscapeCancelsTheWorkWhoseOverlayIsInFront)
+{
+    // A screen, and a popover's content, each with a field to hold the keys.
+    class WithField : public kit::ui::ViewController {
+    public:
+        QLineEdit* field = nullptr;
+
+    protected:
+        void loadView() override
+        {
+            auto* root = new kit::ui::View(QRectF(0, 0, 300, 300));
+            field = new QLineEdit(root);
+            kit::ui::setFrame(field, QRectF(10, 10, 200, 30));
+            setView(root);
+        }
+    };
+    WithField screen;
+    window.setRootViewController(&screen);
+    QApplication::setActiveWindow(&window);
+    QWidget* area = window.screenView();
+
+    for (const bool popoverAfter : {false, true}) {
+        SCOPED_TRACE(popoverAfter ? "over a popover that came after it" : "over the screen");
+        screen.field->clear();
+        screen.field->setFocus();
+        int cancelled = 0;
+        kit::ui::OwnedActivityOverlay import;
+        import.show(area, "Importing PDF", kit::ui::ActivityOverlay::Kind::Bezel);
+        import->setCancelHandler([&] { ++cancelled; });
+
+        std::unique_ptr<kit::ui::PopoverController> popover;
+        QLineEdit* under = screen.field;
+        if (popoverAfter) {
+            auto content = std::make_unique<WithField>();
+            WithField* shown = content.get();
+            popover = std::make_unique<kit::ui::PopoverController>(std::move(content));
+            popover->setPopoverContentSize(QSizeF(300, 300));
+            popover->presentPopoverFromRect(QRectF(400, 400, 1, 1), area, kit::ui::PopoverArrowDirection::Any, false);
+            under = shown->field;
+        }
+
+        QTest::keyClicks(under, "x");
+        EXPECT_EQ(under->text(), "") << "nothing reaches what lies under the overlay";
+        QTest::keyClick(under, Qt::Key_Return);
+        EXPECT_EQ(cancelled, 0) << "Return is no Cancel";
+        QTest::keyClick(under, Qt::Key_Escape);
+        EXPECT_EQ(cancelled, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(cancelled, 1) << "once";
+        if (popover)
+            EXPECT_TRUE(popover->isPopoverVisible()) << "Escape went to the work, not to the popover";
+
+        import.remove(false);
+        clock.advance(0.5);
+        EXPECT_EQ(QApplication::focusWidget(), under) << "the keys are back";
+        if (popover)
+            popover->dismissPopoverAnimated(false);
+        clock.advance(0.5);
+    }
     window.setRootViewController(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "kit/ui/table_view.h"
 
 #include "kit/ui/button.h"
+#include "kit/ui/swipe_delete_row.h"
 #include "tests/kit_ui/ui_fixture.h"
 
 #include <QPointer>
@@ -191,6 +192,34 @@ TEST_F(TableViewTest, LentViewsComeBackAndReusedCellsShowAgain)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(strip.isNull());
     EXPECT_EQ(strip->parentWidget(), table.cellForRow(0)); // back, and lent again by the new fill
+}
+
+// A row made before its table had its width, then widened: a sideways drag to the left shows its
+// delete button in red at the row's right end as it is now, on the white of a list.
+TEST(SwipeDeleteRow, TheDeleteButtonShowsAtTheRightEndOfTheRowAsItIsNow)
+{
+    View list(QRectF(0, 0, 490, 45));
+    list.setBackgroundColor(Qt::white);
+    auto* row = new SwipeDeleteRow(QRectF(0, 0, 100, 45), "Delete", &list);
+    list.show();
+    row->setFrame(QRectF(0, 0, 490, 45));
+
+    QTest::mousePress(row, Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseMove(row, QPoint(300, 22));
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(300, 22));
+    Button* button = row->deleteButton();
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(frame(button), QRectF(490 - SwipeDeleteRow::kDeleteWidth - 10, (45 - SwipeDeleteRow::kDeleteHeight) / 2,
+                                    SwipeDeleteRow::kDeleteWidth, SwipeDeleteRow::kDeleteHeight));
+    // Beside its title, between its rounded corners: red.
+    const QImage shot = list.grab().toImage();
+    const QColor seen = shot.pixelColor(frame(button).toRect().topLeft() + QPoint(2, 15));
+    EXPECT_GT(seen.red(), 150) << seen.name().toStdString();
+    EXPECT_LT(seen.green(), 80) << seen.name().toStdString();
+
+    // A tap hides it again.
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, 20));
+    EXPECT_FALSE(button->isVisible());
 }
 
 } // namespace

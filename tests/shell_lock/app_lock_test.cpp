@@ -12,6 +12,7 @@
 #include "shell/lock/password_settings.h"
 #include "tests/support/run_events.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTcpServer>
@@ -242,6 +243,46 @@ TEST_F(AppLock, TheLockScreenOwnsTheKeyboard)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::keyClicks(behind, "x");
     EXPECT_EQ(behind->text(), "x");
+}
+
+// An alert brought up by a button clicked with the mouse, and closed with the mouse: the keys are
+// back in the password field, and after a wrong password its text is selected, so that the next
+// try replaces it rather than running on after it.
+TEST_F(AppLock, AfterAnAlertTheKeysAreBackInThePasswordField)
+{
+    lockWith("abcd");
+    lock::Locked* screen = launchLocked();
+    ASSERT_NE(screen, nullptr);
+    QApplication::setActiveWindow(app->window());
+    auto type = [](const QString& text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "the keys are somewhere";
+        QTest::keyClicks(focus, text);
+    };
+    auto closeAlert = [] {
+        const auto alerts = kit::ui::AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        click(alerts.front()->findChild<kit::ui::Button*>());
+    };
+
+    // No service address: "No Internet".
+    click(screen->forgotButton());
+    waitForAlert();
+    closeAlert();
+    clock.advance(1);
+    type("wrong");
+    EXPECT_EQ(screen->password()->text(), "wrong");
+
+    click(screen->checkButton());
+    waitForAlert();
+    closeAlert();
+    clock.advance(1);
+    EXPECT_EQ(QApplication::focusWidget(), screen->password());
+    EXPECT_EQ(screen->password()->selectedText(), "wrong");
+    type("abcd");
+    EXPECT_EQ(screen->password()->text(), "abcd");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(posted.contains("lockOff"));
 }
 
 // With the lock on, moving the focus to another window and back is not leaving: nothing typed in

@@ -8,7 +8,9 @@
 #include "kit/ui/button.h"
 #include "kit/ui/image_view.h"
 #include "kit/ui/label.h"
+#include "kit/ui/popover.h"
 #include "kit/ui/strings.h"
+#include "kit/ui/window.h"
 #include "shell/app_delegate/shared_editing_state.h"
 #include "tests/support/notebook_store.h"
 
@@ -16,6 +18,9 @@
 #include <QTest>
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <memory>
 
 using kit::store::Object;
 using notebooks::AddPadViewController;
@@ -43,6 +48,54 @@ protected:
     SharedEditingState state;
     kit::Observers observers;
     std::vector<std::string> posted;
+};
+
+// The dialogs as the library shows them: in a popover over a screen of a window, where the keys go
+// the way a user sends them, to whatever has them.
+class DialogPopover : public Dialogs {
+protected:
+    void SetUp() override
+    {
+        Dialogs::SetUp();
+        window = std::make_unique<kit::ui::Window>();
+        window->setRootViewController(&screen);
+        window->makeKeyAndVisible();
+        QApplication::setActiveWindow(window.get());
+    }
+    void TearDown() override
+    {
+        popover.reset();
+        window->setRootViewController(nullptr);
+        window.reset();
+        Dialogs::TearDown();
+    }
+
+    void open(std::unique_ptr<kit::ui::ViewController> dialog, const QSizeF& size)
+    {
+        popover = std::make_unique<kit::ui::PopoverController>(std::move(dialog));
+        popover->setPopoverContentSize(size);
+        popover->presentPopoverFromRect(QRectF(300, 300, 100, 100), screen.view(), kit::ui::PopoverArrowDirection::Any,
+                                        false);
+        clock.advance(0.5);
+    }
+    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    // Where the desktop delivers a key: to the widget with the keys, or to the window when none has
+    // them.
+    QWidget* keyReceiver() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : window.get();
+    }
+    void type(const QString& text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(keyReceiver(), QString(c));
+    }
+    void pressReturn() const { QTest::keyClick(keyReceiver(), Qt::Key_Return); }
+
+    kit::ui::ViewController screen;
+    std::unique_ptr<kit::ui::Window> window;
+    std::unique_ptr<kit::ui::PopoverController> popover;
 };
 
 } // namespace
@@ -271,4 +324,79 @@ TEST_F(Dialogs, FolderListIsSortedAndAPickNamesTheFolder)
     table->didSelectRow(*table->tableView(), 1);
     EXPECT_EQ(state.moveToFolder, "f3");
     EXPECT_THAT(posted, ElementsAre("moveToFolder"));
+}
+
+// Picking the colour or the kind first and typing the name after is the natural order: the click
+// leaves the keys in the name field, so the name typed is the one created, and Return creates.
+TEST_F(DialogPopover, ClickingAColourOrAKindLeavesTheKeysInTheName)
+{
+    state.editNBTitle = "zebra";
+    state.editNBColor = "NotebookLeftSpace.png";
+    state.currentPadIndex = "key A";
+    using Dialog = kit::ui::ViewController;
+    struct Case {
+        const char* name;
+        bool editing;
+        std::function<QWidget*(Dialog&)> clicked;
+        const char* posted;
+        const QString* title; // where the typed name lands
+        const QString* cover; // and the chosen cover (null: none is chosen)
+        QString expectedCover;
+    } cases[] = {
+        {"new notebook, orange", false, [](Dialog& d) { return static_cast<AddPadViewController&>(d).colourButton(2); },
+         "addPadYes", &state.padTitleNew, &state.padIconNew, "NotebookLeftSpaceOrange.png"},
+        {"new folder, by its picture", false, [](Dialog& d) { return static_cast<AddPadViewController&>(d).foldernew(); },
+         "addFolderYes", &state.padTitleNew, nullptr, {}},
+        {"edited notebook, red", true, [](Dialog& d) { return static_cast<EditNBViewController&>(d).colourButton(1); },
+         "finishEditNB", &state.editNBTitle, &state.editNBColor, "NotebookLeftSpaceRed.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        state.padorfolder = 0;
+        std::unique_ptr<Dialog> dialog;
+        if (c.editing)
+            dialog = std::make_unique<EditNBViewController>(state, store);
+        else
+            dialog = std::make_unique<AddPadViewController>(state, false);
+        Dialog& shown = *dialog;
+        open(std::move(dialog), c.editing ? QSizeF(400, 300) : QSizeF(300, 440));
+
+        click(c.clicked(shown));
+        clock.advance(0.5);
+        type("Kiwi");
+        pressReturn();
+        EXPECT_THAT(posted, ElementsAre(c.posted));
+        EXPECT_EQ(*c.title, "Kiwi");
+        if (c.cover)
+            EXPECT_EQ(*c.cover, c.expectedCover);
+        popover->dismissPopoverAnimated(false);
+        clock.advance(0.5);
+    }
+}
+
+// The window turned while the new-notebook popover is open (the popover follows its tile): the
+// proposed name stays selected with the keys in it, so typing still replaces it.
+TEST_F(DialogPopover, TheNameStaysSelectedWhenTheWindowTurns)
+{
+    struct Case {
+        QSize from, to;
+    } cases[] = {{QSize(587, 768), QSize(1024, 768)}, {QSize(1024, 768), QSize(587, 768)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.from.width()).arg(c.from.height()).toStdString());
+        window->resize(c.from);
+        clock.advance(0.5);
+        state.padorfolder = 0;
+        auto owned = std::make_unique<AddPadViewController>(state, false);
+        AddPadViewController& dialog = *owned;
+        open(std::move(owned), QSizeF(300, 440));
+        ASSERT_EQ(dialog.titleTextField()->selectedText(), kit::localized("Title"));
+
+        window->resize(c.to);
+        clock.advance(0.5);
+        type("Chem");
+        EXPECT_EQ(dialog.titleTextField()->text(), "Chem");
+        popover->dismissPopoverAnimated(false);
+        clock.advance(0.5);
+    }
 }

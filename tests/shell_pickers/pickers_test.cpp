@@ -267,6 +267,12 @@ TEST_F(DocumentsPickerTest, SwipingDeletesTheFileAndItsRow)
     QTest::mouseMove(row, QPoint(200, 22));
     QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(200, 22));
     ASSERT_TRUE(row->deleteButton()->isVisible());
+    // Seen: red at the row's right end, on the white list.
+    const QRect button = row->deleteButton()->geometry();
+    EXPECT_EQ(button.right() + 1, row->width() - 10);
+    const QColor seen = row->grab().toImage().pixelColor(button.topLeft() + QPoint(2, button.height() / 2));
+    EXPECT_GT(seen.red(), 150) << seen.name().toStdString();
+    EXPECT_LT(seen.green(), 80) << seen.name().toStdString();
     row->deleteButton()->click();
     EXPECT_FALSE(fs::exists(documents() / "a.pdf"));
     EXPECT_EQ(std::count(list().subpaths().begin(), list().subpaths().end(), "a.pdf"), 0);
