@@ -2,8 +2,10 @@
 
 #include "kit/foundation/log.h"
 #include "kit/foundation/user_defaults.h"
+#include "kit/services/desktop_program.h"
 
 #include <QDesktopServices>
+#include <QStandardPaths>
 
 namespace help {
 
@@ -61,19 +63,31 @@ QUrl helpLinkAddress(HelpLink link, const kit::UserDefaults& defaults)
 
 UrlOpener desktopBrowser()
 {
-    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return [](const QUrl& address, UrlOpened opened) {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (program.isEmpty()) {
+            opened(QDesktopServices::openUrl(address));
+            return;
+        }
+        kit::services::runDesktopProgram(program, {address.toString(QUrl::FullyEncoded)}, std::move(opened));
+    };
 }
 
-bool openHelpLink(HelpLink link, const kit::UserDefaults& defaults, const UrlOpener& opener)
+void openHelpLink(HelpLink link, const kit::UserDefaults& defaults, const UrlOpener& opener, UrlOpened opened)
 {
     const QUrl address = helpLinkAddress(link, defaults);
     if (address.isEmpty()) {
         const QString key = QString::fromLatin1(settingKey(link));
         kit::logOnce(QStringLiteral("help link ") + key,
                      QStringLiteral("Help link not opened: the setting \"%1\" holds no http or https address").arg(key));
-        return false;
+        opened(false);
+        return;
     }
-    return opener && opener(address);
+    if (!opener) {
+        opened(false);
+        return;
+    }
+    opener(address, std::move(opened));
 }
 
 } // namespace help

@@ -37,14 +37,17 @@ enum class HelpLink {
 // absent or not an absolute http(s) address with a host.
 QUrl helpLinkAddress(HelpLink link, const kit::UserDefaults& defaults);
 
-// Opens an address; true when the desktop took it.
-using UrlOpener = std::function<bool(const QUrl&)>;
+// Opens an address and tells opened, at once or later on the main thread, whether the desktop took
+// it.
+using UrlOpened = std::function<void(bool opened)>;
+using UrlOpener = std::function<void(const QUrl& address, UrlOpened opened)>;
 
-// The desktop's browser.
+// The desktop's browser, through the desktop's opener program: how that program ends says whether a
+// browser took the address (asking the desktop to open a URL says only that the opener started).
 UrlOpener desktopBrowser();
 
-// Opens link's address with opener. False, with a line in the log the first time, when there is no
-// usable address; otherwise what opener answers.
-bool openHelpLink(HelpLink link, const kit::UserDefaults& defaults, const UrlOpener& opener);
+// Opens link's address with opener and tells opened whether it was opened: false at once, with a
+// line in the log the first time, when there is no usable address; otherwise what opener answers.
+void openHelpLink(HelpLink link, const kit::UserDefaults& defaults, const UrlOpener& opener, UrlOpened opened);
 
 } // namespace help

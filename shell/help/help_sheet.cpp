@@ -71,7 +71,10 @@ kit::ui::Button* HelpSheet::linkedTo(kit::ui::Button* button, HelpLink link)
 void HelpSheet::open(HelpLink link)
 {
     const kit::UserDefaults& defaults = kit::UserDefaults::standard();
-    linkOpened(helpLinkAddress(link, defaults), openHelpLink(link, defaults, opener_));
+    // The answer may come once the sheet has gone: the user is told all the same.
+    openHelpLink(link, defaults, opener_, [address = helpLinkAddress(link, defaults)](bool opened) {
+        linkOpened(address, opened);
+    });
 }
 
 void HelpSheet::linkOpened(const QUrl& address, bool opened)

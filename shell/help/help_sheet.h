@@ -68,7 +68,7 @@ protected:
 
 private:
     // What the opener answered for address: an alert that names it when it was not opened.
-    void linkOpened(const QUrl& address, bool opened);
+    static void linkOpened(const QUrl& address, bool opened);
 
     kit::ui::View* sheet_ = nullptr;
     kit::ui::Button* closeButton_ = nullptr;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using help::HelpLink;
 
 TEST(HelpLinks, PagesLieBelowTheirSiteAndOnlyWebAddressesAreUsed)
@@ -44,19 +47,25 @@ TEST(HelpLinks, OpeningWithoutAnAddressCallsNothing)
 {
     SettingsHome home;
     std::vector<QUrl> opened;
-    const help::UrlOpener opener = [&](const QUrl& url) {
+    const help::UrlOpener opener = [&](const QUrl& url, help::UrlOpened done) {
         opened.push_back(url);
-        return true;
+        done(true);
     };
-    EXPECT_FALSE(help::openHelpLink(HelpLink::Manual, home.defaults(), opener));
+    // What openHelpLink tells, or nullopt when it never told.
+    const auto answer = [&](HelpLink link, const help::UrlOpener& with) {
+        std::optional<bool> told;
+        help::openHelpLink(link, home.defaults(), with, [&](bool ok) { told = ok; });
+        return told;
+    };
+    EXPECT_EQ(answer(HelpLink::Manual, opener), false);
     home.defaults().setString(help::kJaJaStylusAddressKey, "file:///home");
-    EXPECT_FALSE(help::openHelpLink(HelpLink::JaJaStylus, home.defaults(), opener));
+    EXPECT_EQ(answer(HelpLink::JaJaStylus, opener), false);
     EXPECT_TRUE(opened.empty());
 
     home.defaults().setString(help::kWebSiteAddressKey, "https://inkwright.example");
-    EXPECT_TRUE(help::openHelpLink(HelpLink::Manual, home.defaults(), opener));
+    EXPECT_EQ(answer(HelpLink::Manual, opener), true);
     // The desktop refusing the address is reported as such.
-    EXPECT_FALSE(help::openHelpLink(HelpLink::Manual, home.defaults(), [](const QUrl&) { return false; }));
+    EXPECT_EQ(answer(HelpLink::Manual, [](const QUrl&, help::UrlOpened done) { done(false); }), false);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl("https://inkwright.example/the-manual/"));
 }

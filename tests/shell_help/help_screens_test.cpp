@@ -73,9 +73,9 @@ protected:
 
     help::UrlOpener recorder()
     {
-        return [this](const QUrl& url) {
+        return [this](const QUrl& url, help::UrlOpened done) {
             opened.push_back(url.toString());
-            return true;
+            done(true);
         };
     }
 
@@ -229,7 +229,7 @@ TEST_F(HelpScreens, EveryLinkOpensItsPageAndLeavesTheScreenOpen)
     }
 
     // A page the desktop does not open is told, naming its address; the screen stays.
-    const help::UrlOpener refuses = [](const QUrl&) { return false; };
+    const help::UrlOpener refuses = [](const QUrl&, help::UrlOpened done) { done(false); };
     for (const Case& c : cases) {
         QWidget* sheet = present(c.make(refuses));
         auto* button = childAt<kit::ui::Button>(sheet, c.button);
