@@ -6,25 +6,54 @@ namespace editor {
 
 namespace page = shell::store::page;
 
-void loadFirstPage(kit::store::Store& store, PagePersistence& persistence, OpenPage& open,
-                   const QString& padId, int number)
+PageLookup lookUpPage(kit::store::Store& store, const QString& padId, int number, kit::store::Object& found)
 {
-    open.pagePredicate = kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, number});
-    open.pageArray.clear();
-    if (auto found = store.fetchFirst(shell::store::entity::Page, open.pagePredicate))
-        open.pageArray.push_back(found);
+    found = store.fetchFirst(shell::store::entity::Page,
+                             kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {padId, number}));
+    if (!store.lastStatus())
+        return PageLookup::Unreadable;
+    return found ? PageLookup::Found : PageLookup::Absent;
+}
 
-    if (!open.pageArray.empty()) {
-        open.page = open.pageArray.front();
+int pageRowCount(kit::store::Store& store, const QString& padId)
+{
+    return store.count(shell::store::entity::Page, kit::store::Predicate("(pagePadID == %@)", {padId}));
+}
+
+FirstPage loadFirstPage(kit::store::Store& store, PagePersistence& persistence, OpenPage& open,
+                        const QString& padId, int number)
+{
+    FirstPage first{number, false};
+    kit::store::Object found;
+    PageLookup lookup = lookUpPage(store, padId, number, found);
+    if (lookup == PageLookup::Unreadable) {
+        first.unreadable = true;
+        const auto instead = nearestPageToShow(number, pageRowCount(store, padId), [&](int n) {
+            return lookUpPage(store, padId, n, found);
+        });
+        first.number = instead ? std::optional(instead->number) : std::nullopt;
+        if (instead)
+            lookup = lookUpPage(store, padId, instead->number, found);
+    }
+
+    open.pageArray.clear();
+    open.currentText.reset();
+    if (!first.number || lookup == PageLookup::Unreadable) {
+        // Nothing of this notebook can be shown: no page is made where one may be.
+        first.number.reset();
+        open.page = kit::store::Object();
+    } else if (lookup == PageLookup::Found) {
+        open.pageArray.push_back(found);
+        open.page = found;
         if (open.page.hasValue(page::text))
             open.currentText = open.page.text(page::text).replace(QLatin1Char('\n'), QStringLiteral("<br />"));
-        else
-            open.currentText.reset();
     } else {
-        open.page = persistence.makeAndSaveNewPage(number);
-        open.currentText.reset();
+        open.page = persistence.makeAndSaveNewPage(*first.number);
     }
+    open.pagePredicate = kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)",
+                                               {padId, first.number.value_or(number)});
     persistence.updateSyncBool();
+    return first;
 }
 
 } // namespace editor

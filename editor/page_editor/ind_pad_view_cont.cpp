@@ -213,7 +213,10 @@ void indPadViewCont::viewDidLoad()
     // restored store) would make a page no list or PDF ever shows, so it opens on page 1.
     state_.currentPage = std::max(1, shared_.currentPadPage.value_or(1));
     shared_.drawImageNew = QImage();
-    loadFirstPage(store_, *persistence_, open_, shared_.currentPadIndex, state_.currentPage);
+    const int asked = state_.currentPage;
+    const FirstPage first = loadFirstPage(store_, *persistence_, open_, shared_.currentPadIndex, asked);
+    state_.currentPage = first.number.value_or(asked);
+    shared_.currentPadPage = state_.currentPage;
     pageInk_.load(open_.page);
     const PageInk::Ink firstInk = pageInk_.take();
     shared_.drawImageNew = firstInk.image;
@@ -251,6 +254,8 @@ void indPadViewCont::viewDidLoad()
     // The ink is in: when the stored ink could not be read, the user is told.
     if (pageInk_.drawnIn(firstInk))
         tellInkNotShown();
+    if (first.unreadable)
+        tellPageNotShown(asked, !first.number);
 }
 
 void indPadViewCont::installKeys()
@@ -1090,13 +1095,36 @@ void indPadViewCont::makeAndSaveNewPage(int n)
     persistence_->makeAndSaveNewPage(n);
 }
 
-bool indPadViewCont::fetchPage(int n)
+PageLookup indPadViewCont::fetchPage(int n)
 {
+    kit::store::Object found;
+    const PageLookup lookup = lookUpPage(store_, shared_.currentPadIndex, n, found);
+    if (lookup == PageLookup::Unreadable)
+        return lookup;
     open_.pagePredicate = kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {shared_.currentPadIndex, n});
     open_.pageArray.clear();
-    if (auto found = store_.fetchFirst(shell::store::entity::Page, open_.pagePredicate))
+    if (found)
         open_.pageArray.push_back(found);
-    return !open_.pageArray.empty();
+    return lookup;
+}
+
+void indPadViewCont::tellPageNotReadable(int n) { tellPageNotShown(n, false); }
+
+int indPadViewCont::pageRowCount() { return editor::pageRowCount(store_, shared_.currentPadIndex); }
+
+void indPadViewCont::tellPageNotShown(int n, bool closing)
+{
+    const QString message = kit::localized(closing ? QStringLiteral("NotebookNotReadable")
+                                                   : QStringLiteral("PageNotReadable")).arg(n);
+    QPointer<indPadViewCont> editor(this);
+    auto* alert = new CustomAlertView(QStringLiteral("PageNotReadableTitle"), CustomAlertView::MessageText{message},
+                                      QStringLiteral("OK"), {}, [editor, closing](int) {
+                                          // With no page to show, nothing typed here could be kept.
+                                          if (closing && editor)
+                                              editor->toRoot();
+                                      });
+    alert->setStyle(1);
+    alert->show();
 }
 
 void indPadViewCont::adoptFetchedPage()
@@ -1545,7 +1573,7 @@ std::optional<QString> indPadViewCont::pagePlainText() const
 void indPadViewCont::reloadCurrentPage()
 {
     // The same page read again: the canvas goes on showing it.
-    if (!fetchPage(state_.currentPage))
+    if (fetchPage(state_.currentPage) != PageLookup::Found)
         return;
     open_.page = open_.pageArray.front();
     shared_.currentPageBackground = open_.page.text(page::background);

@@ -247,7 +247,9 @@ private:
 
     // TurningHost.
     void makeAndSaveNewPage(int n) override;
-    bool fetchPage(int n) override;
+    PageLookup fetchPage(int n) override;
+    void tellPageNotReadable(int n) override;
+    int pageRowCount() override;
     void adoptFetchedPage() override;
     void setNotebookLastPage(int n) override;
     void setCurrentPadPage(int n) override;
@@ -417,6 +419,8 @@ private:
     static const indPadViewCont*& latestEditor();
     // Tells the user that the page's stored ink could not be shown.
     static void tellInkNotShown();
+    // Tells the user that page n cannot be read; then closes the editor when it has no page to show.
+    void tellPageNotShown(int n, bool closing);
     // Draws the page's stored ink into the canvas (and the strokes held for it over it).
     void drawInkIn(const PageInk::Ink& ink);
     // When the canvas holds strokes for a page whose ink is on its way: takes the ink now.

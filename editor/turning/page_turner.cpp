@@ -27,16 +27,7 @@ void PageTurner::leftTurn()
         return;
     if (state_.currentPage <= 1 && state_.step)
         return;
-    if (!state_.turnInProgress) {
-        host_.setTurnArrowsEnabled(false);
-        state_.turnInProgress = true;
-        if (state_.step) {
-            state_.previousPage = state_.currentPage;
-            state_.currentPage -= 1;
-        }
-        loadPage(TurnDirection::Back, true);
-    }
-    scheduleTurnEnd(false);
+    turn(TurnDirection::Back, state_.step ? state_.currentPage - 1 : state_.currentPage, true);
 }
 
 void PageTurner::rightTurn()
@@ -44,17 +35,19 @@ void PageTurner::rightTurn()
     // The turn after a deletion still runs: the page shown is gone.
     if (state_.imagePlacing && !state_.deleteTurn)
         return;
+    // After a deletion the page now at this number is shown; the deleted page is not saved.
+    const bool steps = state_.step && !state_.deleteTurn;
+    turn(TurnDirection::Forward, steps ? state_.currentPage + 1 : state_.currentPage, !state_.deleteTurn);
+}
+
+void PageTurner::turn(TurnDirection direction, int n, bool saveLeavingPage)
+{
     if (!state_.turnInProgress) {
         state_.turnInProgress = true;
         host_.setTurnArrowsEnabled(false);
-        if (state_.step && !state_.deleteTurn) {
-            state_.previousPage = state_.currentPage;
-            state_.currentPage += 1;
-        }
-        // After a deletion the page now at this number is shown; the deleted page is not saved.
-        loadPage(TurnDirection::Forward, !state_.deleteTurn);
+        goToPage(n, direction, saveLeavingPage);
     }
-    scheduleTurnEnd(true);
+    scheduleTurnEnd(direction == TurnDirection::Forward);
 }
 
 void PageTurner::leftTurnSwipe()
@@ -91,16 +84,13 @@ void PageTurner::jump()
 
     state_.step = false;
     timers_.after(kJumpHoldSeconds, [this] { bookmarkTurnEnable(); });
-    state_.previousPage = state_.currentPage;
-    if (target < state_.currentPage) {
-        state_.currentPage = target;
-        leftTurn();
-    } else if (target > state_.currentPage) {
-        state_.currentPage = target;
-        rightTurn();
-    } else {
+    if (target == state_.currentPage) {
+        state_.previousPage = state_.currentPage;
         host_.saveBoth();
+        return;
     }
+    const bool back = target < state_.currentPage;
+    turn(back ? TurnDirection::Back : TurnDirection::Forward, target, back || !state_.deleteTurn);
 }
 
 void PageTurner::resetPageTurning()
@@ -143,17 +133,38 @@ void PageTurner::setPageBG()
     host_.showPaperPicture(paperPicture(host_.currentPageBackground()));
 }
 
-void PageTurner::loadPage(TurnDirection direction, bool saveLeavingPage)
+void PageTurner::goToPage(int n, TurnDirection direction, bool saveLeavingPage)
 {
-    const int n = state_.currentPage;
+    PageLookup lookup = host_.fetchPage(n);
+    if (lookup == PageLookup::Unreadable) {
+        host_.tellPageNotReadable(n);
+        // The page shown stays, unless it was just deleted: then the nearest page that can be read
+        // takes its place, so that nothing is typed where it is never stored.
+        if (!state_.deleteTurn)
+            return;
+        const auto instead = nearestPageToShow(n, host_.pageRowCount(), [this](int k) { return host_.fetchPage(k); });
+        if (!instead)
+            return;
+        n = instead->number;
+        lookup = host_.fetchPage(n);
+        if (lookup == PageLookup::Unreadable)
+            return;
+    }
+    if (n != state_.currentPage) {
+        state_.previousPage = state_.currentPage;
+        state_.currentPage = n;
+    }
+    loadPage(n, lookup, direction, saveLeavingPage);
+}
+
+void PageTurner::loadPage(int n, PageLookup lookup, TurnDirection direction, bool saveLeavingPage)
+{
     host_.capturePageForTransition();
 
     host_.forgetLastHTML();
     state_.textEditingActive = false;
     host_.checkState();
     host_.stopTextLoading();
-
-    const bool exists = host_.fetchPage(n);
 
     // The page being left is still `page`, with the canvas and the text layer showing it.
     if (saveLeavingPage) {
@@ -175,7 +186,7 @@ void PageTurner::loadPage(TurnDirection direction, bool saveLeavingPage)
     host_.setPageLabel(n);
     host_.setLeftArrowAlpha(n < 2 ? 0.0 : host_.isPortrait() ? 0.7 : 1.0);
 
-    if (!exists) {
+    if (lookup == PageLookup::Absent) {
         host_.makeAndSaveNewPage(n);
         host_.clearThumbnailStrip();
     }

@@ -3,6 +3,9 @@
 // notebook has none with that number) or straight to a chosen page (`bookmarkTurnPage`, from the
 // bookmarks and the thumbnail strip). A turn saves the page being left, fetches or creates the next
 // one and loads its paper, imported picture, typed text, placed images and ink into the editor.
+// A page whose row cannot be read (a damaged store) is never made anew: the turn to it does not
+// happen, the page shown stays as it is, and the user is told which page cannot be read. (After a
+// deletion, when the page now at its number cannot be read, the nearest one that can is shown.)
 //
 // Guards keep turns from overlapping: a turn request while a turn is under way is refused, and the
 // turn ends 0.8 s after the last request (each request pushes the end back). A jump holds further
@@ -16,6 +19,7 @@
 // the kit clock and are cancelled with the PageTurner.
 
 #include "editor/persistence/editor_state.h"
+#include "editor/turning/page_lookup.h"
 #include "kit/foundation/clock.h"
 
 #include <QString>
@@ -42,8 +46,12 @@ public:
 
     // ---- the page to show ----
     // Fetches page n of the open notebook ("(pagePadID == %@) AND (pageNO == %i)") as the fetched
-    // page; true when it exists. The page shown does not change yet.
-    virtual bool fetchPage(int n) = 0;
+    // page. The page shown does not change yet; nothing changes when the read fails.
+    virtual PageLookup fetchPage(int n) = 0;
+    // Tells the user that page n cannot be read.
+    virtual void tellPageNotReadable(int n) = 0;
+    // How many page rows the open notebook has; -1 when they cannot be counted.
+    virtual int pageRowCount() = 0;
     // Shows the fetched page: `page` := it, `currentPageBackground` := its stored paper name; its
     // stored ink starts decoding off the main thread and becomes `drawImageNew` when it is drawn
     // in (drawStoredInk).
@@ -142,8 +150,13 @@ public:
     void cancelPending();
 
 private:
-    // Loads page state_.currentPage into the editor (the middle of both turns).
-    void loadPage(TurnDirection direction, bool saveLeavingPage);
+    // A turn to page n, unless a turn is under way; then the turn's delayed ends.
+    void turn(TurnDirection direction, int n, bool saveLeavingPage);
+    // Shows page n (the middle of both turns) and makes it the current page, the page left the
+    // previous one; when page n cannot be read, tells the user and changes nothing.
+    void goToPage(int n, TurnDirection direction, bool saveLeavingPage);
+    // Loads the fetched page n into the editor, making it when the notebook has none (lookup).
+    void loadPage(int n, PageLookup lookup, TurnDirection direction, bool saveLeavingPage);
     void scheduleTurnEnd(bool rightTurn);
     // Goes to the shared `bookmarkTurnPage` now.
     void jump();

@@ -86,7 +86,9 @@ public:
     // Empty on error.
     std::vector<ObjectId> fetchIds(QAnyStringView entity, const Predicate& where, QAnyStringView sortKey = {},
                                    bool ascending = true);
-    // The first matching row (in sort order when a sort key is given), or a null Object.
+    // The first matching row (in sort order when a sort key is given), or a null Object: with
+    // lastStatus() Ok when no row matches, failed when the rows could not be read (a damaged file),
+    // which is not "none": a caller that makes the row when there is none must look.
     Object fetchFirst(QAnyStringView entity, const Predicate& where = {}, QAnyStringView sortKey = {},
                       bool ascending = true);
     // How many rows match; -1 on error.

@@ -21,13 +21,15 @@ struct TurningEditor : editor::TurningHost {
     void saveBoth() override { f.persistence->saveBoth(); }
     void saveBothMainThread() override { f.persistence->saveBothMainThread(); }
     void makeAndSaveNewPage(int n) override { f.persistence->makeAndSaveNewPage(n); }
-    bool fetchPage(int n) override
+    editor::PageLookup fetchPage(int n) override
     {
         f.open.pageArray.clear();
         if (auto row = f.store.fetchFirst(entity::Page, kit::store::Predicate("(pagePadID == %@) AND (pageNO == %i)", {kPadId, n})))
             f.open.pageArray.push_back(row);
-        return !f.open.pageArray.empty();
+        return f.open.pageArray.empty() ? editor::PageLookup::Absent : editor::PageLookup::Found;
     }
+    void tellPageNotReadable(int) override {}
+    int pageRowCount() override { return f.store.count(entity::Page, kit::store::Predicate("(pagePadID == %@)", {kPadId})); }
     void adoptFetchedPage() override
     {
         // The canvas and the text layer now show the page.

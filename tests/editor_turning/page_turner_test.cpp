@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -24,6 +25,8 @@ struct StoredPage {
 class FakeEditor : public editor::TurningHost {
 public:
     std::map<int, StoredPage> notebook;
+    std::set<int> unreadable; // page rows of the notebook that the store cannot read
+    QStringList told;         // the pages the user was told cannot be read
     QString notebookPaper = "GraphPaper.png";
     int shownPage = 0;   // `page`
     int fetched = 0;     // what the last fetch found (0: none)
@@ -53,11 +56,15 @@ public:
         state.newPage = true;
         note(QStringLiteral("create %1").arg(n));
     }
-    bool fetchPage(int n) override
+    editor::PageLookup fetchPage(int n) override
     {
+        if (unreadable.count(n))
+            return editor::PageLookup::Unreadable;
         fetched = notebook.count(n) ? n : 0;
-        return fetched != 0;
+        return fetched != 0 ? editor::PageLookup::Found : editor::PageLookup::Absent;
     }
+    void tellPageNotReadable(int n) override { told << QStringLiteral("page %1").arg(n); }
+    int pageRowCount() override { return int(notebook.size() + unreadable.size()); }
     void adoptFetchedPage() override
     {
         shownPage = fetched;
@@ -132,13 +139,17 @@ protected:
     // A notebook of `pages` lined pages, open at `at` (as the editor leaves it after loading).
     void open(int pages, int at)
     {
-        for (int n = 1; n <= pages; ++n)
-            host.notebook[n] = {"LinedPaper.png", {}};
-        state.currentPage = at;
-        host.shownPage = at;
-        host.padPage = at;
-        host.background = "LinedPaper.png";
+        fill(host, state, pages, at);
         turner = std::make_unique<editor::PageTurner>(host, state);
+    }
+    static void fill(FakeEditor& editor, editor::EditorState& editorState, int pages, int at)
+    {
+        for (int n = 1; n <= pages; ++n)
+            editor.notebook[n] = {"LinedPaper.png", {}};
+        editorState.currentPage = at;
+        editor.shownPage = at;
+        editor.padPage = at;
+        editor.background = "LinedPaper.png";
     }
 };
 
@@ -393,6 +404,98 @@ TEST_F(PageTurnerTest, TheTurnAfterADeletionShowsThePageNowAtTheNumberWithoutSav
     EXPECT_THAT(host.lines("save"), IsEmpty());
     clock.advance(0.8);
     EXPECT_FALSE(state.deleteTurn);
+}
+
+// A page whose row the store cannot read is never made anew: the turn to it does not happen, the
+// page shown stays (nothing is saved, it is saved later as usual) and the user is told, whatever
+// took the editor there.
+TEST_F(PageTurnerTest, APageThatCannotBeReadIsNeitherShownNorMadeAndTheUserIsTold)
+{
+    struct Case {
+        const char* name;
+        int at;
+        int unreadablePage;
+        std::function<void(editor::PageTurner&, FakeEditor&)> go;
+    };
+    const Case cases[] = {
+        {"forward", 7, 8, [](editor::PageTurner& t, FakeEditor&) { t.rightTurn(); }},
+        {"back", 9, 8, [](editor::PageTurner& t, FakeEditor&) { t.leftTurn(); }},
+        {"jump forward", 2, 8, [](editor::PageTurner& t, FakeEditor& h) { h.jumpTarget = 8; t.bookmarkTurnPage(); }},
+        {"jump back", 12, 8, [](editor::PageTurner& t, FakeEditor& h) { h.jumpTarget = 8; t.bookmarkTurnPage(); }},
+        {"past the last page", 17, 18, [](editor::PageTurner& t, FakeEditor&) { t.rightTurn(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor::EditorState state;
+        FakeEditor host(state);
+        fill(host, state, 17, c.at);
+        editor::PageTurner turner(host, state);
+        host.notebook.erase(c.unreadablePage);
+        host.unreadable = {c.unreadablePage};
+        state.previousPage = 1;
+        c.go(turner, host);
+        clock.advance(2);
+        EXPECT_THAT(host.told, ElementsAre(QStringLiteral("page %1").arg(c.unreadablePage)));
+        EXPECT_THAT(host.lines("create"), IsEmpty());
+        EXPECT_THAT(host.lines("save"), IsEmpty());
+        EXPECT_THAT(host.lines("up"), IsEmpty());
+        EXPECT_THAT(host.lines("down"), IsEmpty());
+        EXPECT_EQ(state.currentPage, c.at);
+        EXPECT_EQ(state.previousPage, 1);
+        EXPECT_EQ(host.shownPage, c.at);
+        EXPECT_EQ(host.padPage, c.at);
+        EXPECT_EQ(host.lastPage, 0) << "the notebook's last page is left as it was";
+        EXPECT_TRUE(host.arrowsEnabled);
+        EXPECT_FALSE(state.turnInProgress);
+
+        // Turning the other way still turns.
+        host.told.clear();
+        const int away = c.unreadablePage > c.at ? c.at - 1 : c.at + 1;
+        c.unreadablePage > c.at ? turner.leftTurn() : turner.rightTurn();
+        clock.advance(2);
+        EXPECT_EQ(state.currentPage, away);
+        EXPECT_EQ(host.shownPage, away);
+        EXPECT_THAT(host.told, IsEmpty());
+    }
+}
+
+// After a deletion the page shown is gone: when the page now at its number cannot be read, the
+// nearest page that can takes its place (the lower first), or a new page at the nearest free number
+// when none can.
+TEST_F(PageTurnerTest, AfterADeletionAnUnreadablePageGivesWayToTheNearestReadableOne)
+{
+    struct Case {
+        const char* name;
+        int pages;
+        std::set<int> unreadable;
+        int shown;
+        bool created;
+    };
+    const Case cases[] = {
+        {"the page before", 5, {3}, 2, false},
+        {"the page after, when the one before cannot be read either", 5, {2, 3}, 4, false},
+        {"a new page when none can be read", 3, {1, 2, 3}, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor::EditorState state;
+        FakeEditor host(state);
+        fill(host, state, c.pages, 3);
+        editor::PageTurner turner(host, state);
+        for (int n : c.unreadable)
+            host.notebook.erase(n);
+        host.unreadable = c.unreadable;
+        host.shownPage = 0; // the deleted page's row is gone
+        state.deleteTurn = true;
+        turner.rightTurn();
+        clock.advance(1);
+        EXPECT_THAT(host.told, ElementsAre("page 3"));
+        EXPECT_EQ(state.currentPage, c.shown);
+        EXPECT_EQ(host.shownPage, c.shown);
+        EXPECT_EQ(host.label, QStringLiteral("Page %1").arg(c.shown));
+        EXPECT_EQ(host.lines("create").size(), c.created ? 1 : 0);
+        EXPECT_THAT(host.lines("save"), IsEmpty());
+    }
 }
 
 TEST_F(PageTurnerTest, WhileAPhotoIsPlacedOnlyADeletionsTurnIsTaken)

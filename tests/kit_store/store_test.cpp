@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "tests/support/damaged_row.h"
 
 #include <sqlite3.h>
 
@@ -106,6 +107,30 @@ TEST_F(StoreFixture, FetchesSeeTheContextsUnsavedChanges)
     EXPECT_TRUE(c.isDeleted());
     EXPECT_EQ(keysOf(store.fetchAll("Note", "n", true)), (QStringList{"d", "b", "a"}));
     EXPECT_EQ(store.count("Note", Predicate("(n >= %i)", {2})), 2);
+}
+
+// A row that cannot be read (a damaged file) is not a row that is not there: whoever makes a row
+// when none is found must not make a second one beside it.
+TEST_F(StoreFixture, ARowThatCannotBeReadIsToldApartFromNone)
+{
+    addNote("damaged", test_support::numberedWords());
+    addNote("sound", "short");
+    ASSERT_TRUE(store.save().ok());
+    store.close();
+    test_support::damagePageHolding(file, "w01000 w01001");
+    ASSERT_TRUE(store.open(file, storetest::noteModel()).ok());
+
+    const struct {
+        const char* key;
+        bool row;
+        Status::Code status;
+    } cases[] = {{"damaged", false, Status::Code::Corrupt}, {"sound", true, Status::Code::Ok}, {"none", false, Status::Code::Ok}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Object found = store.fetchFirst("Note", Predicate("(key == %@)", {QString(c.key)}));
+        EXPECT_EQ(bool(found), c.row);
+        EXPECT_EQ(store.lastStatus().code, c.status) << kit::store::describe(store.lastStatus()).toStdString();
+    }
 }
 
 TEST_F(StoreFixture, RowsReadInPartReadTheRestWhenAskedAndAreWholeOnceChanged)
