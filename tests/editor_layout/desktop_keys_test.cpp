@@ -451,8 +451,9 @@ TEST_F(DesktopKeys, TheLockKeepsEveryKeyFromThePageAndAnAlertOverItTakesItsOwn)
     EXPECT_TRUE(kit::ui::AlertView::visibleAlerts().empty()) << "Return answers the alert, no second check";
     EXPECT_EQ(lockScreen(), locked);
 
-    QTest::keyClick(window()->windowHandle(), Qt::Key_Backspace);
-    type("d");
+    // The wrong password stays, selected, so the next try replaces it.
+    EXPECT_EQ(locked->password()->selectedText(), "abce");
+    type("abcd");
     press(QKeySequence(Qt::Key_Return));
     wait(1.0);
     EXPECT_EQ(lockScreen(), nullptr) << "the right password opens the lock";
