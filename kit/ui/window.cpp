@@ -323,7 +323,12 @@ void Window::placeScreen()
             focus->setFocus();
         }
     } else if (!scaled && stage_->held()) {
-        QWidget* focus = stage_->hasFocus() ? screen_->focusWidget() : nullptr;
+        const bool stageHadFocus = stage_->hasFocus();
+        QWidget* focus = stageHadFocus ? screen_->focusWidget() : nullptr;
+        // A hidden stage keeping the keys would take every key typed from then on to nothing; with
+        // nothing inside having them, they go to the window, where the screens can find them.
+        if (stageHadFocus && !focus)
+            stage_->clearFocus();
         stage_->release();
         stage_->hide();
         screen_->setParent(this);
