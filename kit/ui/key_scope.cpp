@@ -515,7 +515,8 @@ bool StrayKeys::eventFilter(QObject* watched, QEvent* event)
     // Nowhere: the key goes to what shows the screen, which does nothing with it.
     auto* receiver = static_cast<QWidget*>(watched);
     QWidget* focus = keyFocusWidget();
-    if (!shows(receiver, view_) || (focus && !shows(focus, view_)) || topLevelShowing(receiver) != topLevelShowing(view_))
+    const bool nowhere = !focus || shows(focus, view_);
+    if (!nowhere || !shows(receiver, view_) || topLevelShowing(receiver) != topLevelShowing(view_))
         return false;
     QPointer<QWidget> home = home_ ? home_() : nullptr;
     if (!home)

@@ -240,6 +240,10 @@ void Window::setInterfaceOrientation(InterfaceOrientation o)
         }
         // The resize it asks for is told apart from one the user makes (which sets the scale).
         turnedTo_ = turned;
+        if (!turning_) {
+            turning_ = true;
+            turnLimit_ = timers_.after(kTurnLimit, [this] { endTurn(); });
+        }
         resize(turned);
         if (!room.isEmpty())
             moveIntoRoom(room, turned, filling);
@@ -360,6 +364,17 @@ void Window::resizeEvent(QResizeEvent* event)
     if (size != turnedTo_)
         chosenScale_ = scale_;
     turnedTo_ = QSize();
+    endTurn();
+}
+
+void Window::endTurn()
+{
+    if (!turning_)
+        return;
+    turning_ = false;
+    timers_.cancel(turnLimit_);
+    turnLimit_ = 0;
+    emit turnEnded();
 }
 
 QRect Window::roomOnScreen() const
