@@ -331,6 +331,7 @@ void indPadViewCont::registerObservers()
     on("setStateEraseNoPopup", &indPadViewCont::setStateEraseNoPopup);
     // The keyboard's comings and goings reach typing from its desktop keyboard watch.
     observers_.on(QStringLiteral("didBeginEditing"), [this] {
+        typingEndedByTurn_ = false;
         if (typing_)
             typing_->didBeginEditing();
     });
@@ -640,6 +641,11 @@ void indPadViewCont::buildTypingControls()
     typingText_ = std::make_unique<PageTextTyping>(pageTextView_);
     typing_ = std::make_unique<PageTyping>(*this, *typingText_, *typingControls_, state_, shared_);
     keyboard_ = std::make_unique<DesktopKeyboard>(pageTextView_, *typing_, *this);
+    // A turn of the window ends editing and leaves the keys nowhere: the next key typed begins
+    // editing again where the user was typing, rather than being lost.
+    new kit::ui::StrayKeys(view(), [this]() -> QWidget* {
+        return typingEndedByTurn_ && pageTextMayTakeKeys() ? pageTextView_ : nullptr;
+    });
 }
 
 void indPadViewCont::buildZoomAndPen()
@@ -1175,14 +1181,19 @@ void indPadViewCont::loadPageText()
         typing_->pageShown();
 }
 
+bool indPadViewCont::pageTextMayTakeKeys() const
+{
+    // Not while something lies in front of the editor (an alert, a popover, a sheet, the lock) or
+    // the text is not on screen or cannot be edited.
+    return pageTextView_ && pageTextView_->isEditable() && pageTextView_->isVisible() && !kit::ui::keysTakenByLayer() &&
+           !(lockCover() && lockCover()->isVisible());
+}
+
 void indPadViewCont::keysToPageText()
 {
-    // The page turned under the keys: typing goes on in the new page's text, unless something lies
-    // in front of the editor (an alert, a popover, a sheet, the lock) or it is not on screen.
-    if (!pageTextView_ || !pageTextView_->isEditable() || !pageTextView_->isVisible() || kit::ui::keysTakenByLayer() ||
-        (lockCover() && lockCover()->isVisible()))
-        return;
-    pageTextView_->setFocus(Qt::OtherFocusReason);
+    // The page turned under the keys: typing goes on in the new page's text.
+    if (pageTextMayTakeKeys())
+        pageTextView_->setFocus(Qt::OtherFocusReason);
 }
 
 void indPadViewCont::updateImages() { loadPageImages(); }
@@ -1332,6 +1343,9 @@ void indPadViewCont::willAnimateRotationToInterfaceOrientation(kit::ui::Interfac
 {
     (void)to;
     (void)duration;
+    // The turn ends editing; what the user types next goes on in the text, at the caret.
+    if (pageTextView_ && pageTextView_->isEditing())
+        typingEndedByTurn_ = true;
     layout_->willAnimateRotation();
 }
 

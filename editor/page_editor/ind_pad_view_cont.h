@@ -258,6 +258,8 @@ private:
     void stopTextLoading() override;
     void loadPageText() override;
     void keysToPageText() override;
+    // Whether the page text may take the keys now.
+    bool pageTextMayTakeKeys() const;
     void updateImages() override;
     QString currentPageBackground() const override;
     void showPaperPicture(const QString& pictureName) override;
@@ -413,6 +415,9 @@ private:
 
     kit::TimerId autosave_ = 0;
     bool left_ = false;
+    // A turn of the window ended editing while the user typed in the page, and no editing has
+    // begun since.
+    bool typingEndedByTurn_ = false;
     // The stored ink of `page` on its way to the canvas, and whether the canvas holds it.
     PageInk pageInk_;
     // The editor made last: it alone puts the process-wide flags at rest when it goes.

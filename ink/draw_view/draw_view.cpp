@@ -1,6 +1,8 @@
 #include "ink/draw_view/draw_view.h"
 
 #include "kit/foundation/user_defaults.h"
+#include "kit/ui/scaled_stage.h"
+#include "kit/ui/window.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -123,14 +125,61 @@ void DrawView::paintEvent(QPaintEvent* event)
 
 // --- Input --------------------------------------------------------------------------------------
 
+void DrawView::deliver(InkTouches touches, std::function<void(const InkTouches&)> deliver)
+{
+    auto* window = qobject_cast<kit::ui::Window*>(kit::ui::topLevelShowing(this));
+    const bool turning = window && window->isTurning();
+    if (!turning && heldForTurn_.empty())
+        return deliver(touches);
+    for (InkTouch& t : touches) {
+        const QPointF desk = kit::ui::mapToGlobalThroughStages(this, QPointF(t.x, t.y));
+        t.x = desk.x();
+        t.y = desk.y();
+    }
+    heldForTurn_.push_back([this, touches, deliver = std::move(deliver)]() mutable {
+        for (InkTouch& t : touches) {
+            const QPointF p = kit::ui::mapFromGlobalThroughStages(this, QPointF(t.x, t.y));
+            t.x = p.x();
+            t.y = p.y();
+        }
+        deliver(touches);
+    });
+    if (turning)
+        connect(window, &kit::ui::Window::turnEnded, this, &DrawView::deliverHeldInput, Qt::UniqueConnection);
+    else
+        deliverHeldInput();
+}
+
+void DrawView::deliverHeldInput()
+{
+    for (auto& input : std::exchange(heldForTurn_, {}))
+        input();
+}
+
+void DrawView::watchTurns()
+{
+    if (auto* window = qobject_cast<kit::ui::Window*>(kit::ui::topLevelShowing(this)))
+        connect(window, &kit::ui::Window::orientationChanged, this, &DrawView::endStrokeAtTurn, Qt::UniqueConnection);
+}
+
+void DrawView::endStrokeAtTurn()
+{
+    // What comes of the contact after the turn draws nothing: only a new press starts a stroke.
+    if (canvas_->strokeActive() && canvas_->touch())
+        canvas_->endStroke(*canvas_->touch());
+}
+
 void DrawView::mousePressEvent(QMouseEvent* event)
 {
     // Touch and tablet input reaches the canvas as itself; their mouse copies are dropped.
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton)
         return;
     InkTouch t{kMouseId, InkTouch::Device::Mouse, event->position().x(), event->position().y(), 0, seconds(event->timestamp()), -1};
-    canvas_->endStroke(kMouseId); // a press while its stroke is on: the release was lost
-    canvas_->touchesBegan(one(t));
+    watchTurns();
+    deliver(one(t), [canvas = canvas_.get()](const InkTouches& touches) {
+        canvas->endStroke(kMouseId); // a press while its stroke is on: the release was lost
+        canvas->touchesBegan(touches);
+    });
 }
 
 void DrawView::mouseMoveEvent(QMouseEvent* event)
@@ -138,7 +187,7 @@ void DrawView::mouseMoveEvent(QMouseEvent* event)
     if (event->source() != Qt::MouseEventNotSynthesized || !(event->buttons() & Qt::LeftButton))
         return;
     InkTouch t{kMouseId, InkTouch::Device::Mouse, event->position().x(), event->position().y(), 0, seconds(event->timestamp()), -1};
-    canvas_->touchesMoved(one(t));
+    deliver(one(t), [canvas = canvas_.get()](const InkTouches& touches) { canvas->touchesMoved(touches); });
 }
 
 void DrawView::mouseReleaseEvent(QMouseEvent* event)
@@ -146,7 +195,7 @@ void DrawView::mouseReleaseEvent(QMouseEvent* event)
     if (event->source() != Qt::MouseEventNotSynthesized || event->button() != Qt::LeftButton)
         return;
     InkTouch t{kMouseId, InkTouch::Device::Mouse, event->position().x(), event->position().y(), 0, seconds(event->timestamp()), -1};
-    canvas_->touchesEnded(one(t));
+    deliver(one(t), [canvas = canvas_.get()](const InkTouches& touches) { canvas->touchesEnded(touches); });
 }
 
 void DrawView::tabletEvent(QTabletEvent* event)
@@ -163,25 +212,30 @@ void DrawView::tabletEvent(QTabletEvent* event)
     const InkTouches touches = one(raw);
     if (touches.empty())
         return;
+    if (event->type() == QEvent::TabletPress)
+        watchTurns();
     // The pressure goes with its own event, also when the canvas holds the stroke for the page's
     // ink (the canvas owns what it holds, so it is there when this runs).
-    canvas_->whenReadyForDrawing([canvas = canvas_.get(), touches, type = event->type(), pressure = stylusPressure_] {
+    auto draw = [canvas = canvas_.get(), type = event->type(), pressure = stylusPressure_](const InkTouches& at) {
         if (pressure)
-            canvas->setLastPressure(touches.front().pressure);
+            canvas->setLastPressure(at.front().pressure);
         switch (type) {
         case QEvent::TabletPress:
             canvas->endStroke(kPenId); // the last release was lost
-            canvas->touchesBegan(touches);
+            canvas->touchesBegan(at);
             break;
         case QEvent::TabletMove:
-            canvas->touchesMoved(touches);
+            canvas->touchesMoved(at);
             break;
         case QEvent::TabletRelease:
-            canvas->touchesEnded(touches);
+            canvas->touchesEnded(at);
             break;
         default:
             break;
         }
+    };
+    deliver(touches, [canvas = canvas_.get(), draw](const InkTouches& at) {
+        canvas->whenReadyForDrawing([draw, at] { draw(at); });
     });
 }
 
@@ -209,19 +263,23 @@ bool DrawView::event(QEvent* event)
             moved |= p.state() == QEventPoint::Updated;
             ended |= p.state() == QEventPoint::Released;
         }
-        if (event->type() == QEvent::TouchCancel) {
-            canvas_->touchesCancelled(touches);
-        } else {
+        if (began)
+            watchTurns();
+        deliver(touches, [canvas = canvas_.get(), type = event->type(), began, moved, ended](const InkTouches& touches) {
+            if (type == QEvent::TouchCancel) {
+                canvas->touchesCancelled(touches);
+                return;
+            }
             // No finger was down before a TouchBegin: a finger stroke still on lost its release.
-            if (event->type() == QEvent::TouchBegin)
-                canvas_->touchesCancelled({});
+            if (type == QEvent::TouchBegin)
+                canvas->touchesCancelled({});
             if (began)
-                canvas_->touchesBegan(touches);
+                canvas->touchesBegan(touches);
             if (moved)
-                canvas_->touchesMoved(touches);
+                canvas->touchesMoved(touches);
             if (ended)
-                canvas_->touchesEnded(touches);
-        }
+                canvas->touchesEnded(touches);
+        });
         event->accept();
         return true;
     }

@@ -8,12 +8,19 @@
 // The page editor creates one per editor with the page frame (0, 0, 768, 960) and the shared
 // ink state, and calls the operations below. Input is off until the editor turns it on
 // (setUserInteractionEnabled) in draw and erase modes.
+//
+// A turn of the window moves the page under the pointer: a stroke under way ends where the window
+// turned, and input that comes while the window is still taking its turned shape (Window::
+// isTurning) is held with its places on the desktop, then given to the canvas at the page points
+// they lie over once the window has turned, so that ink lands under the pointer.
 
 #include "ink/draw_view/ink_canvas.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace kit {
 class UserDefaults;
@@ -93,6 +100,15 @@ protected:
 
 private:
     void surfacePresented(const kit::gl::PixelRect& dirty);
+    // Runs deliver with touches now, or, while the window turns, once it has turned, with each touch
+    // moved to the point of the canvas that then lies under its place on the desktop.
+    void deliver(InkTouches touches, std::function<void(const InkTouches&)> deliver);
+    void deliverHeldInput();
+    // The stroke under way ends when the window showing the canvas turns.
+    void watchTurns();
+    void endStrokeAtTurn();
+
+    std::vector<std::function<void()>> heldForTurn_;
 
     std::unique_ptr<InkCanvas> canvas_;
     bool stylusPressure_ = false; // tablet pressure feeds the stroke sizes (stylusSettingOn)

@@ -479,4 +479,55 @@ KeyHold::~KeyHold()
     giveKeysBack(previous_);
 }
 
+// ---- StrayKeys ----
+
+namespace {
+bool typesText(const QKeyEvent* key)
+{
+    if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Tab: case Qt::Key_Backspace: case Qt::Key_Delete:
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Home: case Qt::Key_End:
+        return true;
+    default:
+        return !key->text().isEmpty() && key->text().front().isPrint();
+    }
+}
+} // namespace
+
+StrayKeys::StrayKeys(QWidget* view, std::function<QWidget*()> home)
+    : QObject(view)
+    , view_(view)
+    , home_(std::move(home))
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool StrayKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !view_ || !view_->isVisible())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!typesText(key) || keysTakenByLayer())
+        return false;
+    // Nowhere: the key goes to what shows the screen, which does nothing with it.
+    auto* receiver = static_cast<QWidget*>(watched);
+    QWidget* focus = keyFocusWidget();
+    const bool nowhere = !focus || shows(focus, view_);
+    if (!nowhere || !shows(receiver, view_) || topLevelShowing(receiver) != topLevelShowing(view_))
+        return false;
+    QPointer<QWidget> home = home_ ? home_() : nullptr;
+    if (!home)
+        return false;
+    home->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                   key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+    copy.setTimestamp(key->timestamp());
+    if (home)
+        QCoreApplication::sendEvent(home, &copy);
+    return true;
+}
+
 } // namespace kit::ui

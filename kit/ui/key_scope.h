@@ -20,6 +20,9 @@
 // A hold (KeyHold) takes the keys and gives them to nothing: while a lock screen is on its way, no
 // key reaches the notebooks under its cover.
 //
+// Typing that would reach nothing (StrayKeys): a screen that took the keys from its own field (a
+// turn of the window ends editing) says where typing goes on, so the keys typed next are not lost.
+//
 // Threading: main thread only.
 
 #include <QObject>
@@ -108,6 +111,23 @@ public:
 private:
     QPointer<QWidget> within_;
     QPointer<QWidget> previous_;
+};
+
+class StrayKeys : public QObject {
+public:
+    // While view is shown and nothing lies over the screens, a key that types (a character, Return,
+    // Tab, Backspace, Delete, an arrow, Home or End, with no modifier but Shift) in view's window
+    // while the keys are nowhere in it (no widget has them, or only what shows view: the window, its
+    // stage, the screen area) goes to what home() answers, which takes the keys with it; home()
+    // answering null leaves the key where it was going. Lives as long as view.
+    StrayKeys(QWidget* view, std::function<QWidget*()> home);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> view_;
+    std::function<QWidget*()> home_;
 };
 
 } // namespace kit::ui

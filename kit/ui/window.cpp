@@ -240,6 +240,10 @@ void Window::setInterfaceOrientation(InterfaceOrientation o)
         }
         // The resize it asks for is told apart from one the user makes (which sets the scale).
         turnedTo_ = turned;
+        if (!turning_) {
+            turning_ = true;
+            turnLimit_ = timers_.after(kTurnLimit, [this] { endTurn(); });
+        }
         resize(turned);
         if (!room.isEmpty())
             moveIntoRoom(room, turned, filling);
@@ -323,7 +327,12 @@ void Window::placeScreen()
             focus->setFocus();
         }
     } else if (!scaled && stage_->held()) {
-        QWidget* focus = stage_->hasFocus() ? screen_->focusWidget() : nullptr;
+        const bool stageHadFocus = stage_->hasFocus();
+        QWidget* focus = stageHadFocus ? screen_->focusWidget() : nullptr;
+        // A hidden stage keeping the keys would take every key typed from then on to nothing; with
+        // nothing inside having them, they go to the window, where the screens can find them.
+        if (stageHadFocus && !focus)
+            stage_->clearFocus();
         stage_->release();
         stage_->hide();
         screen_->setParent(this);
@@ -355,6 +364,17 @@ void Window::resizeEvent(QResizeEvent* event)
     if (size != turnedTo_)
         chosenScale_ = scale_;
     turnedTo_ = QSize();
+    endTurn();
+}
+
+void Window::endTurn()
+{
+    if (!turning_)
+        return;
+    turning_ = false;
+    timers_.cancel(turnLimit_);
+    turnLimit_ = 0;
+    emit turnEnded();
 }
 
 QRect Window::roomOnScreen() const

@@ -15,6 +15,7 @@
 // where it fell, nothing would be active). A window destroyed from outside (by a desktop tool) is
 // told by destroyedFromOutside(); it cannot show again.
 
+#include "kit/foundation/clock.h"
 #include "kit/ui/geometry.h"
 #include "kit/ui/view.h"
 #include "kit/ui/view_controller.h"
@@ -73,6 +74,11 @@ public:
     // The rotate command: portrait <-> landscape (landscape left and portrait, or landscape right
     // and upside down when the screens allow only those).
     void rotate();
+    // From a turn until the window has the turned shape: the desktop resizes the window a moment
+    // after it is asked to, and meanwhile the turned screen area is fitted into the old shape, so
+    // what it shows is about to move. Never longer than kTurnLimit.
+    bool isTurning() const { return turning_; }
+    static constexpr double kTurnLimit = 1.0;
     bool isMinimizedNow() const { return isMinimized(); }
     // Shows the window in front of the others with the keys: restored when minimised, shown when
     // hidden.
@@ -91,6 +97,8 @@ public:
 signals:
     void minimizedChanged(bool minimized);
     void orientationChanged(kit::ui::InterfaceOrientation orientation);
+    // The turned shape has come (or did not come within kTurnLimit).
+    void turnEnded();
     // The desktop's window was destroyed by someone else (told once, on the next turn of the
     // event loop).
     void destroyedFromOutside();
@@ -113,6 +121,7 @@ private:
     // Moves the window (of the given inside size) into room: centred, as it opens, or only as far
     // as needed to lie inside it.
     void moveIntoRoom(const QRect& room, const QSize& size, bool centre);
+    void endTurn();
 
     View* screen_ = nullptr;
     ScaledStage* stage_ = nullptr;
@@ -124,6 +133,9 @@ private:
     QPointer<ViewController> root_;
     InterfaceOrientation orientation_ = InterfaceOrientation::Portrait;
     bool rotating_ = false;
+    bool turning_ = false;
+    kit::TimerId turnLimit_ = 0;
+    kit::Timers timers_;
     bool destroyedOutside_ = false;
 };
 
