@@ -21,6 +21,17 @@
 namespace kit::ui {
 
 namespace {
+// Hands a key on to target, as it came, when target is still there (giving it the focus may have
+// taken it away).
+void sendCopy(const QKeyEvent& key, const QPointer<QWidget>& target)
+{
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                   key.nativeModifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
+    copy.setTimestamp(key.timestamp());
+    if (target)
+        QCoreApplication::sendEvent(target, &copy);
+}
+
 constexpr const char* kDefaultProperty = "kit_default_button";
 constexpr const char* kDestructiveProperty = "kit_destructive_button";
 constexpr const char* kCancelProperty = "kit_cancel_button";
@@ -176,11 +187,7 @@ protected:
             auto* key = static_cast<QKeyEvent*>(event);
             QPointer<QWidget> target = f->target;
             routeFocus(target);
-            QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                           key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
-            copy.setTimestamp(key->timestamp());
-            if (target)
-                QCoreApplication::sendEvent(target, &copy);
+            sendCopy(*key, target);
         }
         return true;
     }
@@ -522,11 +529,7 @@ bool StrayKeys::eventFilter(QObject* watched, QEvent* event)
     if (!home)
         return false;
     home->setFocus(Qt::OtherFocusReason);
-    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                   key->nativeModifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
-    copy.setTimestamp(key->timestamp());
-    if (home)
-        QCoreApplication::sendEvent(home, &copy);
+    sendCopy(*key, home);
     return true;
 }
 
